@@ -1,0 +1,11 @@
+// The normal and headless launches. Both end the process with exit code 0 on an orderly
+// end and return 1 or 3 on the start-up failures.
+#pragma once
+
+namespace vorlix::core {
+
+int launch();           // common steps, then normal or headless (reads config())
+int normal_launch();    // after the common steps: engine, main window, message loop
+int headless_launch();  // after the common steps: hidden host window, message loop
+
+}  // namespace vorlix::core

@@ -1,0 +1,38 @@
+// The process-wide launch configuration: written on the main thread before any other
+// thread starts, read-only afterwards.
+#pragma once
+#include <string>
+
+namespace vorlix::core {
+
+struct launch_config {
+  std::string page;
+  bool page_is_url = false;
+  std::string pipe_name;
+  std::string title = "vorlix";
+  int width = 960;
+  int height = 640;
+  std::string version = "0.0.0";
+
+  bool developer_mode = false;      // VORLIX_DEBUG
+  bool open_devtools = false;       // VORLIX_DEBUG=open
+  bool browser_accel = false;       // VORLIX_BROWSERACCEL
+  bool headless = false;            // VORLIX_NO_MAIN_WINDOW=1
+  bool transparent = false;         // VORLIX_TRANSPARENT
+  bool accessory = false;           // VORLIX_ACTIVATION=accessory
+  bool defer_show = false;          // VORLIX_DEFER_SHOW=1
+  std::string icon_path;            // VORLIX_ICON (loaded by the shell)
+  std::string downloads_policy;     // VORLIX_DOWNLOADS
+  std::string popups_policy;        // VORLIX_POPUPS
+  std::string inject_script;        // VORLIX_INJECT
+  std::string user_agent;           // VORLIX_UA
+  std::wstring webview2_data;       // VORLIX_WEBVIEW2_DATA
+  std::wstring app_exe;             // VORLIX_APP_EXE
+  std::string test_autodlg;         // VORLIX_TEST_AUTODLG
+  std::string main_window_level = "normal";
+};
+
+// The one instance of the process.
+launch_config& config();
+
+}  // namespace vorlix::core

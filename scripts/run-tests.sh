@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test tier; ends with a pass/fail summary.
+#   scripts/run-tests.sh            all tiers
+#   scripts/run-tests.sh host wine  only the named tiers (host, asan, wine, js, fuzz)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+tiers=("$@")
+[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine js fuzz)
+jobs=$(nproc 2>/dev/null || echo 2)
+results=()
+passed=0
+failed=0
+
+record() {  # tier, status
+  results+=("$(printf '%-6s %s' "$1" "$2")")
+  if [ "$2" = PASS ]; then passed=$((passed+1)); else failed=$((failed+1)); fi
+}
+
+build_preset() {  # preset
+  cmake --preset "$1" >"build/$1-configure.log" 2>&1 || { cat "build/$1-configure.log"; return 1; }
+  cmake --build --preset "$1" -j "$jobs" 2>&1 | tail -n 40 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
+}
+
+mkdir -p build
+for tier in "${tiers[@]}"; do
+  echo "=== tier: $tier"
+  case $tier in
+    host|asan)
+      preset=host; [ "$tier" = asan ] && preset=host-asan
+      if build_preset "$preset" && ctest --preset "$preset" -j "$jobs"; then record "$tier" PASS; else record "$tier" FAIL; fi
+      ;;
+    wine)
+      if build_preset win64; then
+        # shellcheck source=wine-session.sh
+        . "$root/scripts/wine-session.sh"
+        wine_session_start "$root/build/wine-prefix"
+        if ctest --preset win64 -j 4; then record wine PASS; else record wine FAIL; fi
+        wine_session_stop
+      else
+        record wine FAIL
+      fi
+      ;;
+    js)
+      if [ -x tests/js/run.sh ]; then
+        if tests/js/run.sh; then record js PASS; else record js FAIL; fi
+      else
+        record js "SKIP (no page-script tests yet)"
+      fi
+      ;;
+    fuzz)
+      if [ -x tests/fuzz/run.sh ]; then
+        if tests/fuzz/run.sh "${VORLIX_FUZZ_SECONDS:-60}"; then record fuzz PASS; else record fuzz FAIL; fi
+      else
+        record fuzz "SKIP (no fuzz targets yet)"
+      fi
+      ;;
+    *) echo "unknown tier $tier"; record "$tier" FAIL ;;
+  esac
+done
+
+echo
+echo "=== summary"
+printf '%s\n' "${results[@]}"
+echo "tiers: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Sets up and tears down the Wine session a test run uses:
+#   source scripts/wine-session.sh; wine_session_start <prefix-dir>; ...; wine_session_stop
+# A dedicated prefix (created once, then reused), Xvfb when no DISPLAY is set, and one
+# persistent wineserver so every test process starts in milliseconds rather than seconds.
+# Only what this script started is stopped, by pid.
+
+WINE64=/usr/lib/wine/wine64
+_ws_started_xvfb=""
+_ws_started_server=""
+
+_ws_log() { printf 'wine-session: %s\n' "$*" >&2; }
+
+_ws_make_prefix() {
+  local prefix=$1
+  [ -f "$prefix/.vorlix-ready" ] && return 0
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  _ws_log "creating Wine prefix in $prefix (once)"
+  "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+  "$WINE64" winecfg -v win10 </dev/null >/dev/null 2>&1
+  "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  local f
+  for f in "Segoe UI" "Microsoft Sans Serif" "Arial" "Tahoma"; do
+    "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$f" /d "Liberation Sans" /f </dev/null >/dev/null 2>&1
+  done
+  wineserver -w
+  touch "$prefix/.vorlix-ready"
+}
+
+wine_session_start() {
+  local prefix
+  prefix=$(mkdir -p "$1" && cd "$1" && pwd)
+  export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
+  if [ -z "${DISPLAY:-}" ]; then
+    local n
+    for n in 99 98 97 96 95 94; do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+      _ws_started_xvfb=$!
+      export DISPLAY=":$n"
+      local i
+      for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      break
+    done
+  fi
+  _ws_make_prefix "$prefix"
+  setsid wineserver -p </dev/null >/dev/null 2>&1 &
+  _ws_started_server=$!
+  "$WINE64" wineboot </dev/null >/dev/null 2>&1
+}
+
+wine_session_stop() {
+  if [ -n "$_ws_started_server" ]; then
+    wineserver -k >/dev/null 2>&1
+    kill "$_ws_started_server" 2>/dev/null
+    wait "$_ws_started_server" 2>/dev/null
+    _ws_started_server=""
+  fi
+  if [ -n "$_ws_started_xvfb" ]; then
+    kill "$_ws_started_xvfb" 2>/dev/null
+    wait "$_ws_started_xvfb" 2>/dev/null
+    _ws_started_xvfb=""
+  fi
+}
