@@ -1,6 +1,7 @@
 // Host stand-in for the Windows UTF conversions, with the same observable results:
-// each maximal ill-formed subsequence of UTF-8 becomes one U+FFFD, and an unpaired
-// surrogate in UTF-16 becomes U+FFFD.
+// a truncated sequence becomes one U+FFFD; a sequence whose second byte makes it
+// overlong, a surrogate or too large becomes one U+FFFD for those two bytes, and each
+// byte after them one more; an unpaired surrogate in UTF-16 becomes U+FFFD.
 #include "text/text.h"
 
 namespace vorlix::text {
@@ -29,8 +30,10 @@ std::wstring utf8_to_utf16(std::string_view s) {
     bool ok = true;
     for (int k = 1; k < len; ++k, ++j) {
       unsigned b = j < n ? p[j] : 0;
-      unsigned blo = k == 1 ? lo : 0x80, bhi = k == 1 ? hi : 0xBF;
-      if (j >= n || b < blo || b > bhi) { ok = false; break; }
+      if (j >= n || b < 0x80 || b > 0xBF) { ok = false; break; }
+      // Overlong, surrogate or too large: lead and second byte make one U+FFFD
+      // (what the Windows conversion does as measured under Wine).
+      if (k == 1 && (b < lo || b > hi)) { ok = false; ++j; break; }
       cp = (cp << 6) | (b & 0x3F);
     }
     if (!ok) { out.push_back(0xFFFD); i = j; continue; }
