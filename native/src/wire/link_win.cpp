@@ -1,0 +1,200 @@
+// The pipe link to the backend: the process-wide pipe handle and write mutex, transfers,
+// framed lines, replies, the peer check, PIPELOCK and the hand-off write.
+#include "wire/link.h"
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "text/text.h"
+#include "wire/sid.h"
+#include "wire/win_handle.h"
+
+namespace vorlix::wire {
+namespace {
+
+// Set once on the main thread before any other thread runs; never closed or replaced, so
+// after a break every transfer on it simply fails.
+HANDLE g_pipe = INVALID_HANDLE_VALUE;
+std::mutex g_write_mutex;
+
+constexpr int kConnectAttempts = 50;
+constexpr int kHandoffAttempts = 5;
+constexpr DWORD kChunk = 1u << 30;  // one transfer's byte count must fit a DWORD
+
+bool env_is_set(const wchar_t* name) {
+  SetLastError(ERROR_SUCCESS);
+  if (GetEnvironmentVariableW(name, nullptr, 0) > 0) return true;
+  return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
+// Writes every byte or stops at the first failed transfer; nothing is retried.
+void write_all(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t rest = size - done;
+    const DWORD count = rest > kChunk ? kChunk : static_cast<DWORD>(rest);
+    unsigned long moved = 0;
+    if (!pipe_transfer(true, const_cast<char*>(data + done), count, &moved)) return;
+    done += moved;
+  }
+}
+
+void pipelock_failed(const std::string& pipe_name, DWORD code) {
+  if (code != 0) std::fprintf(stderr, "launcher: PIPELOCK %s failed (%lu)\n", pipe_name.c_str(), code);
+}
+
+}  // namespace
+
+bool connect(const std::string& pipe_name) {
+  const std::wstring name = text::utf8_to_utf16(pipe_name);
+  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+    win::unique_handle h(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    if (h) {
+      // The token goes out right after this, so a server of another user ends it here.
+      if (!peer_check(h.get())) return false;
+      g_pipe = h.release();
+      return true;
+    }
+    if (GetLastError() == ERROR_PIPE_BUSY) {
+      WaitNamedPipeW(name.c_str(), 1000);
+    } else {
+      Sleep(100);
+    }
+  }
+  return false;
+}
+
+bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long* moved) {
+  if (moved != nullptr) *moved = 0;
+  if (g_pipe == INVALID_HANDLE_VALUE) return false;
+  // One event per call lets the reader's pending read and other threads' writes overlap.
+  win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event) return false;
+  OVERLAPPED ov{};
+  ov.hEvent = event.get();
+  const BOOL started = write ? WriteFile(g_pipe, buffer, count, nullptr, &ov)
+                             : ReadFile(g_pipe, buffer, count, nullptr, &ov);
+  if (!started && GetLastError() != ERROR_IO_PENDING) return false;
+  DWORD n = 0;
+  if (!GetOverlappedResult(g_pipe, &ov, &n, TRUE)) return false;
+  if (moved != nullptr) *moved = n;
+  return n > 0;
+}
+
+void send_greeting(const std::string& token) {
+  const std::string line = "HELLO " + token + "\n";
+  write_all(line.data(), line.size());
+  // Children started later must not inherit the secret; clear the CRT's copy too.
+  _wputenv(L"VORLIX_PIPE_TOKEN=");
+  SetEnvironmentVariableW(L"VORLIX_PIPE_TOKEN", nullptr);
+}
+
+bool greet_from_environment() {
+  const wchar_t* name = L"VORLIX_PIPE_TOKEN";
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size <= 1) return false;
+  std::wstring value(size, L'\0');
+  const DWORD got = GetEnvironmentVariableW(name, value.data(), size);
+  if (got == 0 || got >= size) return false;
+  value.resize(got);
+  const std::string token = text::utf16_to_utf8(value);
+  if (token.empty() || token.size() > 127) return false;
+  send_greeting(token);
+  return true;
+}
+
+void send_line(std::string_view line) {
+  if (line.find_first_of("\r\n") != std::string_view::npos) {
+    if (env_is_set(L"VORLIX_LAUNCHER_DEBUG"))
+      std::fputs("launcher: dropped a wire line with a raw line break\n", stderr);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(g_write_mutex);
+  if (g_pipe == INVALID_HANDLE_VALUE) return;
+  std::string framed;
+  framed.reserve(line.size() + 1);
+  framed.append(line);
+  framed.push_back('\n');
+  write_all(framed.data(), framed.size());
+}
+
+void send_got(std::string_view id, std::string_view json) {
+  std::string line;
+  line.reserve(4 + id.size() + 1 + json.size());
+  line.append("GOT ").append(id).append(" ").append(json);
+  send_line(line);
+}
+
+void send_unsupported(std::string_view id) {
+  send_got(id, "{\"ok\":false,\"error\":\"unsupported on windows\"}");
+}
+
+bool peer_check(void* pipe) {
+  ULONG pid = 0;
+  if (!GetNamedPipeServerProcessId(static_cast<HANDLE>(pipe), &pid) || pid == 0) return false;
+  win::unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!process) return false;
+  return same_sid(process_user_sid(process.get()), own_user_sid());
+}
+
+void pipe_lock(const std::string& pipe_name) {
+  sid_bytes own = own_user_sid();
+  win::unique_local<LPWSTR> sid_text;
+  if (own.empty() || !ConvertSidToStringSidW(own.data(), sid_text.put())) {
+    std::fputs("launcher: PIPELOCK: no user SID\n", stderr);
+    return;
+  }
+  const std::wstring sddl = L"D:P(D;;GA;;;NU)(A;;GA;;;" + std::wstring(sid_text.get()) + L")(A;;GA;;;SY)";
+  win::unique_local<PSECURITY_DESCRIPTOR> sd;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, sd.put(), nullptr) ||
+      !GetSecurityDescriptorDacl(sd.get(), &present, &dacl, &defaulted)) {
+    std::fputs("launcher: PIPELOCK: bad SDDL\n", stderr);
+    return;
+  }
+  const std::wstring name = text::utf8_to_utf16(pipe_name);
+  win::unique_handle h(CreateFileW(name.c_str(), WRITE_DAC | READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!h) {
+    pipelock_failed(pipe_name, GetLastError());
+    return;
+  }
+  if (!peer_check(h.get())) {
+    h.reset();
+    pipelock_failed(pipe_name, ERROR_ACCESS_DENIED);
+    return;
+  }
+  const DWORD rc = SetSecurityInfo(h.get(), SE_KERNEL_OBJECT,
+                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                   nullptr, nullptr, dacl, nullptr);
+  h.reset();
+  pipelock_failed(pipe_name, rc);
+}
+
+int handoff_write(const std::string& pipe_name, std::string_view message) {
+  const std::wstring name = text::utf8_to_utf16(pipe_name);
+  win::unique_handle h;
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < kHandoffAttempts; ++attempt) {
+    h.reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (h) break;
+    error = GetLastError();
+    if (error != ERROR_PIPE_BUSY) break;
+    WaitNamedPipeW(name.c_str(), 200);
+  }
+  if (!h) return error == ERROR_ACCESS_DENIED ? 2 : 1;
+  if (!peer_check(h.get())) return 2;
+  if (message.size() > MAXDWORD) return 1;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h.get(), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+  return ok && written == message.size() ? 0 : 1;
+}
+
+}  // namespace vorlix::wire

@@ -1,0 +1,107 @@
+// Drives the launcher's pipe link from a process of its own (the link's state is
+// process-wide, so every scenario needs a fresh process).
+//   link_probe <mode> <pipe> [args]
+// Exit code 0 when the scenario ran, 1 when the connection failed, 2 on bad usage.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "wire/link.h"
+
+namespace {
+
+std::string narrow(const wchar_t* s) {
+  std::string out;
+  for (; *s; ++s) out.push_back(static_cast<char>(*s));
+  return out;
+}
+
+bool os_env_set(const wchar_t* name) {
+  SetLastError(ERROR_SUCCESS);
+  return GetEnvironmentVariableW(name, nullptr, 0) > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
+// Many threads at once; each line carries its thread, its number and a long run of one
+// letter, so an interleaved or torn line is easy to spot.
+void many_lines(int threads, int per_thread) {
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([t, per_thread] {
+      const std::string body(300 + 97 * t, static_cast<char>('a' + t % 26));
+      for (int i = 0; i < per_thread; ++i)
+        vorlix::wire::send_line("L " + std::to_string(t) + " " + std::to_string(i) + " " + body);
+    });
+  }
+  for (auto& th : pool) th.join();
+  vorlix::wire::send_line("DONE");
+}
+
+// A read stays pending on one thread while another writes: the backend must still get
+// the write, then its answer reaches the reader.
+void read_while_writing() {
+  std::thread reader([] {
+    std::string got;
+    char buf[256];
+    unsigned long n = 0;
+    while (got.find('\n') == std::string::npos && vorlix::wire::pipe_transfer(false, buf, sizeof buf, &n))
+      got.append(buf, n);
+    if (got.find('\n') != std::string::npos) {
+      vorlix::wire::send_line("ECHO " + got.substr(0, got.find('\n')));
+    }
+    // The backend closes now: the next read fails and later writes vanish quietly.
+    const bool more = vorlix::wire::pipe_transfer(false, buf, sizeof buf, &n);
+    std::printf("read %s\n", more ? "more" : "ended");
+    vorlix::wire::send_line("late");
+  });
+  Sleep(300);
+  vorlix::wire::send_line("WRITTEN WHILE READING");
+  reader.join();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return 2;
+  const std::wstring mode = argv[1];
+  const std::string pipe = narrow(argv[2]);
+
+  if (mode == L"pipelock") {
+    vorlix::wire::pipe_lock(pipe);
+    return 0;
+  }
+  if (!vorlix::wire::connect(pipe)) {
+    std::puts("connect failed");
+    return 1;
+  }
+  if (mode == L"connect") {
+    vorlix::wire::send_line("CONNECTED");
+  } else if (mode == L"greet") {
+    const bool greeted = vorlix::wire::greet_from_environment();
+    const char* crt = std::getenv("VORLIX_PIPE_TOKEN");
+    vorlix::wire::send_line(std::string("TOKEN ") + (greeted ? "greeted" : "silent") + " os=" +
+                            (os_env_set(L"VORLIX_PIPE_TOKEN") ? "set" : "unset") +
+                            " crt=" + (crt && *crt ? "set" : "unset"));
+  } else if (mode == L"lines" && argc >= 5) {
+    many_lines(std::wcstol(argv[3], nullptr, 10), std::wcstol(argv[4], nullptr, 10));
+  } else if (mode == L"drop") {
+    vorlix::wire::send_line("a\nb");
+    vorlix::wire::send_line("a\rb");
+    vorlix::wire::send_line("\n");
+    vorlix::wire::send_line("after");
+  } else if (mode == L"replies") {
+    vorlix::wire::send_got("7", "null");
+    vorlix::wire::send_unsupported("q42");
+    vorlix::wire::send_got("", "");
+    vorlix::wire::send_line("");
+    vorlix::wire::send_line("END");
+  } else if (mode == L"read") {
+    read_while_writing();
+  } else {
+    return 2;
+  }
+  return 0;
+}
