@@ -76,6 +76,23 @@ TEST_F(ToolsOpenStart, BareExecutableNameStartsFromTheCurrentDirectory) {
                      hex("{\"activate\":true}\n") + "\n");
 }
 
+// The application starts but never listens on the pipe it was asked about: about 15 s of
+// retries, one start only, then not delivered.
+TEST_F(ToolsOpenStart, GivesUpWithoutStartingASecondCopy) {
+  std::wstring elsewhere = unique_pipe_name();
+  scoped_env other_pipe(L"TOOLS_INSTANCE_PIPE", elsewhere);
+  run_result r = run_launcher(L"--open " + quote(pipe_) + L" " +
+                              quote(bin_file(L"tools_instance.exe")) + L" https://example.com/");
+  EXPECT_EQ(r.code, 1u);
+  EXPECT_GE(r.elapsed_ms, 14000u);
+  // Releases the instance, which waits on the other pipe.
+  HANDLE h = CreateFileW(elsewhere.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  std::string log = wait_for_text(out_, "msg ");
+  EXPECT_EQ(log.find("start "), 0u);
+  EXPECT_EQ(log.find("start ", 1), std::string::npos) << log;
+}
+
 TEST_F(ToolsOpenStart, ApplicationThatCannotStartIsNotDelivered) {
   run_result r = run_launcher(L"--open " + quote(pipe_) + L" " +
                               quote(temp_path(L"no-such-app.exe")) + L" https://example.com/");
