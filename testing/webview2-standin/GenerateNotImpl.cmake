@@ -1,5 +1,5 @@
 # Reads WebView2.h and writes webview2_notimpl.h: for every interface X of the header a
-# class notimpl::X that answers E_NOTIMPL to every method of X and of its bases (IUnknown
+# class notimpl_X that answers E_NOTIMPL to every method of X and of its bases (IUnknown
 # excepted), so the stand-in's classes override only what they implement.
 #   cmake -DHEADER=<WebView2.h> -DOUT=<webview2_notimpl.h> -P GenerateNotImpl.cmake
 file(READ ${HEADER} _text)
@@ -14,7 +14,7 @@ string(REGEX MATCHALL
 
 set(_out "// Generated from WebView2.h; do not edit.\n#pragma once\n#include <webview2_sdk.h>\n\n")
 string(APPEND _out "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wunused-parameter\"\n#endif\n\n")
-string(APPEND _out "namespace vorlix::standin::notimpl {\n\n")
+string(APPEND _out "namespace vorlix::standin {\n\n")
 set(_count 0)
 foreach(_b IN LISTS _blocks)
   string(REGEX MATCH "\\)[ \t\r\n]+([A-Za-z0-9_]+) : public ([A-Za-z0-9_]+)" _m "${_b}")
@@ -37,10 +37,10 @@ foreach(_b IN LISTS _blocks)
     set(_up ${_base_${_up}})
   endwhile()
   set(_base_${_name} ${_base})
-  string(APPEND _out "class ${_name} : public ::${_name} {\n public:\n${_all}}@SEMI@\n\n")
+  string(APPEND _out "class notimpl_${_name} : public ::${_name} {\n public:\n${_all}}@SEMI@\n\n")
   math(EXPR _count "${_count}+1")
 endforeach()
-string(APPEND _out "}  // namespace vorlix::standin::notimpl\n\n#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n")
+string(APPEND _out "}  // namespace vorlix::standin\n\n#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n")
 string(REPLACE "@SEMI@" ";" _out "${_out}")
 string(REPLACE "@LB@" "[" _out "${_out}")
 string(REPLACE "@RB@" "]" _out "${_out}")

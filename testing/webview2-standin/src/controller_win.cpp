@@ -1,0 +1,126 @@
+#include "loop.h"
+#include "objects.h"
+
+namespace vorlix::standin {
+
+namespace {
+
+const IID* const controller_chain[] = {&IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2,
+                                       &IID_ICoreWebView2Controller3, &IID_ICoreWebView2Controller4};
+
+}  // namespace
+
+controller::controller(webview_record* r, ComPtr<view> v)
+    : rec_(r), view_(std::move(v)), version_limit_(static_cast<std::size_t>(controller_version())) {
+  rec_->live_controller = this;
+}
+
+controller::~controller() {
+  if (rec_->live_controller == this) rec_->live_controller = nullptr;
+}
+
+HRESULT controller::QueryInterface(REFIID riid, void** out) {
+  return answer(riid, out,
+                {controller_chain[0], controller_chain[1], controller_chain[2], controller_chain[3]},
+                version_limit_);
+}
+
+HRESULT controller::get_IsVisible(BOOL* v) { return out_value<BOOL>(rec_->visible, v); }
+
+HRESULT controller::put_IsVisible(BOOL v) {
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  rec_->visible = v != FALSE;
+  if (rec_->page) ShowWindow(rec_->page, rec_->visible ? SW_SHOWNA : SW_HIDE);
+  return S_OK;
+}
+
+HRESULT controller::get_Bounds(RECT* b) { return out_value(rec_->bounds, b); }
+
+HRESULT controller::put_Bounds(RECT b) {
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  rec_->bounds = b;
+  if (rec_->page) MoveWindow(rec_->page, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
+  return S_OK;
+}
+
+HRESULT controller::get_ZoomFactor(double* z) { return out_value(rec_->zoom, z); }
+
+HRESULT controller::put_ZoomFactor(double z) {
+  if (z <= 0) return E_INVALIDARG;
+  bool changed = z != rec_->zoom;
+  rec_->zoom = z;
+  if (changed) {
+    ComPtr<controller> self(this);
+    loop::post([self] { self->ZoomFactorChanged_.raise(static_cast<ICoreWebView2Controller*>(self.Get()), static_cast<IUnknown*>(nullptr)); });
+  }
+  return S_OK;
+}
+
+HRESULT controller::SetBoundsAndZoomFactor(RECT b, double z) {
+  HRESULT hr = put_Bounds(b);
+  return FAILED(hr) ? hr : put_ZoomFactor(z);
+}
+
+HRESULT controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  rec_->focus.push_back(static_cast<int>(reason));
+  if (rec_->page && rec_->visible) SetFocus(rec_->page);
+  return S_OK;
+}
+
+HRESULT controller::get_ParentWindow(HWND* w) { return out_value(rec_->parent, w); }
+
+HRESULT controller::put_ParentWindow(HWND w) {
+  if (!IsWindow(w)) return E_INVALIDARG;
+  rec_->parent = w;
+  if (rec_->page) SetParent(rec_->page, w);
+  return S_OK;
+}
+
+HRESULT controller::NotifyParentWindowPositionChanged() { return S_OK; }
+
+HRESULT controller::Close() {
+  if (rec_->closed) return S_OK;
+  if (view_) view_->closed();
+  rec_->closed = true;
+  rec_->visible = false;
+  if (rec_->page) {
+    DestroyWindow(rec_->page);
+    rec_->page = nullptr;
+  }
+  return S_OK;
+}
+
+HRESULT controller::get_CoreWebView2(ICoreWebView2** v) {
+  if (!v) return E_POINTER;
+  *v = nullptr;
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  return out_object<ICoreWebView2>(view_.Get(), v);
+}
+
+HRESULT controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* c) { return out_value(rec_->background, c); }
+
+HRESULT controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) {
+  // The runtime accepts only fully opaque or fully transparent colours.
+  if (c.A != 0 && c.A != 255) return E_INVALIDARG;
+  rec_->background = c;
+  repaint(*rec_);
+  return S_OK;
+}
+
+HRESULT controller::get_RasterizationScale(double* s) { return out_value(scale_, s); }
+
+HRESULT controller::put_RasterizationScale(double s) {
+  if (s <= 0) return E_INVALIDARG;
+  scale_ = s;
+  return S_OK;
+}
+
+HRESULT controller::get_AllowExternalDrop(BOOL* v) { return out_value(external_drop_, v); }
+
+HRESULT controller::put_AllowExternalDrop(BOOL v) {
+  external_drop_ = v;
+  return S_OK;
+}
+
+}  // namespace vorlix::standin

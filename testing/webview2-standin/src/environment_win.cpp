@@ -1,0 +1,113 @@
+#include "loop.h"
+#include "objects.h"
+
+namespace vorlix::standin {
+
+namespace {
+
+json::value text_or_null(PCWSTR s) { return s ? json::value::from_string(utf8(s)) : json::value(); }
+
+json::value read_options(ICoreWebView2EnvironmentOptions* o) {
+  if (!o) return {};
+  json::value out = json::value::make_object();
+  auto read = [&](const char* key, HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*get)(LPWSTR*)) {
+    LPWSTR s = nullptr;
+    HRESULT hr = (o->*get)(&s);
+    out.set(key, SUCCEEDED(hr) && s ? json::value::from_string(utf8(s)) : json::value());
+    if (s) CoTaskMemFree(s);
+  };
+  read("additionalBrowserArguments", &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments);
+  read("language", &ICoreWebView2EnvironmentOptions::get_Language);
+  read("targetCompatibleBrowserVersion", &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion);
+  return out;
+}
+
+// The runtime stays loaded once it has handed out objects, even if the caller frees it.
+void pin_module() {
+  HMODULE m = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(&pin_module), &m);
+}
+
+// Delivers a completion per the outcome; returns what the call itself returns.
+HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRESULT)> on_error) {
+  switch (o.what) {
+    case outcome::kind::fail: return o.hr;
+    case outcome::kind::never: return S_OK;
+    case outcome::kind::error: loop::post([on_error, hr = o.hr] { on_error(hr); }); return S_OK;
+    case outcome::kind::slow: loop::post_after(o.ms, std::move(on_success)); return S_OK;
+    case outcome::kind::ok: loop::post(std::move(on_success)); return S_OK;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user_data_folder,
+                           ICoreWebView2EnvironmentOptions* options,
+                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler, json::value internal) {
+  pin_module();
+  start_control_channel();
+  environment_record r;
+  r.entry = entry;
+  r.browser_folder = text_or_null(browser_folder);
+  r.user_data_folder = text_or_null(user_data_folder);
+  r.options = read_options(options);
+  r.internal = std::move(internal);
+  environments().push_back(std::move(r));
+  if (!handler) return E_POINTER;
+  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);
+  return deliver(
+      next_outcome(creation::environment),
+      [h] {
+        ComPtr<environment> env = make<environment>();
+        h->Invoke(S_OK, env.Get());
+      },
+      [h](HRESULT hr) { h->Invoke(hr, nullptr); });
+}
+
+HRESULT environment::QueryInterface(REFIID riid, void** out) {
+  return answer(riid, out,
+                {&IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2, &IID_ICoreWebView2Environment3,
+                 &IID_ICoreWebView2Environment4, &IID_ICoreWebView2Environment5, &IID_ICoreWebView2Environment6,
+                 &IID_ICoreWebView2Environment7, &IID_ICoreWebView2Environment8, &IID_ICoreWebView2Environment9,
+                 &IID_ICoreWebView2Environment10, &IID_ICoreWebView2Environment11, &IID_ICoreWebView2Environment12,
+                 &IID_ICoreWebView2Environment13, &IID_ICoreWebView2Environment14});
+}
+
+HRESULT environment::CreateCoreWebView2Controller(HWND parent,
+                                                  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  if (!handler) return E_POINTER;
+  if (!IsWindow(parent)) return E_INVALIDARG;
+  ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> h(handler);
+  ComPtr<environment> self(this);
+  return deliver(
+      next_outcome(creation::controller),
+      [h, self, parent] {
+        if (!IsWindow(parent)) {
+          h->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE), nullptr);
+          return;
+        }
+        auto rec = std::make_unique<webview_record>();
+        rec->id = static_cast<int>(webviews().size()) + 1;
+        rec->parent = parent;
+        webview_record* r = rec.get();
+        webviews().push_back(std::move(rec));
+        ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
+        ComPtr<controller> c = make<controller>(r, v);
+        r->page = create_page_window(*r);
+        h->Invoke(S_OK, c.Get());
+      },
+      [h](HRESULT hr) { h->Invoke(hr, nullptr); });
+}
+
+HRESULT environment::get_BrowserVersionString(LPWSTR* version) { return out_string(browser_version(), version); }
+
+HRESULT environment::add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* h,
+                                                    EventRegistrationToken* t) {
+  return new_version_.add(h, t);
+}
+
+HRESULT environment::remove_NewBrowserVersionAvailable(EventRegistrationToken t) { return new_version_.remove(t); }
+
+}  // namespace vorlix::standin

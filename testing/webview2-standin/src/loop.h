@@ -1,0 +1,22 @@
+// Posting work to a thread's message loop, the way the runtime delivers completions and
+// events: never inside the call that caused them.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace vorlix::standin::loop {
+
+using task = std::function<void()>;
+
+// The calling thread's message-only window (made on first use).
+HWND current();
+// Runs t on the calling thread's next message-loop turn.
+void post(task t);
+// Runs t on the calling thread after ms milliseconds.
+void post_after(UINT ms, task t);
+// Runs t on the thread that owns window w (any thread may call); false when w is gone.
+bool post_to(HWND w, task t);
+
+}  // namespace vorlix::standin::loop

@@ -1,0 +1,73 @@
+// The placeholder drawn where the page would be, so a screenshot shows the web view's
+// place, URL and title.
+#include "objects.h"
+
+namespace vorlix::standin {
+
+namespace {
+
+webview_record* record_of(HWND w) {
+  int id = static_cast<int>(GetWindowLongPtrW(w, GWLP_USERDATA));
+  auto& all = webviews();
+  return id >= 1 && static_cast<std::size_t>(id) <= all.size() ? all[id - 1].get() : nullptr;
+}
+
+void paint(HWND w, webview_record& r) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  RECT rc;
+  GetClientRect(w, &rc);
+  COREWEBVIEW2_COLOR c = r.background;
+  HBRUSH fill = c.A == 0 ? CreateHatchBrush(HS_DIAGCROSS, RGB(200, 200, 200))
+                         : CreateSolidBrush(RGB(c.R, c.G, c.B));
+  FillRect(dc, &rc, fill);
+  DeleteObject(fill);
+  SetBkMode(dc, TRANSPARENT);
+  int luma = c.A == 0 ? 255 : (c.R * 3 + c.G * 6 + c.B) / 10;
+  SetTextColor(dc, luma < 128 ? RGB(240, 240, 240) : RGB(30, 30, 30));
+  std::wstring text = L"WebView2 stand-in #" + std::to_wstring(r.id) + L"\n" + r.title + L"\n" + r.url;
+  RECT box = rc;
+  InflateRect(&box, -12, -12);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+  EndPaint(w, &ps);
+}
+
+LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  webview_record* r = record_of(w);
+  switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      if (r) {
+        paint(w, *r);
+        return 0;
+      }
+      break;
+    case WM_MOUSEACTIVATE: SetFocus(w); return MA_ACTIVATE;
+    default: break;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND create_page_window(webview_record& r) {
+  static const wchar_t* cls = L"VorlixStandinPage";
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&page_proc), &self);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = page_proc;
+  wc.hInstance = self;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = cls;
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, r.parent, nullptr, self, nullptr);
+  if (w) SetWindowLongPtrW(w, GWLP_USERDATA, r.id);
+  return w;
+}
+
+void repaint(webview_record& r) {
+  if (r.page) InvalidateRect(r.page, nullptr, FALSE);
+}
+
+}  // namespace vorlix::standin

@@ -1,0 +1,108 @@
+// What the stand-in remembers for the control channel. Records live until the process
+// ends so a test can still read them after the launcher released the objects. Touched
+// only on the thread that created the first environment (the launcher's UI thread).
+#pragma once
+
+#include <webview2_sdk.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "json_lite.h"
+
+namespace vorlix::standin {
+
+class view;
+class controller;
+
+struct navigation_record {
+  UINT64 id = 0;
+  std::string url;
+  std::string kind;  // "new", "reload", "backOrForward"
+  bool user = false;
+  bool cancelled = false;
+  bool done = false;
+  std::vector<std::string> scripts;  // document-start scripts that ran, in order
+};
+
+struct script_record {
+  std::string id;
+  std::string code;
+  bool removed = false;
+};
+
+struct script_result {
+  HRESULT hr = S_OK;
+  std::string json = "null";
+};
+
+struct webview_record {
+  int id = 0;
+  HWND parent = nullptr;
+  std::wstring url = L"about:blank";
+  std::wstring title = L"about:blank";
+  bool closed = false;
+  bool visible = false;
+  RECT bounds{};
+  COREWEBVIEW2_COLOR background{255, 255, 255, 255};
+  double zoom = 1.0;
+  std::vector<int> focus;
+  int devtools = 0;
+  std::vector<navigation_record> navigations;
+  std::string html;
+  std::vector<script_record> scripts;
+  std::vector<std::string> executed;
+  std::deque<script_result> script_results;
+  std::vector<std::pair<std::string, int>> filters;
+  std::vector<std::string> posted;  // PostWebMessageAs* from the launcher, as JSON
+  std::vector<std::string> events;  // names of the events raised, in order
+  json::value settings = json::value::make_object();
+  std::vector<std::wstring> history;  // back/forward list
+  std::size_t history_at = 0;
+  view* live_view = nullptr;
+  controller* live_controller = nullptr;
+  HWND page = nullptr;  // the placeholder window
+};
+
+struct environment_record {
+  std::string entry;  // "loader" or "internal"
+  json::value browser_folder;
+  json::value user_data_folder;
+  json::value options;
+  json::value internal;
+};
+
+std::vector<std::unique_ptr<webview_record>>& webviews();
+std::vector<environment_record>& environments();
+
+// Outcome of one creation call, from VORLIX_STANDIN_ENV / VORLIX_STANDIN_CONTROLLER or
+// the configure request.
+struct outcome {
+  enum class kind { ok, slow, fail, error, never } what = kind::ok;
+  UINT ms = 0;
+  HRESULT hr = S_OK;
+};
+enum class creation { environment, controller };
+outcome next_outcome(creation c);
+void set_outcomes(creation c, const std::string& text);
+// Parses "fail:0x80004005*3,slow:300"; false on a bad list.
+bool parse_outcomes(const std::string& text, std::vector<outcome>& out);
+
+// Highest interface versions answered; read from the environment unless configured.
+int webview_version();
+int controller_version();
+void set_versions(int webview, int controller);
+
+std::string env_text(const char* name);
+std::wstring browser_version();
+
+// The placeholder window drawn where the page would be.
+HWND create_page_window(webview_record& r);
+void repaint(webview_record& r);
+
+// The control channel; started once, on the thread that will carry out the requests.
+void start_control_channel();
+
+}  // namespace vorlix::standin

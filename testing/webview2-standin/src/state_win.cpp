@@ -1,0 +1,128 @@
+#include "state.h"
+
+#include <cstdlib>
+
+namespace vorlix::standin {
+
+std::vector<std::unique_ptr<webview_record>>& webviews() {
+  static auto* v = new std::vector<std::unique_ptr<webview_record>>();
+  return *v;
+}
+
+std::vector<environment_record>& environments() {
+  static auto* v = new std::vector<environment_record>();
+  return *v;
+}
+
+std::string env_text(const char* name) {
+  char buf[4096];
+  DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
+  if (n == 0 || n >= sizeof buf) return {};
+  return std::string(buf, n);
+}
+
+std::wstring browser_version() {
+  std::string v = env_text("VORLIX_STANDIN_VERSION");
+  if (v.empty()) v = "120.0.2210.91";
+  return std::wstring(v.begin(), v.end());
+}
+
+bool parse_outcomes(const std::string& text, std::vector<outcome>& out) {
+  out.clear();
+  std::size_t at = 0;
+  while (at <= text.size() && !text.empty()) {
+    std::size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    int repeat = 1;
+    if (std::size_t star = item.find('*'); star != std::string::npos) {
+      repeat = std::atoi(item.c_str() + star + 1);
+      item.resize(star);
+      if (repeat < 1) return false;
+    }
+    std::string word = item.substr(0, item.find(':'));
+    std::string arg = item.find(':') == std::string::npos ? std::string() : item.substr(item.find(':') + 1);
+    outcome o;
+    char* end = nullptr;
+    if (word == "ok") {
+      o.what = outcome::kind::ok;
+    } else if (word == "slow") {
+      o.what = outcome::kind::slow;
+      o.ms = static_cast<UINT>(std::strtoul(arg.c_str(), &end, 10));
+      if (arg.empty() || *end) return false;
+    } else if (word == "fail" || word == "error") {
+      o.what = word == "fail" ? outcome::kind::fail : outcome::kind::error;
+      o.hr = static_cast<HRESULT>(std::strtoul(arg.c_str(), &end, 0));
+      if (arg.empty() || *end) return false;
+    } else if (word == "abort") {
+      o.what = outcome::kind::error;
+      o.hr = E_ABORT;
+    } else if (word == "never") {
+      o.what = outcome::kind::never;
+    } else {
+      return false;
+    }
+    for (int i = 0; i < repeat; ++i) out.push_back(o);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return true;
+}
+
+namespace {
+
+struct outcome_queue {
+  bool configured = false;
+  std::string text;     // the list in use
+  std::vector<outcome> list;
+  std::size_t next = 0;
+};
+
+outcome_queue& queue(creation c) {
+  static outcome_queue q[2];
+  return q[c == creation::environment ? 0 : 1];
+}
+
+void load(outcome_queue& q, const std::string& text) {
+  q.text = text;
+  q.next = 0;
+  if (!parse_outcomes(text, q.list)) q.list.clear();
+}
+
+int version_from_env(const char* name, int all) {
+  std::string t = env_text(name);
+  if (t.empty()) return all;
+  int v = std::atoi(t.c_str());
+  return v < 1 ? 1 : v;
+}
+
+int configured_webview = 0;
+int configured_controller = 0;
+
+}  // namespace
+
+outcome next_outcome(creation c) {
+  outcome_queue& q = queue(c);
+  if (!q.configured) {
+    std::string t = env_text(c == creation::environment ? "VORLIX_STANDIN_ENV" : "VORLIX_STANDIN_CONTROLLER");
+    if (t != q.text) load(q, t);
+  }
+  if (q.next < q.list.size()) return q.list[q.next++];
+  return {};
+}
+
+void set_outcomes(creation c, const std::string& text) {
+  outcome_queue& q = queue(c);
+  q.configured = true;
+  load(q, text);
+}
+
+int webview_version() { return configured_webview ? configured_webview : version_from_env("VORLIX_STANDIN_WEBVIEW_VERSION", 1000); }
+int controller_version() {
+  return configured_controller ? configured_controller : version_from_env("VORLIX_STANDIN_CONTROLLER_VERSION", 1000);
+}
+void set_versions(int webview, int controller) {
+  if (webview > 0) configured_webview = webview;
+  if (controller > 0) configured_controller = controller;
+}
+
+}  // namespace vorlix::standin

@@ -1,0 +1,299 @@
+#include "args.h"
+#include "loop.h"
+#include "objects.h"
+
+namespace vorlix::standin {
+
+namespace {
+
+const IID* const webview_chain[] = {
+    &IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,
+    &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10,
+    &IID_ICoreWebView2_11, &IID_ICoreWebView2_12, &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
+    &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18, &IID_ICoreWebView2_19, &IID_ICoreWebView2_20,
+    &IID_ICoreWebView2_21, &IID_ICoreWebView2_22, &IID_ICoreWebView2_23, &IID_ICoreWebView2_24, &IID_ICoreWebView2_25,
+    &IID_ICoreWebView2_26, &IID_ICoreWebView2_27,
+};
+
+const char* kind_name(COREWEBVIEW2_NAVIGATION_KIND k) {
+  switch (k) {
+    case COREWEBVIEW2_NAVIGATION_KIND_RELOAD: return "reload";
+    case COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD: return "backOrForward";
+    default: return "new";
+  }
+}
+
+}  // namespace
+
+view::view(webview_record* r, ComPtr<ICoreWebView2Environment> env)
+    : rec_(r), env_(std::move(env)), settings_(make<settings>(r)) {
+  int v = webview_version();
+  version_limit_ = static_cast<std::size_t>(v);
+  rec_->live_view = this;
+}
+
+view::~view() {
+  if (rec_->live_view == this) rec_->live_view = nullptr;
+}
+
+HRESULT view::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  bool found = IsEqualIID(riid, IID_IUnknown);
+  for (std::size_t i = 0; i < std::size(webview_chain) && i < version_limit_; ++i)
+    if (IsEqualIID(riid, *webview_chain[i])) found = true;
+  if (!found) return E_NOINTERFACE;
+  *out = static_cast<ICoreWebView2_27*>(this);
+  AddRef();
+  return S_OK;
+}
+
+json::value view::handler_counts() const {
+  json::value out = json::value::make_object();
+#define VORLIX_STANDIN_EVENT(name, handler) \
+  if (name##_.count()) out.set(#name, json::value::from_number(static_cast<double>(name##_.count())));
+#include "view_events.inc"
+#undef VORLIX_STANDIN_EVENT
+  return out;
+}
+
+HRESULT view::get_Settings(ICoreWebView2Settings** s) { return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
+
+HRESULT view::get_Source(LPWSTR* uri) { return out_string(rec_->url, uri); }
+
+HRESULT view::Navigate(LPCWSTR uri) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (!uri || !*uri) return E_INVALIDARG;
+  start_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
+  return S_OK;
+}
+
+HRESULT view::NavigateToString(LPCWSTR html) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (!html) return E_INVALIDARG;
+  rec_->html = utf8(html);
+  start_navigation(L"about:blank", COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
+  return S_OK;
+}
+
+HRESULT view::Reload() {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  start_navigation(rec_->url, COREWEBVIEW2_NAVIGATION_KIND_RELOAD, false);
+  return S_OK;
+}
+
+HRESULT view::Stop() {
+  if (inflight_) complete(inflight_, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  return S_OK;
+}
+
+HRESULT view::get_CanGoBack(BOOL* v) { return out_value<BOOL>(rec_->history_at > 0, v); }
+
+HRESULT view::get_CanGoForward(BOOL* v) { return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v); }
+
+HRESULT view::GoBack() {
+  if (rec_->history_at > 0) {
+    int target = static_cast<int>(rec_->history_at) - 1;
+    start_navigation(rec_->history[target], COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false, target);
+  }
+  return S_OK;
+}
+
+HRESULT view::GoForward() {
+  if (rec_->history_at + 1 < rec_->history.size()) {
+    int target = static_cast<int>(rec_->history_at) + 1;
+    start_navigation(rec_->history[target], COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false, target);
+  }
+  return S_OK;
+}
+
+HRESULT view::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR js, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (!js) return E_INVALIDARG;
+  script_record s;
+  s.id = "{standin-script-" + std::to_string(++next_script_) + "}";
+  s.code = utf8(js);
+  rec_->scripts.push_back(s);
+  if (handler) {
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
+    std::wstring id = wide(s.id);
+    loop::post([h, id] { h->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT view::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  std::string key = utf8(id);
+  for (auto& s : rec_->scripts)
+    if (s.id == key) s.removed = true;
+  return S_OK;
+}
+
+HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (!js) return E_INVALIDARG;
+  rec_->executed.push_back(utf8(js));
+  if (handler) {
+    // Queued results are meant for callers that read them.
+    script_result r;
+    if (!rec_->script_results.empty()) {
+      r = rec_->script_results.front();
+      rec_->script_results.pop_front();
+    }
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> h(handler);
+    std::wstring result = wide(r.json);
+    HRESULT hr = r.hr;
+    loop::post([h, hr, result] { h->Invoke(hr, SUCCEEDED(hr) ? result.c_str() : L"null"); });
+  }
+  return S_OK;
+}
+
+HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  rec_->posted.push_back(utf8(json));
+  return S_OK;
+}
+
+HRESULT view::PostWebMessageAsString(LPCWSTR text) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  rec_->posted.push_back(json::quote(utf8(text)));
+  return S_OK;
+}
+
+HRESULT view::get_BrowserProcessId(UINT32* v) { return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
+
+HRESULT view::get_DocumentTitle(LPWSTR* title) { return out_string(rec_->title, title); }
+
+HRESULT view::OpenDevToolsWindow() {
+  ++rec_->devtools;
+  return S_OK;
+}
+
+HRESULT view::get_ContainsFullScreenElement(BOOL* v) { return out_value<BOOL>(FALSE, v); }
+
+HRESULT view::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (!uri) return E_INVALIDARG;
+  rec_->filters.emplace_back(utf8(uri), static_cast<int>(context));
+  return S_OK;
+}
+
+HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  std::string key = utf8(uri);
+  for (auto it = rec_->filters.begin(); it != rec_->filters.end(); ++it)
+    if (it->first == key && it->second == static_cast<int>(context)) {
+      rec_->filters.erase(it);
+      return S_OK;
+    }
+  return E_INVALIDARG;
+}
+
+HRESULT view::get_Environment(ICoreWebView2Environment** env) { return out_object(env_.Get(), env); }
+
+navigation_record* view::nav(UINT64 id) {
+  for (auto& n : rec_->navigations)
+    if (n.id == id) return &n;
+  return nullptr;
+}
+
+UINT64 view::start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_KIND kind, bool user, int history_target) {
+  UINT64 id = ++next_nav_;
+  navigation_record n;
+  n.id = id;
+  n.url = utf8(url);
+  n.kind = kind_name(kind);
+  n.user = user;
+  rec_->navigations.push_back(n);
+  if (history_target >= 0) history_targets_[id] = history_target;
+  ComPtr<view> self(this);
+  std::wstring u = url;
+  loop::post([self, id, user, kind] { self->step_start(id, user, kind); });
+  return id;
+}
+
+void view::complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status) {
+  if (navigation_record* n = nav(id)) {
+    if (n->done) return;
+    n->done = true;
+    n->cancelled = !success;
+  }
+  if (inflight_ == id) inflight_ = 0;
+  ComPtr<nav_completed_args> args = make<nav_completed_args>(id, success, status);
+  note("NavigationCompleted");
+  NavigationCompleted_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationCompletedEventArgs*>(args.Get()));
+}
+
+void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind) {
+  navigation_record* n = nav(id);
+  if (!n || n->done || is_closed()) return;
+  // A newer navigation ends the one still running.
+  if (inflight_ && inflight_ != id) complete(inflight_, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  inflight_ = id;
+  ComPtr<nav_starting_args> args = make<nav_starting_args>(wide(n->url), id, user, kind);
+  note("NavigationStarting");
+  NavigationStarting_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
+  if (inflight_ != id) return;  // a handler started another navigation meanwhile
+  if (args->cancelled()) {
+    complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+    return;
+  }
+  ComPtr<view> self(this);
+  loop::post([self, id, kind] { self->step_commit(id, kind); });
+}
+
+void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
+  if (inflight_ != id || is_closed()) return;
+  navigation_record* n = nav(id);
+  std::wstring url = wide(n->url);
+  bool changed = url != rec_->url;
+  rec_->url = url;
+  auto target = history_targets_.find(id);
+  if (target != history_targets_.end()) {
+    rec_->history_at = static_cast<std::size_t>(target->second);
+    history_targets_.erase(target);
+  } else if (kind == COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT) {
+    if (!rec_->history.empty()) rec_->history.resize(rec_->history_at + 1);
+    rec_->history.push_back(url);
+    rec_->history_at = rec_->history.size() - 1;
+  }
+  if (changed || kind == COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT) {
+    ComPtr<source_changed_args> sargs = make<source_changed_args>(true);
+    note("SourceChanged");
+    SourceChanged_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2SourceChangedEventArgs*>(sargs.Get()));
+    if (inflight_ != id) return;
+  }
+  ComPtr<content_loading_args> cargs = make<content_loading_args>(id);
+  note("ContentLoading");
+  ContentLoading_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2ContentLoadingEventArgs*>(cargs.Get()));
+  if (inflight_ != id) return;
+  if ((n = nav(id))) {
+    for (const auto& s : rec_->scripts)
+      if (!s.removed) n->scripts.push_back(s.id);
+  }
+  note("HistoryChanged");
+  HistoryChanged_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
+  set_title(url);
+  repaint(*rec_);
+  ComPtr<view> self(this);
+  loop::post([self, id] { self->step_finish(id); });
+}
+
+void view::step_finish(UINT64 id) {
+  if (inflight_ != id || is_closed()) return;
+  complete(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+}
+
+void view::set_title(const std::wstring& title) {
+  if (title == rec_->title) return;
+  rec_->title = title;
+  repaint(*rec_);
+  note("DocumentTitleChanged");
+  DocumentTitleChanged_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
+}
+
+void view::closed() {
+  rec_->closed = true;
+  inflight_ = 0;
+}
+
+}  // namespace vorlix::standin
