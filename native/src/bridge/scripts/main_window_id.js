@@ -1,0 +1,1 @@
+window.__VORL_WIN = 'main';

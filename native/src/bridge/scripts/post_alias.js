@@ -1,0 +1,1 @@
+window.__vorlixPost = window.chrome.webview.postMessage.bind(window.chrome.webview);
