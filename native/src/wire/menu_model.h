@@ -1,0 +1,32 @@
+// Menu items as the builder blocks collect them; the same model serves menu bars, the
+// tray menu and the context menu.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vorlix::wire {
+
+struct menu_item {
+  std::string id;
+  std::string label;
+  std::string accelerator;
+  std::string role;
+  bool separator = false;
+  bool checked = false;
+  bool disabled = false;
+  std::vector<menu_item> children;
+
+  bool operator==(const menu_item&) const = default;
+};
+
+using item_list = std::vector<menu_item>;
+
+struct top_menu {
+  std::string label;
+  std::string role;
+  item_list items;
+
+  bool operator==(const top_menu&) const = default;
+};
+
+}  // namespace vorlix::wire
