@@ -92,6 +92,22 @@ TEST(LinkConnect, RetriesUntilThePipeAppears) {
   EXPECT_EQ(c.wait(kWait), 0u);
 }
 
+TEST(LinkConnect, WaitsForABusyPipeToFreeAnInstance) {
+  pipe_server server(vorlix::peer::unique_pipe_name(L"link-busy"), 1);
+  ASSERT_TRUE(server.ok());
+  HANDLE occupant = CreateFileW(server.name().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(occupant, INVALID_HANDLE_VALUE);
+  child c(probe(L"connect", server.name()));
+  ASSERT_TRUE(c.ok());
+  Sleep(1500);  // a few busy attempts
+  EXPECT_TRUE(c.running());
+  CloseHandle(occupant);
+  DisconnectNamedPipe(server.handle());
+  ASSERT_TRUE(server.accept(kWait, &c));
+  EXPECT_EQ(server.read_line(kWait), "CONNECTED");
+  EXPECT_EQ(c.wait(kWait), 0u);
+}
+
 TEST(LinkConnect, GivesUpOnAMissingPipe) {
   // 50 attempts 100 ms apart: about five seconds; the bound only catches a hang.
   child c(probe(L"connect", vorlix::peer::unique_pipe_name(L"link-missing")));

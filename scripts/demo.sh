@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The demo: a scripted backend (vorlix-peer.exe) drives a headless launcher under Wine and
+# both directions of the wire are printed. Builds what it needs into build/win64 and uses
+# the Wine prefix build/wine-prefix (made on first use).
+#   scripts/demo.sh
+# (VORLIX_DEMO_BUILD and VORLIX_DEMO_PREFIX choose another build folder and prefix.)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${VORLIX_DEMO_BUILD:-build/win64}
+prefix=${VORLIX_DEMO_PREFIX:-build/wine-prefix}
+bin=$build/bin
+
+say() { printf 'demo: %s\n' "$*" >&2; }
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  say "configuring the win64 preset (once)"
+  mkdir -p build
+  cmake --preset win64 -B "$build" >"build/demo-configure.log" 2>&1 || { cat build/demo-configure.log; exit 1; }
+fi
+say "building vorlix-launcher.exe and vorlix-peer.exe"
+if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vorlix-launcher vorlix-peer >"build/demo-build.log" 2>&1; then
+  tail -n 30 build/demo-build.log
+  say "build failed (log: build/demo-build.log)"
+  exit 1
+fi
+
+# shellcheck source=wine-session.sh
+. "$root/scripts/wine-session.sh"
+wine_session_start "$prefix"
+trap wine_session_stop EXIT
+
+mkdir -p build/demo
+page=$root/build/demo/page.html
+printf '<!doctype html><title>vorlix demo</title><p>Hello from the demo page.</p>\n' >"$page"
+
+# What the backend says, one command at a time, with a pause so the replies come in order.
+conversation() {
+  sleep 1
+  local line
+  for line in "PERMCHK 1 camera" "AI available 7" "RET q42 0 {}" "QUIT"; do
+    printf '%s\n' "$line"
+    sleep 0.5
+  done
+}
+
+cat <<'EOF'
+
+  A backend (vorlix-peer.exe) creates a pipe and starts a headless launcher on it
+  (VORLIX_NO_MAIN_WINDOW=1), then sends a few wire commands and ends with QUIT.
+
+EOF
+
+out=build/demo/wire.txt
+conversation | (cd "$bin" && "$WINE64" vorlix-peer.exe --trace --linger 3000 \
+    --env VORLIX_NO_MAIN_WINDOW=1 --env VORLIX_PIPE_TOKEN=demo-token \
+    vorlix-launcher.exe "Z:${page//\//\\}" '{pipe}' "Demo" 640x480 1.2.3) | tee "$out" |
+  sed -u -e 's/^-> /  backend  -> launcher : /' -e 's/^<- /  launcher -> backend  : /' -e 's/^-- /  .. /'
+rc=${PIPESTATUS[1]}
+
+echo
+if ! grep -q '^-- connected' "$out"; then
+  say "the launcher never connected to the pipe (vorlix-peer exit code $rc)."
+  say "the headless launch sequence is probably not built yet; nothing more to show."
+  exit 1
+fi
+say "launcher exited with code $rc"
+exit "$rc"
