@@ -1,4 +1,76 @@
-// Process entry: wide command line -> UTF-8 arguments -> the launcher's main routine.
+// Process entry: wide command line -> UTF-8 arguments -> the launcher's main routine,
+// which picks the job of this run.
 #include <windows.h>
+#include <shellapi.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 1; }
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/launch.h"
+#include "core/launch_config.h"
+#include "core/mode_select.h"
+#include "text/text.h"
+#include "tools/modes.h"
+
+namespace vorlix::core {
+namespace {
+
+// A GUI program often has no standard error; writing then must simply do nothing.
+void write_stderr(std::string_view text) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    text.remove_prefix(written);
+  }
+}
+
+int launcher_main(int argc, char** argv) {
+  switch (select_mode(argc, argv)) {
+    case launcher_mode::embed_icon:
+      return tools::embed_icon(argv[2], argv[3]);
+    case launcher_mode::usage:
+      write_stderr(usage_text(argc > 0 ? argv[0] : nullptr));
+      return 1;
+    case launcher_mode::spawn:
+      return tools::spawn_mode(argc, argv);
+    case launcher_mode::run:
+      return tools::run_mode(argc, argv);
+    case launcher_mode::open:
+      return tools::open_mode(argc, argv);
+    case launcher_mode::handoff:
+      return tools::handoff_mode(argc, argv);
+    case launcher_mode::normal_launch:
+      store_launch_arguments(launch_arguments_of(argc, argv), config());
+      return launch();
+  }
+  return 1;
+}
+
+struct local_free {
+  void operator()(wchar_t** p) const { LocalFree(p); }
+};
+
+}  // namespace
+}  // namespace vorlix::core
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  int count = 0;
+  std::unique_ptr<wchar_t*, vorlix::core::local_free> wide(
+      CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!wide || count <= 0) return vorlix::core::launcher_main(0, nullptr);
+
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) args.push_back(vorlix::text::utf16_to_utf8(wide.get()[i]));
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);  // not counted; a guard for code that walks to a null
+  return vorlix::core::launcher_main(count, argv.data());
+}
