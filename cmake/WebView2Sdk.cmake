@@ -31,7 +31,7 @@ add_custom_target(vorlix_webview2_gen DEPENDS ${_wv2_gen}/webview2_sdk.h)
 
 add_library(vorlix_webview2 INTERFACE)
 add_dependencies(vorlix_webview2 vorlix_webview2_gen)
-target_include_directories(vorlix_webview2 INTERFACE
+target_include_directories(vorlix_webview2 SYSTEM INTERFACE
   ${CMAKE_SOURCE_DIR}/native/include/webview2_compat ${VORLIX_WEBVIEW2_INCLUDE} ${_wv2_gen})
 target_link_libraries(vorlix_webview2 INTERFACE ole32 uuid)
 add_library(vorlix::webview2 ALIAS vorlix_webview2)
