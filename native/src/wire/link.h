@@ -14,9 +14,6 @@ bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long*
 
 // "HELLO " + token, written before any other thread exists; then VORLIX_PIPE_TOKEN is removed.
 void send_greeting(const std::string& token);
-// The start-up step: greets when VORLIX_PIPE_TOKEN holds 1-127 bytes; true when it did.
-// A longer token is neither sent nor removed.
-bool greet_from_environment();
 
 // One line, LF appended; a line holding CR or LF is dropped. Any thread.
 void send_line(std::string_view line);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/environment.h"
 #include "text/text.h"
 #include "wire/sid.h"
 #include "wire/win_handle.h"
@@ -25,12 +26,6 @@ std::mutex g_write_mutex;
 constexpr int kConnectAttempts = 50;
 constexpr int kHandoffAttempts = 5;
 constexpr DWORD kChunk = 1u << 30;  // one transfer's byte count must fit a DWORD
-
-bool env_is_set(const wchar_t* name) {
-  SetLastError(ERROR_SUCCESS);
-  if (GetEnvironmentVariableW(name, nullptr, 0) > 0) return true;
-  return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
-}
 
 // Writes every byte or stops at the first failed transfer; nothing is retried.
 void write_all(const char* data, std::size_t size) {
@@ -95,23 +90,9 @@ void send_greeting(const std::string& token) {
   SetEnvironmentVariableW(L"VORLIX_PIPE_TOKEN", nullptr);
 }
 
-bool greet_from_environment() {
-  const wchar_t* name = L"VORLIX_PIPE_TOKEN";
-  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size <= 1) return false;
-  std::wstring value(size, L'\0');
-  const DWORD got = GetEnvironmentVariableW(name, value.data(), size);
-  if (got == 0 || got >= size) return false;
-  value.resize(got);
-  const std::string token = text::utf16_to_utf8(value);
-  if (token.empty() || token.size() > 127) return false;
-  send_greeting(token);
-  return true;
-}
-
 void send_line(std::string_view line) {
   if (line.find_first_of("\r\n") != std::string_view::npos) {
-    if (env_is_set(L"VORLIX_LAUNCHER_DEBUG"))
+    if (core::launcher_debug())
       std::fputs("launcher: dropped a wire line with a raw line break\n", stderr);
     return;
   }

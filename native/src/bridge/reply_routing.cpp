@@ -1,0 +1,36 @@
+#include "bridge/reply_routing.h"
+
+#include "text/text.h"
+
+namespace vorlix::bridge {
+
+namespace {
+bool all_digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+}  // namespace
+
+reply_route route_of(std::string_view id, int error, std::string_view json) {
+  reply_route r;
+  if (id.size() > 1 && id[0] == 'q' && all_digits(id.substr(1))) {
+    r.kind = reply_route::backend;
+    r.got_id = std::string(id.substr(1));
+    return r;
+  }
+  std::size_t colon = id.find(':');
+  if (colon != std::string_view::npos) {
+    std::string_view seq = id.substr(colon + 1);
+    if (seq.empty() || !all_digits(seq)) return r;
+    r.kind = reply_route::secondary_window;
+    r.window = std::string(id.substr(0, colon));
+    r.script = "window.__vorlResolve(" + std::string(seq) + "," + (error != 0 ? "false" : "true") + "," +
+               text::json_quote(json) + ")";
+    return r;
+  }
+  r.kind = reply_route::main_window;
+  return r;
+}
+
+}  // namespace vorlix::bridge

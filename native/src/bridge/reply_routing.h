@@ -1,0 +1,23 @@
+// Where the answer to a call goes, decided by the form of its id.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vorlix::bridge {
+
+struct reply_route {
+  enum kind_t { backend, secondary_window, main_window, dropped } kind = dropped;
+  std::string got_id;   // backend: the digits after "q"
+  std::string window;   // secondary_window: the window id before the first ":"
+  std::string script;   // secondary_window: the window.__vorlResolve call
+};
+
+// "q" + digits: a GOT reply to the backend. window ":" digits: window.__vorlResolve in
+// that window. Any other id: the main window's page call. A colon with a bad sequence:
+// dropped.
+reply_route route_of(std::string_view id, int error, std::string_view json);
+
+// Routes the reply on the UI thread (defined on Windows).
+void route_reply(std::string_view id, int error, std::string_view json);
+
+}  // namespace vorlix::bridge

@@ -1,0 +1,37 @@
+#include "bridge/reply_routing.h"
+#include "webview/detail/engine_base.h"
+#include "wire/handlers.h"
+#include "wire/link.h"
+#include "wire/ui_queue.h"
+
+namespace vorlix::bridge {
+
+void route_reply(std::string_view id, int error, std::string_view json) {
+  reply_route r = route_of(id, error, json);
+  switch (r.kind) {
+    case reply_route::backend:
+      wire::send_got(r.got_id, json);
+      return;
+    case reply_route::secondary_window:
+      // Running a script in a secondary window arrives with the secondary windows.
+      return;
+    case reply_route::main_window:
+      if (auto* engine = wire::ui_engine()) {
+        try {
+          engine->resolve(std::string(id), error != 0 ? 1 : 0, std::string(json));
+        } catch (...) {
+        }
+      }
+      return;
+    case reply_route::dropped:
+      return;
+  }
+}
+
+}  // namespace vorlix::bridge
+
+namespace vorlix::wire {
+
+void handle(cmd::ret& r, engine_base*) { bridge::route_reply(r.id, r.status, r.payload); }
+
+}  // namespace vorlix::wire

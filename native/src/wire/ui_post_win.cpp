@@ -1,0 +1,135 @@
+#include <windows.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "webview/detail/engine_base.h"
+#include "wire/ui_post.h"
+#include "wire/ui_queue.h"
+
+namespace vorlix::wire {
+
+namespace {
+
+using webview::detail::engine_base;
+
+constexpr int batch_size = 256;
+
+// The queue mutex is also the dispatch mutex: it orders the shutting-down flag against
+// every hand-over.
+std::mutex queue_mutex;
+std::deque<std::unique_ptr<ui_closure>> queue;
+bool wake_pending = false;
+bool shutting_down = false;
+HWND host_window = nullptr;
+engine_base* engine = nullptr;
+
+void drain_from_host_message(engine_base*, void*) { run_ui_closures(); }
+
+// Posting happens outside the lock: while PostMessageW waits for room, the UI thread
+// must still be able to drain.
+void post_host_wake(HWND hwnd) {
+  auto fn = reinterpret_cast<WPARAM>(static_cast<host_closure_fn>(&drain_from_host_message));
+  while (!PostMessageW(hwnd, host_closure_message, fn, 0)) {
+    if (!IsWindow(hwnd)) return;
+    Sleep(1);
+  }
+}
+
+// Called with the lock held; returns the window to wake outside it, if any.
+HWND request_wake_locked() {
+  if (wake_pending || queue.empty() || shutting_down) return nullptr;
+  if (engine) {
+    try {
+      engine->dispatch([] { run_ui_closures(); });
+      wake_pending = true;
+    } catch (...) {
+      // Nothing was handed over: the closures stay queued for the next post.
+    }
+    return nullptr;
+  }
+  if (!host_window) return nullptr;  // before the host window exists: wait in the queue
+  wake_pending = true;
+  return host_window;
+}
+
+void request_wake() {
+  HWND hwnd;
+  {
+    std::lock_guard lock(queue_mutex);
+    hwnd = request_wake_locked();
+  }
+  if (hwnd) post_host_wake(hwnd);
+}
+
+}  // namespace
+
+void post_ui(std::unique_ptr<ui_closure> closure) {
+  if (!closure) return;
+  HWND hwnd;
+  {
+    std::lock_guard lock(queue_mutex);
+    if (shutting_down) return;
+    queue.push_back(std::move(closure));
+    hwnd = request_wake_locked();
+  }
+  if (hwnd) post_host_wake(hwnd);
+}
+
+void set_ui_host_window(void* hwnd) {
+  {
+    std::lock_guard lock(queue_mutex);
+    host_window = static_cast<HWND>(hwnd);
+  }
+  request_wake();
+}
+
+void attach_ui_engine(engine_base* e) {
+  {
+    std::lock_guard lock(queue_mutex);
+    engine = e;
+    wake_pending = false;  // a wake through the host window may still arrive; it is harmless
+  }
+  request_wake();
+}
+
+engine_base* ui_engine() {
+  std::lock_guard lock(queue_mutex);
+  return engine;
+}
+
+void stop_ui_closures() {
+  std::deque<std::unique_ptr<ui_closure>> dropped;
+  {
+    std::lock_guard lock(queue_mutex);
+    shutting_down = true;
+    dropped.swap(queue);
+  }
+}  // the dropped closures are freed outside the lock
+
+void run_ui_closures() {
+  engine_base* e;
+  {
+    std::lock_guard lock(queue_mutex);
+    wake_pending = false;
+    e = engine;
+  }
+  for (int i = 0; i < batch_size; ++i) {
+    std::unique_ptr<ui_closure> next;
+    {
+      std::lock_guard lock(queue_mutex);
+      if (shutting_down || queue.empty()) return;
+      next = std::move(queue.front());
+      queue.pop_front();
+    }
+    try {
+      next->run(e);
+    } catch (...) {
+      // A failing command must not unwind through the window procedure.
+    }
+  }
+  request_wake();
+}
+
+}  // namespace vorlix::wire

@@ -1,0 +1,30 @@
+// The Windows side of the UI hand-over (post_ui in ui_post.h). Closures wait in one FIFO;
+// the UI thread is woken by a single pending message at a time, so no closure is ever
+// lost to the OS cap on a thread's posted-message queue, however fast they arrive.
+#pragma once
+
+namespace webview::detail { class engine_base; }
+
+namespace vorlix::wire {
+
+// WM_APP + 3 to the host window: wParam is a host_closure_fn, lParam its argument.
+inline constexpr unsigned host_closure_message = 0x8000 + 3;
+using host_closure_fn = void (*)(webview::detail::engine_base* engine, void* argument);
+
+// Headless: wake the UI thread with WM_APP + 3 to this window (an HWND).
+void set_ui_host_window(void* hwnd);
+
+// Normal launch: once the engine exists, wake the UI thread through its dispatch instead;
+// closures then run with this engine.
+void attach_ui_engine(webview::detail::engine_base* engine);
+webview::detail::engine_base* ui_engine();
+
+// Shutdown: under the dispatch mutex, set the shutting-down flag. Closures posted later
+// are dropped and queued ones are skipped.
+void stop_ui_closures();
+
+// UI thread: runs queued closures in posting order, a batch at a time, so window messages
+// keep their turn during a flood.
+void run_ui_closures();
+
+}  // namespace vorlix::wire
