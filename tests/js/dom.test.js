@@ -63,8 +63,7 @@ const FRAMELESS_STATE = { resizable: true, chrome: { frame: false, windowControl
 
 async function gripsOf(opts) {
   const page = await h.openPage(browser, { kind: 'secondary', frameless: true, answers: { 'win.getState': FRAMELESS_STATE }, ...opts });
-  await h.waitForCall(page, 'client.hello');
-  await page.waitForTimeout(50); // the state answer arrives on a later task
+  await h.settled(page);
   const grips = await page.evaluate(() => document.querySelectorAll('#__vorlGrips').length);
   return { page, grips };
 }
@@ -128,7 +127,7 @@ test('grips: eight 5px strips on the edges, pass-through elsewhere, never mounte
 
   // The shim running again in the same document finds the grips already there.
   await page.evaluate((shim) => (0, eval)(shim), h.script('client_shim'));
-  await page.waitForTimeout(50);
+  await h.settled(page);
   assert.equal(await page.evaluate(() => document.querySelectorAll('#__vorlGrips').length), 1);
   await page.close();
 });

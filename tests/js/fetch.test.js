@@ -36,8 +36,9 @@ test('request bodies of every kind, headers and ids', async () => {
     window.vorl.fetch('https://x.test/h1', { headers: new Headers({ 'X-A': '1', Accept: 'a' }) });
     window.vorl.fetch('https://x.test/h2', { headers: [['x-a', '1'], ['x-a', '2']], redirect: 'manual', stream: true });
     window.vorl.fetch(new URL('https://x.test/h3'), { headers: { 'X-Plain': 'p' } });
-    await new Promise((r) => setTimeout(r, 50)); // the Blob is read asynchronously
-    return window.__test.calls.slice(start).filter((c) => c.method === 'fetch').map((c) => c.params);
+    const posted = () => window.__test.calls.slice(start).filter((c) => c.method === 'fetch');
+    while (posted().length < 13) await new Promise((r) => setTimeout(r, 5)); // the Blob is read asynchronously
+    return posted().map((c) => c.params);
   });
   const byPath = Object.fromEntries(sent.map((p) => [new URL(p.url).pathname.slice(1), p]));
   const body = (k) => ({ bodyText: byPath[k].bodyText, bodyB64: byPath[k].bodyB64 });

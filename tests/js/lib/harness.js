@@ -159,10 +159,17 @@ async function waitForCall(page, method, count = 1) {
   await page.waitForFunction(
     ([m, n]) => window.__test.calls.filter((c) => c.method === m).length >= n,
     [method, count],
-    { timeout: 5000 }
+    { timeout: 30000 }
   );
   const all = await calls(page);
   return all.filter((c) => c.method === method)[count - 1];
 }
 
-module.exports = { launch, openPage, calls, waitForCall, script, jsString, bridgeShim, bindScript, pageObject, findCall, ORIGIN };
+// After the page has loaded, lets every answer the fake web view queued so far arrive
+// (answers are timers queued at post time, so two later zero timers run after them).
+async function settled(page) {
+  await page.waitForLoadState('load');
+  await page.evaluate(() => new Promise((r) => setTimeout(() => setTimeout(r, 0), 0)));
+}
+
+module.exports = { launch, openPage, calls, waitForCall, settled, script, jsString, bridgeShim, bindScript, pageObject, findCall, ORIGIN };
