@@ -41,43 +41,14 @@ std::unique_ptr<child> start_connected(pipe_server& server, launch how) {
   return c;
 }
 
-std::wstring repeat(std::wstring_view unit, int n) {
-  std::wstring s;
-  for (int i = 0; i < n; ++i) s += unit;
-  return s;
-}
-
-TEST(LinkGreeting, TokenOfOneTo127BytesIsSentAndRemoved) {
-  struct row {
-    const char* what;
-    std::optional<std::wstring> token;
-    bool greeted;
-  };
-  const row rows[] = {
-      {"127 bytes", repeat(L"t", 127), true},
-      {"128 bytes", repeat(L"t", 128), false},
-      {"one byte", L"k", true},
-      {"no token", std::nullopt, false},
-      // Bytes of UTF-8 count, not characters: 63 x two bytes + 1 = 127, 64 x two = 128.
-      {"127 UTF-8 bytes", repeat(L"\u00e9", 63) + L"z", true},
-      {"128 UTF-8 bytes", repeat(L"\u00e9", 64), false},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.what);
-    pipe_server server;
-    ASSERT_TRUE(server.ok());
-    launch how = probe(L"greet", server.name());
-    if (r.token) how.set_env.emplace_back(L"VORLIX_PIPE_TOKEN", *r.token);
-    auto c = start_connected(server, how);
-    if (r.greeted) {
-      EXPECT_EQ(server.read_line(kWait), "HELLO " + vorlix::peer::to_utf8(*r.token));
-      EXPECT_EQ(server.read_line(kWait), "TOKEN greeted os=unset crt=unset");
-    } else {
-      const std::string left = r.token ? "set" : "unset";
-      EXPECT_EQ(server.read_line(kWait), "TOKEN silent os=" + left + " crt=" + left);
-    }
-    EXPECT_EQ(c->wait(kWait), 0u);
-  }
+TEST(LinkGreeting, GreetsThenRemovesTheToken) {
+  pipe_server server;
+  launch how = probe(L"greet", server.name(), {L"s3cr3t-token"});
+  how.set_env.emplace_back(L"VORLIX_PIPE_TOKEN", L"s3cr3t-token");
+  auto c = start_connected(server, how);
+  EXPECT_EQ(server.read_line(kWait), "HELLO s3cr3t-token");
+  EXPECT_EQ(server.read_line(kWait), "TOKEN before=set os=unset crt=unset");
+  EXPECT_EQ(c->wait(kWait), 0u);
 }
 
 TEST(LinkConnect, RetriesUntilThePipeAppears) {

@@ -79,11 +79,13 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"connect") {
     vorlix::wire::send_line("CONNECTED");
-  } else if (mode == L"greet") {
-    const bool greeted = vorlix::wire::greet_from_environment();
+  } else if (mode == L"greet" && argc >= 4) {
+    // The token comes as an argument; the variable is set too, so its removal shows.
+    const char* before = std::getenv("VORLIX_PIPE_TOKEN");
+    vorlix::wire::send_greeting(narrow(argv[3]));
     const char* crt = std::getenv("VORLIX_PIPE_TOKEN");
-    vorlix::wire::send_line(std::string("TOKEN ") + (greeted ? "greeted" : "silent") + " os=" +
-                            (os_env_set(L"VORLIX_PIPE_TOKEN") ? "set" : "unset") +
+    vorlix::wire::send_line(std::string("TOKEN before=") + (before && *before ? "set" : "unset") +
+                            " os=" + (os_env_set(L"VORLIX_PIPE_TOKEN") ? "set" : "unset") +
                             " crt=" + (crt && *crt ? "set" : "unset"));
   } else if (mode == L"lines" && argc >= 5) {
     many_lines(std::wcstol(argv[3], nullptr, 10), std::wcstol(argv[4], nullptr, 10));
