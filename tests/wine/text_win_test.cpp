@@ -4,6 +4,8 @@
 
 #include "text/win_strings.h"
 
+#include <shellapi.h>
+
 using namespace vorlix::text;
 
 namespace {
@@ -42,4 +44,21 @@ TEST(ComStringToUtf8, SuccessFailureAndNone) {
   // A failing getter that still hands back memory: result empty, memory freed.
   EXPECT_EQ(com_string_to_utf8([](LPWSTR* out) { *out = task_copy(L"x"); return E_FAIL; }), "");
   EXPECT_EQ(com_string_to_utf8([](LPWSTR* out) { *out = nullptr; return S_OK; }), "");
+}
+
+TEST(CmdlineQuote, SurvivesTheSystemSplitter) {
+  const std::wstring args[] = {
+      L"", L"plain", L"a b", L"C:\\My Dir\\", L"a\"b", L"\\\"", L"\\\\\"\\", L"tab\there",
+      L"\"\"", L"x\\\\", L"a\\\\b c", L"\"quoted arg\"", L" ", L"trailing\\ ",
+  };
+  for (const auto& arg : args) {
+    std::wstring line = L"prog.exe " + cmdline_quote(arg) + L" next";
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_TRUE(argv);
+    ASSERT_EQ(count, 3) << utf16_to_utf8(line);
+    EXPECT_EQ(std::wstring(argv[1]), arg) << utf16_to_utf8(line);
+    EXPECT_EQ(std::wstring(argv[2]), L"next");
+    LocalFree(argv);
+  }
 }
