@@ -1,0 +1,59 @@
+// The one COM object behind the main web view's start-up: it receives the environment
+// and the controller, retries failed creations within the shared budget, and forwards
+// page messages and permission requests.
+#pragma once
+#include <webview2_sdk.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "webview/detail/backends/attempt_budget.h"
+
+namespace webview::detail {
+
+class webview2_com_handler final : public ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                   public ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                   public ICoreWebView2WebMessageReceivedEventHandler,
+                                   public ICoreWebView2PermissionRequestedEventHandler {
+ public:
+  using message_fn = std::function<void(const std::string&)>;
+  using completion_fn = std::function<void(ICoreWebView2Controller*, ICoreWebView2*)>;
+  using attempt_fn = std::function<HRESULT()>;
+  using permission_fn = HRESULT (*)(ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*);
+
+  webview2_com_handler(HWND target, message_fn on_message, completion_fn on_complete,
+                       attempt_fn attempt);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Environment* env) override;
+  virtual ~webview2_com_handler() = default;
+  HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Controller* controller) override;
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                   ICoreWebView2WebMessageReceivedEventArgs* args) override;
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                   ICoreWebView2PermissionRequestedEventArgs* args) override;
+
+  // Attempts with what is left of the budget; a spent budget completes with nothing.
+  void try_create_environment();
+
+  // Start-up is over: a late completion or retry must not reach the waiting frame.
+  void end_startup();
+  // Cuts every link to the engine: WebView2 may still call in after the engine is gone.
+  void detach();
+
+  // The permission policy installs itself here; without it requests keep their default.
+  static void set_permission_handler(permission_fn fn);
+
+ private:
+  HWND window_;
+  message_fn on_message_;
+  completion_fn on_complete_;
+  attempt_fn attempt_;
+  std::atomic<ULONG> ref_count_{1};
+  attempt_budget budget_;
+};
+
+}  // namespace webview::detail

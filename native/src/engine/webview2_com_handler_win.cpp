@@ -1,0 +1,121 @@
+#include "webview/detail/backends/webview2_com_handler.h"
+
+#include <utility>
+
+#include "engine/engine_utf.h"
+#include "engine/page_log_feed.h"
+
+namespace webview::detail {
+
+namespace {
+webview2_com_handler::permission_fn g_permission_handler = nullptr;
+}
+
+void webview2_com_handler::set_permission_handler(permission_fn fn) { g_permission_handler = fn; }
+
+webview2_com_handler::webview2_com_handler(HWND target, message_fn on_message,
+                                           completion_fn on_complete, attempt_fn attempt)
+    : window_(target),
+      on_message_(std::move(on_message)),
+      on_complete_(std::move(on_complete)),
+      attempt_(std::move(attempt)) {}
+
+HRESULT webview2_com_handler::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (IsEqualIID(riid, IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)) {
+    *out = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(this);
+  } else if (IsEqualIID(riid, IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)) {
+    *out = static_cast<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*>(this);
+  } else if (IsEqualIID(riid, IID_ICoreWebView2WebMessageReceivedEventHandler)) {
+    *out = static_cast<ICoreWebView2WebMessageReceivedEventHandler*>(this);
+  } else if (IsEqualIID(riid, IID_ICoreWebView2PermissionRequestedEventHandler)) {
+    *out = static_cast<ICoreWebView2PermissionRequestedEventHandler*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG webview2_com_handler::AddRef() { return ++ref_count_; }
+
+ULONG webview2_com_handler::Release() {
+  ULONG left = --ref_count_;
+  if (left == 0) delete this;
+  return left;
+}
+
+void webview2_com_handler::detach() {
+  on_message_ = [](const std::string&) {};
+  end_startup();
+}
+
+void webview2_com_handler::end_startup() {
+  on_complete_ = [](ICoreWebView2Controller*, ICoreWebView2*) {};
+  attempt_ = [] { return E_ABORT; };
+  budget_.attempts_made = budget_.max_attempts;
+}
+
+void webview2_com_handler::try_create_environment() {
+  auto outcome = run_attempts(
+      budget_, [this] { return static_cast<std::int32_t>(attempt_()); },
+      [](int ms) { Sleep(static_cast<DWORD>(ms)); });
+  if (outcome == attempt_outcome::spent) on_complete_(nullptr, nullptr);
+}
+
+HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Environment* env) {
+  if (SUCCEEDED(hr) && env && SUCCEEDED(env->CreateCoreWebView2Controller(window_, this))) {
+    return S_OK;
+  }
+  try_create_environment();
+  return S_OK;
+}
+
+HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* controller) {
+  if (SUCCEEDED(hr) && controller) {
+    ICoreWebView2* webview = nullptr;
+    controller->get_CoreWebView2(&webview);
+    if (webview) {
+      EventRegistrationToken token{};
+      webview->add_WebMessageReceived(this, &token);
+      webview->add_PermissionRequested(this, &token);
+    }
+    on_complete_(controller, webview);
+    if (webview) webview->Release();
+    return S_OK;
+  }
+  if (hr == static_cast<HRESULT>(hr_abort) || hr == static_cast<HRESULT>(hr_invalid_state)) {
+    return S_OK;
+  }
+  try_create_environment();
+  return S_OK;
+}
+
+HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
+                                     ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!args) return S_OK;
+  LPWSTR message = nullptr;
+  if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) {
+    if (message) CoTaskMemFree(message);
+    return S_OK;
+  }
+  std::string text = vorlix::engine::narrow_strict(message);
+  CoTaskMemFree(message);
+  std::wstring source;
+  LPWSTR uri = nullptr;
+  if (SUCCEEDED(args->get_Source(&uri)) && uri) source = uri;
+  if (uri) CoTaskMemFree(uri);
+  (void)sender;
+  vorlix::engine::feed_page_message_log(text, source);
+  on_message_(text);
+  return S_OK;
+}
+
+HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
+                                     ICoreWebView2PermissionRequestedEventArgs* args) {
+  if (g_permission_handler) return g_permission_handler(sender, args);
+  return S_OK;
+}
+
+}  // namespace webview::detail

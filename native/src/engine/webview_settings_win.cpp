@@ -1,0 +1,45 @@
+#include "engine/webview_settings.h"
+
+#include <webview2_sdk.h>
+#include <wrl/client.h>
+
+#include "core/environment.h"
+#include "core/launch_config.h"
+#include "text/text.h"
+
+namespace vorlix::engine {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+const std::wstring& user_agent() {
+  static const std::wstring ua = [] {
+    auto value = core::read_narrow(core::process_environment(), L"VORLIX_UA", 2047);
+    return value ? text::utf8_to_utf16(*value) : std::wstring();
+  }();
+  return ua;
+}
+}  // namespace
+
+void apply_user_agent(ICoreWebView2* webview) {
+  if (!webview || user_agent().empty()) return;
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(webview->get_Settings(&settings)) || !settings) return;
+  ComPtr<ICoreWebView2Settings2> settings2;
+  if (FAILED(settings.As(&settings2))) return;
+  settings2->put_UserAgent(user_agent().c_str());
+}
+
+void apply_launcher_settings(ICoreWebView2* webview) {
+  if (!webview) return;
+  apply_user_agent(webview);
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(webview->get_Settings(&settings)) || !settings) return;
+  settings->put_AreDevToolsEnabled(core::config().developer_mode ? TRUE : FALSE);
+  ComPtr<ICoreWebView2Settings3> settings3;
+  if (SUCCEEDED(settings.As(&settings3))) {
+    settings3->put_AreBrowserAcceleratorKeysEnabled(core::config().browser_accel ? TRUE : FALSE);
+  }
+}
+
+}  // namespace vorlix::engine

@@ -1,0 +1,570 @@
+#include "webview/detail/win32_edge_engine.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/dpi_awareness.h"
+#include "bridge/script_templates.h"
+#include "page_scripts.h"
+#include "engine/engine_utf.h"
+#include "engine/title_bar_theme.h"
+#include "webview/detail/backends/webview2_environment.h"
+
+namespace webview::detail {
+
+namespace {
+
+// How long start-up waits for the web view before it gives up. Some failures of the
+// runtime complete nothing at all; without a limit the launcher would wait, windowless,
+// forever.
+constexpr UINT startup_timeout_ms = 30000;
+
+template <typename F>
+F user32_export(const char* name) {
+  static HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+                : nullptr;
+}
+
+int dpi_of(HWND window) {
+  using get_dpi_fn = UINT(WINAPI*)(HWND);
+  static auto get_dpi = user32_export<get_dpi_fn>("GetDpiForWindow");
+  if (!get_dpi || !window) return 96;
+  UINT dpi = get_dpi(window);
+  return dpi ? static_cast<int>(dpi) : 96;
+}
+
+// Outer size for a client size at the given DPI.
+SIZE window_size_for(int client_width, int client_height, DWORD style, int dpi) {
+  RECT r{0, 0, client_width, client_height};
+  using adjust_fn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static auto adjust_for_dpi = user32_export<adjust_fn>("AdjustWindowRectExForDpi");
+  if (adjust_for_dpi) {
+    adjust_for_dpi(&r, style, FALSE, 0, static_cast<UINT>(dpi));
+  } else {
+    AdjustWindowRect(&r, style, FALSE);
+  }
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+constexpr UINT size_only = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+
+bool transparent_requested() {
+  // Present with any value, even an empty one.
+  return GetEnvironmentVariableW(L"VORLIX_TRANSPARENT", nullptr, 0) > 0;
+}
+
+// Completion of AddScriptToExecuteOnDocumentCreated. The state is shared so a wait that
+// ends early (a quit) leaves nothing dangling for a late completion.
+struct script_added_state {
+  bool done = false;
+  std::wstring id;
+};
+
+class webview2_user_script_added_handler final
+    : public ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler {
+ public:
+  explicit webview2_user_script_added_handler(std::shared_ptr<script_added_state> state)
+      : state_(std::move(state)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) ||
+        IsEqualIID(riid, IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler)) {
+      *out = static_cast<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, LPCWSTR id) override {
+    if (SUCCEEDED(hr) && id) state_->id = id;
+    state_->done = true;
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+  std::shared_ptr<script_added_state> state_;
+};
+
+// The flag of the start-up that is waiting; one engine per process, UI thread only.
+bool* g_startup_waiting = nullptr;
+
+void CALLBACK startup_timeout(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_startup_waiting) *g_startup_waiting = false;
+}
+
+void register_class(const wchar_t* name, WNDPROC proc, HICON icon) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = name;
+  wc.lpfnWndProc = proc;
+  wc.hIcon = icon;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  RegisterClassExW(&wc);
+}
+
+void stop_engine_procs(HWND w) {
+  if (!w) return;
+  SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+}
+
+}  // namespace
+
+win32_edge_engine::win32_edge_engine(bool debug) {
+  ui_thread_id_ = GetCurrentThreadId();
+  loader_ = LoadLibraryW(L"WebView2Loader.dll");
+  try {
+    if (!runtime_available(loader_)) {
+      throw exception(error_code::missing_dependency, "WebView2 is unavailable");
+    }
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (hr == RPC_E_CHANGED_MODE) {
+      throw exception(error_code::invalid_state,
+                      "CoInitializeEx already called with a different concurrency model");
+    }
+    if (hr != S_OK && hr != S_FALSE) {
+      throw exception(error_code::unspecified, "Unexpected result from CoInitializeEx");
+    }
+    com_initialised_ = true;
+    create_windows();
+    embed(widget_, debug).ensure_ok();
+  } catch (...) {
+    // The windows stay for the process exit that follows, but nothing of this engine
+    // may run for them once it is freed.
+    stop_engine_procs(widget_);
+    stop_engine_procs(window_);
+    stop_engine_procs(message_window_);
+    release_everything();
+    if (loader_) FreeLibrary(loader_);
+    loader_ = nullptr;
+    if (com_initialised_) CoUninitialize();
+    com_initialised_ = false;
+    throw;
+  }
+  if (init_script_added()) dispatch_size_default();
+}
+
+void win32_edge_engine::create_windows() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const bool transparent = transparent_requested();
+
+  vorlix::engine::make_process_dpi_aware();
+  HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(32512), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  register_class(L"webview", &window_proc, icon);
+  CreateWindowExW(transparent ? WS_EX_NOREDIRECTIONBITMAP : 0, L"webview", L"",
+                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
+                  instance, this);
+  if (!window_) throw exception(error_code::invalid_state, "Window is null");
+  window_opened();
+  dpi_ = dpi_of(window_);
+
+  register_class(L"webview_widget", &widget_proc, nullptr);
+  CreateWindowExW(WS_EX_CONTROLPARENT | (transparent ? WS_EX_NOREDIRECTIONBITMAP : 0),
+                  L"webview_widget", nullptr, WS_CHILD, 0, 0, 0, 0, window_, nullptr, instance,
+                  this);
+  if (!widget_) throw exception(error_code::invalid_state, "Widget window is null");
+
+  register_class(L"webview_message", &message_proc, nullptr);
+  CreateWindowExW(0, L"webview_message", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                  this);
+  if (!message_window_) throw exception(error_code::invalid_state, "Message window is null");
+}
+
+noresult win32_edge_engine::embed(HWND target, bool debug) {
+  std::wstring folder;
+  if (!main_user_data_folder(folder)) {
+    return make_error(error_code::unspecified, "SHGetFolderPathW failed");
+  }
+
+  bool waiting = true;
+  com_handler_ = new webview2_com_handler(
+      target, [this](const std::string& message) { on_message(message); },
+      [this, &waiting](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
+        if (controller && webview && !controller_ && !webview_) {
+          controller->AddRef();
+          webview->AddRef();
+          controller_ = controller;
+          webview_ = webview;
+        }
+        waiting = false;
+      },
+      [this, folder] {
+        return create_environment(loader_, folder.c_str(), options_provider(), com_handler_);
+      });
+
+  com_handler_->try_create_environment();
+  noresult waited = wait_for_controller(waiting);
+  com_handler_->end_startup();
+  if (!waited.ok()) return waited;
+  if (!controller_ || !webview_) return make_error(error_code::invalid_state);
+
+  ICoreWebView2Settings* settings = nullptr;
+  if (FAILED(webview_->get_Settings(&settings)) || !settings) {
+    return make_error(error_code::unspecified, "get_Settings failed");
+  }
+  HRESULT dev = settings->put_AreDevToolsEnabled(debug ? TRUE : FALSE);
+  HRESULT status = SUCCEEDED(dev) ? settings->put_IsStatusBarEnabled(FALSE) : dev;
+  settings->Release();
+  if (FAILED(dev)) return make_error(error_code::unspecified, "put_AreDevToolsEnabled failed");
+  if (FAILED(status)) return make_error(error_code::unspecified, "put_IsStatusBarEnabled failed");
+
+  init(vorlix::scripts::post_alias());
+  init(vorlix::scripts::page_object_for(vorlix::scripts::main_post_function()));
+  set_init_script_added();
+
+  RECT bounds{};
+  GetClientRect(widget_, &bounds);
+  controller_->put_Bounds(bounds);
+  controller_->put_IsVisible(TRUE);
+  ShowWindow(widget_, SW_SHOW);
+  UpdateWindow(widget_);
+  controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  return {};
+}
+
+noresult win32_edge_engine::wait_for_controller(bool& waiting) {
+  g_startup_waiting = &waiting;
+  UINT_PTR timer = waiting ? SetTimer(nullptr, 0, startup_timeout_ms, &startup_timeout) : 0;
+  noresult outcome;
+  while (waiting) {
+    MSG msg;
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+      outcome = make_error(error_code::canceled);
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (timer) KillTimer(nullptr, timer);
+  g_startup_waiting = nullptr;
+  return outcome;
+}
+
+void win32_edge_engine::release_everything() {
+  if (com_handler_) {
+    com_handler_->detach();
+    com_handler_->Release();
+    com_handler_ = nullptr;
+  }
+  if (webview_) {
+    webview_->Release();
+    webview_ = nullptr;
+  }
+  if (controller_) {
+    controller_->Release();
+    controller_ = nullptr;
+  }
+}
+
+win32_edge_engine::~win32_edge_engine() {
+  release_everything();
+  if (widget_) SetWindowLongPtrW(widget_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  if (window_) SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  if (widget_) {
+    DestroyWindow(widget_);
+    widget_ = nullptr;
+  }
+  if (window_) {
+    DestroyWindow(window_);
+    window_ = nullptr;
+    window_closed(true);
+  }
+  deplete_run_loop_event_queue();
+  if (message_window_) {
+    SetWindowLongPtrW(message_window_, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    DestroyWindow(message_window_);
+    message_window_ = nullptr;
+  }
+  if (loader_) FreeLibrary(loader_);
+  loader_ = nullptr;
+  if (com_initialised_) CoUninitialize();
+}
+
+void win32_edge_engine::deplete_run_loop_event_queue() {
+  if (!message_window_) return;
+  auto done = std::make_shared<bool>(false);
+  if (!dispatch([done] { *done = true; }).ok()) return;
+  pump_while([done] { return !*done; });
+}
+
+noresult win32_edge_engine::navigate(const std::string& url) {
+  if (webview_) webview_->Navigate(vorlix::engine::widen_strict(url).c_str());
+  return {};
+}
+
+result<void*> win32_edge_engine::window() {
+  if (window_) return static_cast<void*>(window_);
+  return make_error(error_code::invalid_state);
+}
+
+result<void*> win32_edge_engine::widget() {
+  if (widget_) return static_cast<void*>(widget_);
+  return make_error(error_code::invalid_state);
+}
+
+result<void*> win32_edge_engine::controller() {
+  if (controller_) return static_cast<void*>(controller_);
+  return make_error(error_code::invalid_state);
+}
+
+noresult win32_edge_engine::run() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return {};
+}
+
+noresult win32_edge_engine::terminate() {
+  PostQuitMessage(0);
+  return {};
+}
+
+noresult win32_edge_engine::dispatch(dispatch_fn f) {
+  auto* closure = new dispatch_fn(std::move(f));
+  if (!message_window_ ||
+      !PostMessageW(message_window_, WM_APP, 0, reinterpret_cast<LPARAM>(closure))) {
+    delete closure;
+    return make_error(error_code::unspecified, "PostMessageW failed");
+  }
+  return {};
+}
+
+noresult win32_edge_engine::set_title(const std::string& title) {
+  if (window_) SetWindowTextW(window_, vorlix::engine::widen_strict(title).c_str());
+  return {};
+}
+
+noresult win32_edge_engine::set_size(int width, int height, int hint) {
+  if (!window_) return make_error(error_code::invalid_state);
+  DWORD style = static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE));
+  if (hint == WEBVIEW_HINT_NONE || hint == WEBVIEW_HINT_FIXED) dpi_ = dpi_of(window_);
+  size_plan plan = plan_set_size(width, height, hint, style, dpi_);
+  if (plan.style != style) SetWindowLongA(window_, GWL_STYLE, static_cast<LONG>(plan.style));
+  if (plan.store_max) max_size_ = POINT{width, height};
+  if (plan.store_min) min_size_ = POINT{width, height};
+  if (plan.resize) {
+    SIZE outer = window_size_for(plan.client_width, plan.client_height, plan.style, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, size_only);
+  }
+  if (!window_shown_) {
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+    SetFocus(window_);
+    window_shown_ = true;
+  }
+  return {};
+}
+
+noresult win32_edge_engine::show_html(const std::string& html) {
+  if (webview_) webview_->NavigateToString(vorlix::engine::widen_strict(html).c_str());
+  return {};
+}
+
+noresult win32_edge_engine::eval(const std::string& js) {
+  if (webview_) webview_->ExecuteScript(vorlix::engine::widen_strict(js).c_str(), nullptr);
+  return {};
+}
+
+user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
+  std::wstring code = vorlix::engine::widen_strict(js);
+  auto state = std::make_shared<script_added_state>();
+  if (webview_) {
+    auto* handler = new webview2_user_script_added_handler(state);
+    HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler);
+    handler->Release();
+    if (SUCCEEDED(hr)) {
+      // A default-size closure that runs during the wait must not size the window yet.
+      set_size_set(true);
+      pump_while([state] { return !state->done; });
+      if (!window_shown_) {
+        set_size_set(false);
+        dispatch_size_default();
+      }
+    }
+  }
+  return user_script(js, user_script::make_impl(state->id, std::move(code)));
+}
+
+void win32_edge_engine::drop_user_scripts(std::list<user_script>& scripts) {
+  if (!webview_) return;
+  for (auto& script : scripts) {
+    webview_->RemoveScriptToExecuteOnDocumentCreated(script.get_impl().id.c_str());
+  }
+}
+
+void win32_edge_engine::pump_while(const std::function<bool()>& predicate) {
+  while (predicate()) {
+    MSG msg;
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got < 1) {
+      // Keep the quit for the loop that owns it.
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void win32_edge_engine::resize_widget() {
+  if (!widget_ || !window_) return;
+  RECT r{};
+  GetClientRect(GetParent(widget_), &r);
+  MoveWindow(widget_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+LRESULT CALLBACK win32_edge_engine::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+    auto* engine = static_cast<win32_edge_engine*>(cs->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
+    engine->window_ = hwnd;
+    using get_context_fn = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using equal_fn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
+    using enable_fn = BOOL(WINAPI*)(HWND);
+    auto get_context = user32_export<get_context_fn>("GetWindowDpiAwarenessContext");
+    auto equal = user32_export<equal_fn>("AreDpiAwarenessContextsEqual");
+    if (get_context && equal &&
+        equal(get_context(hwnd), DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE)) {
+      if (auto enable = user32_export<enable_fn>("EnableNonClientDpiScaling")) enable(hwnd);
+    }
+    vorlix::engine::apply_title_bar_theme(hwnd);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  auto* engine = reinterpret_cast<win32_edge_engine*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!engine) return DefWindowProcW(hwnd, msg, wp, lp);
+  return engine->on_window_message(hwnd, msg, wp, lp);
+}
+
+LRESULT win32_edge_engine::on_window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_DESTROY:
+      window_ = nullptr;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      window_closed(false);
+      return 0;
+    case WM_SIZE:
+      resize_widget();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && controller_) {
+        controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      }
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (lp && lstrcmpW(reinterpret_cast<LPCWSTR>(lp), L"ImmersiveColorSet") == 0) {
+        vorlix::engine::apply_title_bar_theme(hwnd);
+      }
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      if (!info) return 0;
+      if (max_size_.x > 0 && max_size_.y > 0) {
+        info->ptMaxSize = max_size_;
+        info->ptMaxTrackSize = max_size_;
+      }
+      if (min_size_.x > 0 && min_size_.y > 0) info->ptMinTrackSize = min_size_;
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      int new_dpi = HIWORD(wp);
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      int w = scale_ratio(client.right - client.left, new_dpi, dpi_);
+      int h = scale_ratio(client.bottom - client.top, new_dpi, dpi_);
+      DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+      SIZE outer = window_size_for(w, h, style, new_dpi);
+      SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, size_only);
+      if (new_dpi > 0) dpi_ = new_dpi;
+      return 0;
+    }
+    case WM_GETDPISCALEDSIZE: {
+      auto* size = reinterpret_cast<SIZE*>(lp);
+      if (!size) return FALSE;
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      size->cx = scale_ratio(client.right - client.left, static_cast<int>(wp), dpi_);
+      size->cy = scale_ratio(client.bottom - client.top, static_cast<int>(wp), dpi_);
+      return TRUE;
+    }
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+LRESULT CALLBACK win32_edge_engine::widget_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* engine = static_cast<win32_edge_engine*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
+    engine->widget_ = hwnd;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  auto* engine = reinterpret_cast<win32_edge_engine*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!engine) return DefWindowProcW(hwnd, msg, wp, lp);
+  switch (msg) {
+    case WM_DESTROY:
+      engine->widget_ = nullptr;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      return 0;
+    case WM_SIZE:
+      if (engine->controller_) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        engine->controller_->put_Bounds(r);
+      }
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+LRESULT CALLBACK win32_edge_engine::message_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* engine = static_cast<win32_edge_engine*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
+    engine->message_window_ = hwnd;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  auto* engine = reinterpret_cast<win32_edge_engine*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!engine) return DefWindowProcW(hwnd, msg, wp, lp);
+  switch (msg) {
+    case WM_DESTROY:
+      engine->message_window_ = nullptr;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      return 0;
+    case WM_APP:
+      if (lp) {
+        std::unique_ptr<dispatch_fn> closure(reinterpret_cast<dispatch_fn*>(lp));
+        try {
+          (*closure)();
+        } catch (...) {
+          // A failing closure must not unwind through the window system.
+        }
+      }
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+}  // namespace webview::detail

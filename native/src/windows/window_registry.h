@@ -1,0 +1,61 @@
+// The window vocabulary: the main window (id "main" or empty), secondary windows in the
+// registry (ordered by id), and the lookup every window command uses. UI thread only.
+#pragma once
+#include <webview2_sdk.h>
+#include <wrl/client.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wire/menu_model.h"
+
+namespace vorlix::windows {
+
+struct window_record {
+  HWND hwnd = nullptr;
+  Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
+  Microsoft::WRL::ComPtr<ICoreWebView2> webview;
+  bool transparent = false;
+  bool frameless = false;
+  int min_width = 0;  // logical pixels, 0 = none
+  int min_height = 0;
+  std::string url;
+  std::vector<std::string> pending_scripts;
+  std::vector<wire::top_menu> menu_override;
+  bool has_menu_override = false;
+  bool show_menu_bar = true;
+  HMENU menu_bar = nullptr;  // owned; destroyed at teardown unless attached to the window
+};
+
+using window_registry_map = std::map<std::string, std::unique_ptr<window_record>>;
+window_registry_map& window_registry();
+
+// The main window's web view objects and menu block (it has no record).
+struct main_window_state {
+  HWND hwnd = nullptr;
+  Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
+  Microsoft::WRL::ComPtr<ICoreWebView2> webview;
+  std::vector<wire::top_menu> menu_override;
+  bool has_menu_override = false;
+  bool show_menu_bar = true;
+  HMENU menu_bar = nullptr;
+};
+main_window_state& main_window();
+
+bool is_main_id(const std::string& id);
+
+// "" and "main": the main window (null in headless mode); otherwise the record's window.
+HWND resolve_window(const std::string& id);
+// Registry lookup; "main" is never found.
+window_record* find_window_record(const std::string& id);
+// "main" for the main window only when asked; otherwise the registry id, or "".
+std::string window_id_of(HWND hwnd, bool name_main = false);
+// The main window first, then every record's window in registry order.
+std::vector<HWND> all_windows();
+
+// Resizes so the client area is want_w x want_h device pixels (no move, no activation).
+void set_client_size(HWND hwnd, int want_w, int want_h);
+
+}  // namespace vorlix::windows
