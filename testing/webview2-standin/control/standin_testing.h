@@ -80,4 +80,54 @@ inline json::value call_pumping(client& c, const std::string& request, DWORD tim
   return answer;
 }
 
+using create_environment_fn = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                                                       ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+
+// The built stand-in's CreateCoreWebView2EnvironmentWithOptions, loaded once.
+inline create_environment_fn standin_create() {
+  static create_environment_fn f = [] {
+    HMODULE m = LoadLibraryW((standin_dir() + L"\\EmbeddedBrowserWebView.dll").c_str());
+    return m ? reinterpret_cast<create_environment_fn>(GetProcAddress(m, "CreateCoreWebView2EnvironmentWithOptions"))
+             : nullptr;
+  }();
+  return f;
+}
+
+struct hosted {
+  Microsoft::WRL::ComPtr<ICoreWebView2Environment> env;
+  Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
+  Microsoft::WRL::ComPtr<ICoreWebView2> webview;
+};
+
+// An environment and a web view hosted in parent, waited for with the message loop; the
+// members stay null on failure.
+inline hosted open_webview(HWND parent, ICoreWebView2Environment* env = nullptr) {
+  hosted h;
+  h.env = env;
+  if (!h.env) {
+    create_environment_fn create = standin_create();
+    if (!create) return h;
+    bool done = false;
+    auto on_env = handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>(
+        [&](HRESULT, ICoreWebView2Environment* e) {
+          h.env = e;
+          done = true;
+          return S_OK;
+        });
+    if (FAILED(create(nullptr, nullptr, nullptr, on_env.Get())) || !pump_until([&] { return done; }) || !h.env) return h;
+  }
+  bool done = false;
+  auto on_controller = handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>(
+      [&](HRESULT, ICoreWebView2Controller* c) {
+        h.controller = c;
+        done = true;
+        return S_OK;
+      });
+  if (FAILED(h.env->CreateCoreWebView2Controller(parent, on_controller.Get())) || !pump_until([&] { return done; }) ||
+      !h.controller)
+    return h;
+  h.controller->get_CoreWebView2(&h.webview);
+  return h;
+}
+
 }  // namespace vorlix::standin::testing

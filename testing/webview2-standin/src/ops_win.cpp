@@ -3,6 +3,7 @@
 #include "args.h"
 #include "loop.h"
 #include "objects.h"
+#include "raised.h"
 
 namespace vorlix::standin {
 
@@ -161,6 +162,13 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     if (req.has("controller")) set_outcomes(creation::controller, req["controller"].str());
     set_versions(static_cast<int>(req["webviewVersion"].integer()), static_cast<int>(req["controllerVersion"].integer()));
     return reply(ok_answer().dump());
+  }
+
+  if (op == "event") {
+    json::value v = snapshot_of(static_cast<int>(req["event"].integer()));
+    if (v.is_null()) return reply(error_answer("no such event"));
+    v.set("ok", flag(true));
+    return reply(answer_with(v));
   }
 
   webview_record* r = find_webview(req);
