@@ -71,6 +71,7 @@ async function gripsOf(opts) {
 test('resize grips only in frameless, resizable secondary windows', async () => {
   const cases = [
     ['frameless secondary', {}, 1],
+    ['answered before the body exists', { syncAnswers: true }, 1],
     ['main window', { kind: 'main' }, 0],
     ['framed', { answers: { 'win.getState': { resizable: true, chrome: { frame: true } } } }, 0],
     ['not resizable', { answers: { 'win.getState': { resizable: false, chrome: { frame: false } } } }, 0],

@@ -52,21 +52,22 @@ function findCall(term, matchCase, forward) {
 
 // Installed before every other script. Each call the page makes through either bridge
 // lands in __test.calls as {method, params, raw}; __test.answers[method] (a value, a
-// function of params, or {reject: value}) answers it on the next task.
-function fakeWebview(answers) {
+// function of params, or {reject: value}) answers it on the next task, or at once.
+function fakeWebview(answers, syncAnswers) {
   return `(() => {
   const test = { posted: [], calls: [], answers: ${JSON.stringify(answers || {})}, errors: [] };
+  const later = ${syncAnswers ? '(fn) => fn()' : '(fn) => setTimeout(fn, 0)'};
   window.__test = test;
   window.addEventListener('error', (e) => test.errors.push(String(e.error && e.error.message || e.message)));
   function answer(call, reply) {
     const a = test.answers[call.method];
     if (a === undefined) return;
-    setTimeout(() => {
+    later(() => {
       let v;
       try { v = typeof a === 'function' ? a(call.params) : a; } catch (err) { v = { reject: String(err) }; }
       if (v && typeof v === 'object' && 'reject' in v && Object.keys(v).length === 1) reply(false, JSON.stringify(v.reject));
       else reply(true, v === undefined ? undefined : JSON.stringify(v));
-    }, 0);
+    });
   }
   function onPost(msg) {
     let payload, reply;
@@ -138,14 +139,14 @@ async function launch() {
   };
 }
 
-// opts: kind 'main' (default) or 'secondary', id, frameless, html, answers, before (scripts run
-// after the fake web view and before the window's scripts).
+// opts: kind 'main' (default) or 'secondary', id, frameless, html, answers, syncAnswers (answer
+// inside postMessage itself), before (scripts run after the fake web view, before the window's).
 async function openPage(browser, opts = {}) {
   const page = await browser.context.newPage();
   const html = opts.html || '<!doctype html><html><body><p>page</p></body></html>';
   await page.route(ORIGIN + '/**', (route) => route.fulfill({ body: html, contentType: 'text/html' }));
   page.on('pageerror', (err) => (page.__pageErrors = page.__pageErrors || []).push(err.message));
-  const scripts = [fakeWebview(opts.answers), ...(opts.before || []), ...windowScripts(opts)];
+  const scripts = [fakeWebview(opts.answers, opts.syncAnswers), ...(opts.before || []), ...windowScripts(opts)];
   for (const s of scripts) await page.addInitScript(s);
   await page.goto(ORIGIN + '/index.html');
   return page;

@@ -539,7 +539,8 @@
       play: function(id, name, vol, pan, rate, loop) {
         var buffer = buffers[name];
         if (!buffer) return;
-        audio();
+        // A context made before any user gesture starts suspended; each play asks again.
+        if (audio().state === 'suspended') ctx.resume().catch(noop);
         var previous = voices.get(id);
         if (previous) fadeOut(id, previous);
         while (voices.size >= MAX_VOICES) {
