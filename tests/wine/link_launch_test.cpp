@@ -1,6 +1,7 @@
 // The link as the real launcher uses it at start-up: connection failure, the greeting
 // and its token rule, and the two ways a backend ends the conversation.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,32 @@ TEST(LinkLaunch, GreetsOnlyWithATokenOf1To127Bytes) {
     EXPECT_EQ(launcher.wait(kWait), 0u);
     EXPECT_EQ(server.received().find("HELLO", 1), std::string::npos);
   }
+}
+
+TEST(LinkLaunch, PipelockCommandLocksThePipe) {
+  pipe_server server;
+  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.add_instance());  // the lock arrives as a second client
+  child launcher(headless(server.name()));
+  ASSERT_TRUE(server.accept(kWait, &launcher));
+  ASSERT_TRUE(server.read_until("SYS theme ", kWait).has_value());
+  EXPECT_TRUE(server.write_line("PIPELOCK " + server.name_utf8()));
+  // The reader runs the lock before it reads on, so this answer comes after it.
+  EXPECT_TRUE(server.write_line("PERMCHK 5 camera"));
+  EXPECT_EQ(server.read_until("GOT 5 ", kWait), "GOT 5 {\"status\":\"granted\"}");
+
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_EQ(GetSecurityInfo(server.handle(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &sd),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(dacl, nullptr);
+  EXPECT_EQ(dacl->AceCount, 3u);
+  LocalFree(sd);
+
+  EXPECT_TRUE(server.write_line("QUIT"));
+  EXPECT_EQ(launcher.wait(kWait), 0u);
+  EXPECT_EQ(crlf_to_lf(launcher.err()), "");
 }
 
 }  // namespace

@@ -42,13 +42,18 @@ std::unique_ptr<child> start_connected(pipe_server& server, launch how) {
 }
 
 TEST(LinkGreeting, GreetsThenRemovesTheToken) {
-  pipe_server server;
-  launch how = probe(L"greet", server.name(), {L"s3cr3t-token"});
-  how.set_env.emplace_back(L"VORLIX_PIPE_TOKEN", L"s3cr3t-token");
-  auto c = start_connected(server, how);
-  EXPECT_EQ(server.read_line(kWait), "HELLO s3cr3t-token");
-  EXPECT_EQ(server.read_line(kWait), "TOKEN before=set os=unset crt=unset");
-  EXPECT_EQ(c->wait(kWait), 0u);
+  // A token with a line break would tear the first line: no greeting, still removed.
+  const std::pair<std::wstring, bool> rows[] = {{L"s3cr3t-token", true}, {L"ab\ncd", false}, {L"ab\rcd", false}};
+  for (const auto& [token, greeted] : rows) {
+    SCOPED_TRACE(vorlix::peer::to_utf8(token));
+    pipe_server server;
+    launch how = probe(L"greet", server.name(), {token});
+    how.set_env.emplace_back(L"VORLIX_PIPE_TOKEN", token);
+    auto c = start_connected(server, how);
+    if (greeted) EXPECT_EQ(server.read_line(kWait), "HELLO " + vorlix::peer::to_utf8(token));
+    EXPECT_EQ(server.read_line(kWait), "TOKEN before=set os=unset crt=unset");
+    EXPECT_EQ(c->wait(kWait), 0u);
+  }
 }
 
 TEST(LinkConnect, RetriesUntilThePipeAppears) {

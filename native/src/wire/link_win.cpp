@@ -43,6 +43,12 @@ void pipelock_failed(const std::string& pipe_name, DWORD code) {
   if (code != 0) std::fprintf(stderr, "launcher: PIPELOCK %s failed (%lu)\n", pipe_name.c_str(), code);
 }
 
+bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+void report_dropped_line() {
+  if (core::launcher_debug()) std::fputs("launcher: dropped a wire line with a raw line break\n", stderr);
+}
+
 }  // namespace
 
 bool connect(const std::string& pipe_name) {
@@ -83,17 +89,21 @@ bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long*
 }
 
 void send_greeting(const std::string& token) {
-  const std::string line = "HELLO " + token + "\n";
-  write_all(line.data(), line.size());
+  // A token with a line break would split the first line; the backend gets no greeting.
+  if (has_line_break(token)) {
+    report_dropped_line();
+  } else {
+    const std::string line = "HELLO " + token + "\n";
+    write_all(line.data(), line.size());
+  }
   // Children started later must not inherit the secret; clear the CRT's copy too.
   _wputenv(L"VORLIX_PIPE_TOKEN=");
   SetEnvironmentVariableW(L"VORLIX_PIPE_TOKEN", nullptr);
 }
 
 void send_line(std::string_view line) {
-  if (line.find_first_of("\r\n") != std::string_view::npos) {
-    if (core::launcher_debug())
-      std::fputs("launcher: dropped a wire line with a raw line break\n", stderr);
+  if (has_line_break(line)) {
+    report_dropped_line();
     return;
   }
   std::lock_guard<std::mutex> lock(g_write_mutex);
