@@ -34,11 +34,11 @@ test('request bodies of every kind, headers and ids', async () => {
     const start = window.__test.calls.length;
     for (const [key, body] of Object.entries(bodies)) window.vorl.fetch('https://x.test/' + key, { body, method: 'POST' });
     window.vorl.fetch('https://x.test/h1', { headers: new Headers({ 'X-A': '1', Accept: 'a' }) });
-    window.vorl.fetch('https://x.test/h2', { headers: [['x-a', '1'], ['x-a', '2']], redirect: 'manual', stream: true });
+    window.vorl.fetch('https://x.test/h2', { headers: [['x-a', '1'], ['x-a', '2'], ['__proto__', 'p']], redirect: 'manual', stream: true });
     window.vorl.fetch(new URL('https://x.test/h3'), { headers: { 'X-Plain': 'p' } });
     const posted = () => window.__test.calls.slice(start).filter((c) => c.method === 'fetch');
     while (posted().length < 13) await new Promise((r) => setTimeout(r, 5)); // the Blob is read asynchronously
-    return posted().map((c) => c.params);
+    return posted().map((c) => ({ ...c.params, raw: c.raw }));
   });
   const byPath = Object.fromEntries(sent.map((p) => [new URL(p.url).pathname.slice(1), p]));
   const body = (k) => ({ bodyText: byPath[k].bodyText, bodyB64: byPath[k].bodyB64 });
@@ -50,11 +50,12 @@ test('request bodies of every kind, headers and ids', async () => {
   assert.equal(byPath.long.bodyB64, LONG_B64);
   assert.deepEqual(body('other'), { bodyText: '42', bodyB64: undefined });
 
-  assert.deepEqual(Object.keys(byPath.none), ['url', 'id', 'stream', 'method']);
+  assert.deepEqual(Object.keys(byPath.none), ['url', 'id', 'stream', 'method', 'raw']);
   assert.equal(byPath.text.method, 'POST');
   assert.equal(byPath.text.stream, false);
   assert.deepEqual(byPath.h1.headers, { accept: 'a', 'x-a': '1' });
-  assert.deepEqual(byPath.h2.headers, { 'x-a': '1, 2' });
+  // Checked on the posted text: handing objects back to node would drop a "__proto__" key.
+  assert.match(byPath.h2.raw, /"headers":\{"x-a":"1, 2","__proto__":"p"\}/);
   assert.equal(byPath.h2.redirect, 'manual');
   assert.equal(byPath.h2.stream, true);
   assert.deepEqual(byPath.h3.headers, { 'X-Plain': 'p' });

@@ -112,7 +112,8 @@
 
   function plainHeaders(headers) {
     if (!headers) return undefined;
-    var out = {};
+    // No prototype, so a header named like an Object property is kept as a header.
+    var out = Object.create(null);
     var add = function(value, key) {
       out[key] = key in out ? out[key] + ', ' + value : String(value);
     };
