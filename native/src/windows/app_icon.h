@@ -1,0 +1,17 @@
+// The application icon (VORLIX_ICON), used by the main window, the tray and the
+// application-icon command.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace vorlix::windows {
+
+// Any image GDI+ reads, as one icon handle (large and small alike); null on failure.
+HICON load_app_icon(const std::string& path);
+
+// The icon loaded at start-up, or null.
+HICON app_icon();
+void set_app_icon(HICON icon);
+
+}  // namespace vorlix::windows
