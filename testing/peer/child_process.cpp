@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <cwctype>
+#include <initializer_list>
 #include <map>
 
 #include "peer/peer.h"
