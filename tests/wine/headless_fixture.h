@@ -15,9 +15,10 @@
 namespace vorlix::testing {
 
 constexpr DWORD wire_wait = 20000;
+using env_list = std::vector<std::pair<std::wstring, std::wstring>>;
 
 inline peer::launch headless_launch_of(const peer::pipe_server& server,
-                                       std::vector<std::pair<std::wstring, std::wstring>> env = {}) {
+                                       env_list env = {}) {
   peer::launch how;
   how.exe = peer::beside_me(L"vorlix-launcher.exe");
   how.args = {L"page.html", server.name()};
@@ -33,7 +34,7 @@ struct headless_launcher {
   std::unique_ptr<peer::child> process;
   std::optional<std::string> theme;
 
-  explicit headless_launcher(std::vector<std::pair<std::wstring, std::wstring>> env = {}) {
+  explicit headless_launcher(env_list env = {}) {
     process = std::make_unique<peer::child>(headless_launch_of(server, std::move(env)));
     EXPECT_TRUE(process->ok()) << process->start_error();
     EXPECT_TRUE(server.accept(wire_wait, process.get()));

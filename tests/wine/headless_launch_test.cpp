@@ -34,7 +34,7 @@ TEST(HeadlessLaunch, FirstLineIsTheAppThemeFromTheRegistry) {
 }
 
 TEST(HeadlessLaunch, GreetingComesBeforeTheTheme) {
-  headless_launcher l(std::vector<std::pair<std::wstring, std::wstring>>{{L"VORLIX_PIPE_TOKEN", L"tok-123"}});
+  headless_launcher l(env_list{{L"VORLIX_PIPE_TOKEN", L"tok-123"}});
   EXPECT_EQ(l.theme, "HELLO tok-123");
   auto theme = l.next();
   ASSERT_TRUE(theme);
