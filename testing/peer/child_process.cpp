@@ -173,7 +173,7 @@ bool child::running() const { return process_ && WaitForSingleObject(process_, 0
 
 void child::kill() {
   if (running()) {
-    TerminateProcess(process_, 259);
+    TerminateProcess(process_, killed_exit_code);
     WaitForSingleObject(process_, 5000);
   }
 }

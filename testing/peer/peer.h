@@ -106,6 +106,9 @@ struct launch {
 // kills whatever is still running.
 class child {
  public:
+  // The exit code kill() gives; not STILL_ACTIVE, so a killed child never looks alive.
+  static constexpr DWORD killed_exit_code = 0xDEAD;
+
   explicit child(const launch& how);
   ~child();
   child(const child&) = delete;
