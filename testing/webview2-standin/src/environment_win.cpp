@@ -54,6 +54,12 @@ HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user
   r.user_data_folder = text_or_null(user_data_folder);
   r.options = read_options(options);
   r.internal = std::move(internal);
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&pin_module), &self);
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+  r.module = utf8(std::wstring(path, n < MAX_PATH ? n : 0));
   environments().push_back(std::move(r));
   if (!handler) return E_POINTER;
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);

@@ -148,6 +148,7 @@ void handle_request(const std::string& line, const reply_fn& reply) {
       o.set("userDataFolder", e.user_data_folder);
       o.set("options", e.options);
       o.set("internal", e.internal);
+      o.set("module", str(e.module));
       a.push(o);
     }
     json::value v = ok_answer();

@@ -25,7 +25,7 @@ void paint(HWND w, webview_record& r) {
   SetBkMode(dc, TRANSPARENT);
   int luma = c.A == 0 ? 255 : (c.R * 3 + c.G * 6 + c.B) / 10;
   SetTextColor(dc, luma < 128 ? RGB(240, 240, 240) : RGB(30, 30, 30));
-  std::wstring text = L"WebView2 stand-in #" + std::to_wstring(r.id) + L"\n" + r.title + L"\n" + r.url;
+  std::wstring text = L"WebView2 stand-in #" + std::to_wstring(r.id) + L"\ntitle: " + r.title + L"\nurl: " + r.url;
   RECT box = rc;
   InflateRect(&box, -12, -12);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);

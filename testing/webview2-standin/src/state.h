@@ -72,6 +72,7 @@ struct environment_record {
   json::value user_data_folder;
   json::value options;
   json::value internal;
+  std::string module;  // path of the DLL that served the call
 };
 
 std::vector<std::unique_ptr<webview_record>>& webviews();
