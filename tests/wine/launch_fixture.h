@@ -69,7 +69,8 @@ struct normal_launcher {
     how.set_env = {{L"VORLIX_STANDIN_PIPE", control_pipe}, {L"VORLIX_WEBVIEW2_DATA", dir + L"\\data"}};
     for (auto& e : opts.env) how.set_env.push_back(std::move(e));
     how.unset_env = {L"VORLIX_PIPE_TOKEN", L"VORLIX_LAUNCHER_DEBUG", L"VORLIX_NO_MAIN_WINDOW",
-                     L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER"};
+                     L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER",
+                     L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"VORLIX_STANDIN_VERSION"};
     process = std::make_unique<peer::child>(how);
     EXPECT_TRUE(process->ok()) << process->start_error();
     if (!expect_connect) return;
