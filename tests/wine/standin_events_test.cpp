@@ -432,4 +432,80 @@ TEST_F(StandinEvents, DownloadsMoveOnAsTheTestSays) {
             "download not started");
 }
 
+TEST_F(StandinEvents, CookieStoreAndPdfOutput) {
+  ComPtr<ICoreWebView2_2> w2;
+  ASSERT_EQ(h_.webview.As(&w2), S_OK);
+  ComPtr<ICoreWebView2CookieManager> cookies;
+  ASSERT_EQ(w2->get_CookieManager(&cookies), S_OK);
+  cookies->DeleteAllCookies();
+  ComPtr<ICoreWebView2Cookie> c;
+  EXPECT_EQ(cookies->CreateCookie(L"", L"v", L"app.test", L"/", &c), E_INVALIDARG);
+  ASSERT_EQ(cookies->CreateCookie(L"sid", L"42", L".app.test", L"", &c), S_OK);
+  c->put_IsSecure(TRUE);
+  c->put_Expires(1700000000.5);
+  ASSERT_EQ(cookies->AddOrUpdateCookie(c.Get()), S_OK);
+  ASSERT_TRUE(call("setCookie", R"("name":"theme","value":"dark","domain":"www.app.test","path":"/ui")")["ok"].boolean());
+
+  auto names_for = [&](LPCWSTR url) {
+    std::vector<std::string> names;
+    bool done = false;
+    auto got = stt::handler<ICoreWebView2GetCookiesCompletedHandler, HRESULT, ICoreWebView2CookieList*>(
+        [&](HRESULT hr, ICoreWebView2CookieList* list) {
+          UINT32 n = 0;
+          if (SUCCEEDED(hr)) list->get_Count(&n);
+          for (UINT32 i = 0; i < n; ++i) {
+            ComPtr<ICoreWebView2Cookie> item;
+            LPWSTR name = nullptr;
+            list->GetValueAtIndex(i, &item);
+            item->get_Name(&name);
+            names.push_back(take(name));
+          }
+          done = true;
+          return S_OK;
+        });
+    EXPECT_EQ(cookies->GetCookies(url, got.Get()), S_OK);
+    EXPECT_FALSE(done) << "completed inside GetCookies";
+    stt::pump_until([&] { return done; });
+    return names;
+  };
+  using names = std::vector<std::string>;
+  EXPECT_EQ(names_for(L""), (names{"sid", "theme"}));
+  EXPECT_EQ(names_for(L"https://www.app.test/ui/page"), (names{"sid", "theme"}));
+  EXPECT_EQ(names_for(L"http://www.app.test/ui/page"), (names{"theme"}));  // sid is secure
+  EXPECT_EQ(names_for(L"https://app.test/other"), (names{"sid"}));
+  EXPECT_EQ(names_for(L"https://elsewhere.test/"), (names{}));
+
+  value listed = call("cookies", "");
+  ASSERT_EQ(listed["cookies"].size(), 2u) << listed.dump();
+  EXPECT_EQ(listed["cookies"][0]["path"].str(), "/");
+  EXPECT_EQ(listed["cookies"][0]["expires"].number(), 1700000000.5);
+  EXPECT_TRUE(listed["cookies"][1]["expires"].is_null());
+  cookies->DeleteCookiesWithDomainAndPath(L"sid", L"app.test", L"/");  // the stored domain has a dot
+  EXPECT_EQ(call("cookies", "")["cookies"].size(), 2u);
+  cookies->DeleteCookiesWithDomainAndPath(L"sid", L".app.test", L"/");
+  EXPECT_EQ(call("cookies", "")["cookies"].size(), 1u);
+  cookies->DeleteAllCookies();
+
+  ComPtr<ICoreWebView2_7> w7;
+  ASSERT_EQ(h_.webview.As(&w7), S_OK);
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::wstring pdf = std::wstring(tmp) + L"standin-" + std::to_wstring(GetCurrentProcessId()) + L".pdf";
+  int result = -1;
+  auto printed = stt::handler<ICoreWebView2PrintToPdfCompletedHandler, HRESULT, BOOL>([&](HRESULT hr, BOOL ok) {
+    result = SUCCEEDED(hr) && ok;
+    return S_OK;
+  });
+  ASSERT_EQ(w7->PrintToPdf(pdf.c_str(), nullptr, printed.Get()), S_OK);
+  EXPECT_EQ(result, -1);
+  ASSERT_TRUE(stt::pump_until([&] { return result != -1; }));
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(GetFileAttributesW(pdf.c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileW(pdf.c_str());
+  result = -1;
+  w7->PrintToPdf(L"Z:\\no\\such\\folder\\x.pdf", nullptr, printed.Get());
+  ASSERT_TRUE(stt::pump_until([&] { return result != -1; }));
+  EXPECT_EQ(result, 0);
+}
+
 }  // namespace

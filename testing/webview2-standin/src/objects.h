@@ -89,6 +89,9 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(const LPCWSTR uri,
                                                              const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** env) override;
+  HRESULT STDMETHODCALLTYPE get_CookieManager(ICoreWebView2CookieManager** m) override;
+  HRESULT STDMETHODCALLTYPE PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings* settings,
+                                       ICoreWebView2PrintToPdfCompletedHandler* handler) override;
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
@@ -174,6 +177,9 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
   double scale_ = 1.0;
   BOOL external_drop_ = TRUE;
 };
+
+// The cookie manager every web view of the process shares.
+ICoreWebView2CookieManager* cookie_manager();
 
 // Records the creation and answers it later on the calling thread.
 HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user_data_folder,

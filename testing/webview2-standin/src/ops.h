@@ -23,6 +23,7 @@ json::value record_json(const webview_record& r, bool full);
 
 // Event requests live beside the events they raise; each returns false for an op it
 // does not know.
+bool handle_cookie_request(const std::string& op, const json::value& req, const reply_fn& reply);
 bool handle_event_request(const std::string& op, const json::value& req, webview_record& r, const reply_fn& reply);
 
 }  // namespace vorlix::standin

@@ -112,6 +112,7 @@ json::value record_json(const webview_record& r, bool full) {
   v.set("scripts", scripts);
   v.set("executed", strings(r.executed));
   v.set("posted", strings(r.posted));
+  v.set("pdfs", strings(r.pdfs));
   v.set("settings", r.settings);
   v.set("handlers", r.live_view ? r.live_view->handler_counts() : json::value::make_object());
   json::value filters = json::value::make_array();
@@ -165,6 +166,7 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     return reply(ok_answer().dump());
   }
 
+  if (handle_cookie_request(op, req, reply)) return;
   if (op == "event") {
     json::value v = snapshot_of(static_cast<int>(req["event"].integer()));
     if (v.is_null()) return reply(error_answer("no such event"));

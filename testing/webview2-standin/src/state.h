@@ -56,6 +56,7 @@ struct webview_record {
   std::vector<std::string> executed;
   std::deque<script_result> script_results;
   std::vector<std::pair<std::string, int>> filters;
+  std::vector<std::string> pdfs;    // PrintToPdf output paths
   std::vector<std::string> posted;  // PostWebMessageAs* from the launcher, as JSON
   std::vector<std::string> events;  // names of the events raised, in order
   json::value settings = json::value::make_object();

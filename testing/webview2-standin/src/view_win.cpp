@@ -190,6 +190,28 @@ HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
 
 HRESULT view::get_Environment(ICoreWebView2Environment** env) { return out_object(env_.Get(), env); }
 
+HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) { return out_object(cookie_manager(), m); }
+
+HRESULT view::PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings*, ICoreWebView2PrintToPdfCompletedHandler* handler) {
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (!path || !*path) return E_INVALIDARG;
+  rec_->pdfs.push_back(utf8(path));
+  // A small but well-formed PDF stands for the page.
+  std::string pdf = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\n"
+                    "trailer<</Root 1 0 R>>\n%%EOF\n";
+  HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD n = 0;
+  BOOL ok = f != INVALID_HANDLE_VALUE && WriteFile(f, pdf.data(), static_cast<DWORD>(pdf.size()), &n, nullptr);
+  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  if (handler) {
+    ComPtr<ICoreWebView2PrintToPdfCompletedHandler> h(handler);
+    loop::post([h, ok] { h->Invoke(S_OK, ok); });
+  }
+  return S_OK;
+}
+
 navigation_record* view::nav(UINT64 id) {
   for (auto& n : rec_->navigations)
     if (n.id == id) return &n;
