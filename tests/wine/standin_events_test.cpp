@@ -508,4 +508,40 @@ TEST_F(StandinEvents, CookieStoreAndPdfOutput) {
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(StandinEvents, KeysTypedIntoThePageRaiseAcceleratorsOnlyForAcceleratorKeys) {
+  std::vector<UINT> keys;
+  EventRegistrationToken t;
+  h_.controller->add_AcceleratorKeyPressed(
+      stt::handler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller*,
+                   ICoreWebView2AcceleratorKeyPressedEventArgs*>(
+          [&](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* a) {
+            UINT key = 0;
+            a->get_VirtualKey(&key);
+            keys.push_back(key);
+            return a->put_Handled(key == VK_F5);
+          })
+          .Get(),
+      &t);
+  HWND page = FindWindowExW(window_, nullptr, L"VorlixStandinPage", nullptr);
+  ASSERT_NE(page, nullptr);
+  BYTE saved[256];
+  GetKeyboardState(saved);
+  struct row {
+    UINT key;
+    bool ctrl;
+    bool raised;
+  };
+  const row rows[] = {{'A', false, false}, {'A', true, true}, {VK_F5, false, true}, {VK_LEFT, false, true}};
+  for (const row& r : rows) {
+    BYTE state[256];
+    std::copy(std::begin(saved), std::end(saved), state);
+    state[VK_CONTROL] = r.ctrl ? 0x80 : 0;
+    SetKeyboardState(state);
+    keys.clear();
+    SendMessageW(page, WM_KEYDOWN, r.key, 1);
+    EXPECT_EQ(keys.size(), r.raised ? 1u : 0u) << r.key << " ctrl=" << r.ctrl;
+  }
+  SetKeyboardState(saved);
+}
+
 }  // namespace

@@ -291,6 +291,44 @@ void raise_script_dialog(const json::value& req, webview_record& r, view& v, con
 
 }  // namespace
 
+bool key_from_page(webview_record& r, UINT msg, WPARAM wp, LPARAM lp) {
+  controller* c = r.live_controller;
+  if (!c || r.closed) return false;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+  bool character = MapVirtualKeyW(static_cast<UINT>(wp), MAPVK_VK_TO_CHAR) != 0;
+  if (!ctrl && !alt && character) return false;
+  COREWEBVIEW2_KEY_EVENT_KIND kind = msg == WM_KEYDOWN      ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN
+                                     : msg == WM_KEYUP      ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP
+                                     : msg == WM_SYSKEYDOWN ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                                            : COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
+  COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
+  status.RepeatCount = static_cast<UINT32>(lp & 0xFFFF);
+  status.ScanCode = static_cast<UINT32>((lp >> 16) & 0xFF);
+  status.IsExtendedKey = (lp >> 24) & 1;
+  status.IsMenuKeyDown = (lp >> 29) & 1;
+  status.WasKeyDown = (lp >> 30) & 1;
+  status.IsKeyReleased = (lp >> 31) & 1;
+  ComPtr<controller> keep(c);
+  ComPtr<accelerator_args> args = make<accelerator_args>(kind, static_cast<UINT>(wp), status, static_cast<INT>(lp));
+  int id = reserve_event();
+  describe(id, [args] { return args->snapshot(); });
+  if (r.live_view) r.live_view->note("AcceleratorKeyPressed");
+  keep->AcceleratorKeyPressed_.raise(static_cast<ICoreWebView2Controller*>(keep.Get()),
+                                     static_cast<ICoreWebView2AcceleratorKeyPressedEventArgs*>(args.Get()));
+  BOOL handled = FALSE;
+  args->get_Handled(&handled);
+  return handled != FALSE;
+}
+
+void focus_from_page(webview_record& r, bool got) {
+  controller* c = r.live_controller;
+  if (!c || r.closed) return;
+  ComPtr<controller> keep(c);
+  auto& source = got ? keep->GotFocus_ : keep->LostFocus_;
+  if (r.live_view) r.live_view->note(got ? "GotFocus" : "LostFocus");
+  source.raise(static_cast<ICoreWebView2Controller*>(keep.Get()), static_cast<IUnknown*>(nullptr));
+}
+
 const event_op input_ops[] = {{"accelerator", raise_accelerator},
                               {"contextMenu", raise_context_menu},
                               {"scriptDialog", raise_script_dialog},

@@ -43,6 +43,16 @@ LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_MOUSEACTIVATE: SetFocus(w); return MA_ACTIVATE;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      if (r && key_from_page(*r, msg, wp, lp)) return 0;
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (r) focus_from_page(*r, msg == WM_SETFOCUS);
+      return 0;
     default: break;
   }
   return DefWindowProcW(w, msg, wp, lp);

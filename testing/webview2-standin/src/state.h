@@ -104,6 +104,11 @@ std::wstring browser_version();
 HWND create_page_window(webview_record& r);
 void repaint(webview_record& r);
 
+// Keys typed into the placeholder, raised as the runtime raises accelerator keys (Ctrl or
+// Alt held, or a key without a character); true when a handler marked it handled.
+bool key_from_page(webview_record& r, UINT msg, WPARAM wp, LPARAM lp);
+void focus_from_page(webview_record& r, bool got);
+
 // The control channel; started once, on the thread that will carry out the requests.
 void start_control_channel();
 
