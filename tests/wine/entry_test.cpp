@@ -45,11 +45,20 @@ outcome run_launcher(std::wstring command_line, bool with_stderr = true) {
     CloseHandle(read_end);
     return out;
   }
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(read_end, buf, sizeof(buf), &got, nullptr) && got > 0) out.err.append(buf, got);
+  // Drain while it runs and once more after it ended. Not reading to end of file: a
+  // process the launcher causes to start (Wine's desktop) may inherit the write end.
+  auto drain = [&] {
+    DWORD avail = 0;
+    while (PeekNamedPipe(read_end, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+      char buf[4096];
+      DWORD got = 0;
+      if (!ReadFile(read_end, buf, sizeof(buf), &got, nullptr) || got == 0) return;
+      out.err.append(buf, got);
+    }
+  };
+  while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT) drain();
+  drain();
   CloseHandle(read_end);
-  WaitForSingleObject(pi.hProcess, 60000);
   GetExitCodeProcess(pi.hProcess, &out.exit_code);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -106,12 +115,12 @@ TEST(Entry, MisfitModeWordsAreNormalLaunches) {
       L"vl --embed-icon " + absent_pipe + L" b.png extra",
       L"vl --handoff " + absent_pipe + L" msg extra",
   };
+  const std::string cannot_connect =
+      "launcher: cannot connect to " + vorlix::text::utf16_to_utf8(absent_pipe) + "\n";
   for (const auto& cmd : cases) {
     outcome o = run_launcher(cmd);
     EXPECT_EQ(o.exit_code, 1u) << vorlix::text::utf16_to_utf8(cmd);
-    EXPECT_EQ(o.err.find("usage:"), std::string::npos) << o.err;
-    EXPECT_EQ(o.err.find("embed-icon:"), std::string::npos) << o.err;
-    if (!o.err.empty()) EXPECT_EQ(o.err.rfind("launcher: ", 0), 0u) << o.err;
+    EXPECT_TRUE(o.err.empty() || o.err == cannot_connect) << o.err;
   }
 }
 

@@ -1,8 +1,11 @@
 // Process entry: wide command line -> UTF-8 arguments -> the launcher's main routine,
 // which picks the job of this run.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +55,14 @@ int launcher_main(int argc, char** argv) {
   return 1;
 }
 
+// Diagnostics end in a bare LF, as the texts are written; text mode would make it CRLF.
+void exact_line_ends_on_stderr() {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+  int fd = _fileno(stderr);
+  if (fd >= 0) _setmode(fd, _O_BINARY);
+}
+
 struct local_free {
   void operator()(wchar_t** p) const { LocalFree(p); }
 };
@@ -60,6 +71,7 @@ struct local_free {
 }  // namespace vorlix::core
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  vorlix::core::exact_line_ends_on_stderr();
   int count = 0;
   std::unique_ptr<wchar_t*, vorlix::core::local_free> wide(
       CommandLineToArgvW(GetCommandLineW(), &count));
