@@ -110,6 +110,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   void set_title(const std::wstring& title);
   void closed();
   bool is_closed() const { return rec_->closed; }
+  std::size_t version() const { return version_limit_; }
   webview_record* record() { return rec_; }
   void note(const char* event) { rec_->events.emplace_back(event); }
 

@@ -214,7 +214,8 @@ void handle_request(const std::string& line, const reply_fn& reply) {
       webview_record* rec = keep->record();
       if (rec->closed || !rec->settings["IsWebMessageEnabled"].boolean()) return;
       ComPtr<web_message_args> args = make<web_message_args>(source, json_text, is_string, text, files);
-      if (webview_version() < 1) args->limit(1);
+      // Additional objects (dropped files) came with the same runtimes as ICoreWebView2_11.
+      if (keep->version() < 11) args->limit(1);
       keep->note("WebMessageReceived");
       keep->WebMessageReceived_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                       static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));

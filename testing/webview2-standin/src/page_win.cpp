@@ -49,6 +49,10 @@ LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP:
       if (r && key_from_page(*r, msg, wp, lp)) return 0;
       break;
+    case WM_NCDESTROY:
+      // Destroyed with its host window: forget the handle.
+      if (r && r->page == w) r->page = nullptr;
+      break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if (r) focus_from_page(*r, msg == WM_SETFOCUS);
