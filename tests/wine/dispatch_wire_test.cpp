@@ -51,7 +51,8 @@ TEST(DispatchWire, CommandsWithoutAReplySendNothing) {
   for (const char* line : {"AI available", "PERMCHK 1", "RET q1 0", "RET abc 0 {}", "RET w1:3 0 {}", "BOGUS 1",
                            "AUDIOTAP STOP", "PIPELOCK \\\\.\\pipe\\does-not-exist", "CTXSUPPRESS 1",
                            "TITLE x", "EVAL@* 1", "WINOP show", "MENUBEGIN", "MENU F", "ITEM a", "MENUEND",
-                           "TRAYREMOVE", "GET 1 windows"})
+                           "TRAYREMOVE", "GET 1 windows", "SIZE 800", "SIZE@w1 x", "TITLE@main t", "PRINT",
+                           "PRINT@w1", "EVAL@ 1", "STOPFIND w1:2"})
     l.send(line);
   l.send("PERMCHK last camera");
   auto reply = l.next();

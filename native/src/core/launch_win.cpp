@@ -10,8 +10,10 @@
 #include "webview/detail/engine_base.h"
 #include "text/text.h"
 #include "engine/dpi_awareness.h"
+#include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
 #include "windows/theme.h"
+#include "windows/window_flags.h"
 #include "wire/link.h"
 #include "wire/reader_actions.h"
 #include "wire/ui_queue.h"
@@ -63,6 +65,7 @@ int launch() {
 int headless_launch() {
   launch_config& cfg = config();
   cfg.headless = true;
+  windows::flags().headless = true;
   engine::make_process_dpi_aware();
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -84,7 +87,11 @@ int headless_launch() {
 
   read_policies_env(process_environment(), cfg);
   read_autodialog_env(process_environment(), cfg);
+  // The icon serves the tray and the application-icon command; no window shows it.
+  read_icon_env(process_environment(), cfg);
+  if (!cfg.icon_path.empty()) windows::set_app_icon(windows::load_app_icon(cfg.icon_path));
   read_activation_env(process_environment(), cfg);
+  windows::flags().accessory = cfg.accessory;
 
   windows::report_theme_at_startup();
   wire::start_reader_thread();

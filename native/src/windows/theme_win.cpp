@@ -1,13 +1,12 @@
 #include <windows.h>
 
 #include "windows/theme.h"
+#include "windows/window_flags.h"
 #include "wire/link.h"
 
 namespace vorlix::windows {
 
 namespace {
-
-bool last_theme_dark = false;  // UI thread
 
 void send_theme(bool dark) { wire::send_line(dark ? "SYS theme dark" : "SYS theme light"); }
 
@@ -31,14 +30,14 @@ bool read_app_theme_dark() {
 }
 
 void report_theme_at_startup() {
-  last_theme_dark = read_app_theme_dark();
-  send_theme(last_theme_dark);
+  flags().last_theme_dark = read_app_theme_dark();
+  send_theme(flags().last_theme_dark);
 }
 
 void report_theme_if_changed() {
   bool dark = read_app_theme_dark();
-  if (dark == last_theme_dark) return;
-  last_theme_dark = dark;
+  if (dark == flags().last_theme_dark) return;
+  flags().last_theme_dark = dark;
   send_theme(dark);
 }
 

@@ -12,10 +12,10 @@ using webview::detail::engine_base;
 
 // wire dispatcher and page bridge
 void handle(cmd::ret&, engine_base*);       // bridge/reply_routing_win.cpp
-void handle(cmd::eval&, engine_base*);
-void handle(cmd::title&, engine_base*);
-void handle(cmd::title_at&, engine_base*);
-void handle(cmd::size&, engine_base*);
+void handle(cmd::eval&, engine_base*);      // wire/window_commands_win.cpp
+void handle(cmd::title&, engine_base*);     // wire/window_commands_win.cpp
+void handle(cmd::title_at&, engine_base*);  // wire/window_commands_win.cpp
+void handle(cmd::size&, engine_base*);      // wire/window_commands_win.cpp
 void handle(cmd::quit&, engine_base*);      // wire/quit_win.cpp
 
 // secondary windows, navigation, popups, permissions

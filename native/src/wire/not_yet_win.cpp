@@ -7,10 +7,6 @@ namespace vorlix::wire {
 #define VORLIX_NOT_YET(T) \
   void handle(cmd::T&, engine_base*) {}
 
-VORLIX_NOT_YET(eval)
-VORLIX_NOT_YET(title)
-VORLIX_NOT_YET(title_at)
-VORLIX_NOT_YET(size)
 VORLIX_NOT_YET(winopen)
 VORLIX_NOT_YET(winclose)
 VORLIX_NOT_YET(reload)
