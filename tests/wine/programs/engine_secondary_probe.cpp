@@ -1,0 +1,112 @@
+// Drives the shared secondary environment and the secondary window procedure in a
+// headless process: windows are opened and closed while the environment is still being
+// created, then each window's outcome is printed as "<id> <controllers> <in registry>".
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/launch_config.h"
+#include "engine/shared_environment.h"
+#include "windows/secondary_window_proc.h"
+#include "windows/window_registry.h"
+
+namespace {
+
+using namespace vorlix;
+
+class controller_done final : public ICoreWebView2CreateCoreWebView2ControllerCompletedHandler {
+ public:
+  explicit controller_done(std::string id) : id_(std::move(id)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) ||
+        IsEqualIID(riid, IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)) {
+      *out = this;
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Controller* controller) override {
+    if (SUCCEEDED(hr) && controller) {
+      ++completed;
+      if (auto* rec = windows::find_window_record(id_)) {
+        rec->controller = controller;
+        rec->controller->get_CoreWebView2(&rec->webview);
+      }
+    }
+    return S_OK;
+  }
+  int completed = 0;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+  std::string id_;
+};
+
+HWND open_window(const std::string& id) {
+  HWND hwnd = CreateWindowExW(0, L"VorlixSecondary", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  auto rec = std::make_unique<windows::window_record>();
+  rec->hwnd = hwnd;
+  windows::window_registry()[id] = std::move(rec);
+  return hwnd;
+}
+
+void pump_for(DWORD ms) {
+  ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  core::config().headless = argc > 1 && std::wstring(argv[1]) == L"headless";
+  OleInitialize(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &windows::secondary_window_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"VorlixSecondary";
+  RegisterClassExW(&wc);
+
+  const char* ids[] = {"a", "b", "c"};
+  controller_done* handlers[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    HWND hwnd = open_window(ids[i]);
+    handlers[i] = new controller_done(ids[i]);
+    bool accepted = engine::request_controller(ids[i], hwnd, handlers[i]);
+    std::printf("request %s %d\n", ids[i], accepted ? 1 : 0);
+  }
+  // "b" closes while the environment is still being created.
+  DestroyWindow(windows::resolve_window("b"));
+  pump_for(static_cast<DWORD>(argc > 2 ? _wtoi(argv[2]) : 3000));
+  for (int i = 0; i < 3; ++i) {
+    std::printf("%s %d %d\n", ids[i], handlers[i]->completed, windows::find_window_record(ids[i]) ? 1 : 0);
+  }
+  // Closing a window with a web view takes it out of the registry.
+  if (HWND a = windows::resolve_window("a")) SendMessageW(a, WM_CLOSE, 0, 0);
+  std::printf("after close a %d\n", windows::find_window_record("a") ? 1 : 0);
+  std::fflush(stdout);
+  for (auto* h : handlers) h->Release();
+  return 0;
+}
