@@ -100,5 +100,18 @@ TEST(DispatchMainWindow, PageCallGoesOutWithItsOriginAndTheAnswerComesBack) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// More closures than a thread's posted-message queue holds, through the engine's dispatch.
+TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
+  constexpr int count = 20000;
+  normal_launcher l;
+  l.state_when(navigated);
+  std::string burst;
+  for (int i = 0; i < count; ++i) burst += "PERMCHK " + std::to_string(i) + " camera\n";
+  ASSERT_TRUE(l.server.write(burst));
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(l.server.read_line(launch_wait), "GOT " + std::to_string(i) + " {\"status\":\"granted\"}");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 }  // namespace
 }  // namespace vorlix::testing
