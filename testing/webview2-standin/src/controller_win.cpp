@@ -64,7 +64,8 @@ HRESULT controller::SetBoundsAndZoomFactor(RECT b, double z) {
 HRESULT controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->focus.push_back(static_cast<int>(reason));
-  if (rec_->page && rec_->visible) SetFocus(rec_->page);
+  // Taking focus activates the top-level window, so only once the host shows it.
+  if (rec_->page && IsWindowVisible(rec_->page)) SetFocus(rec_->page);
   return S_OK;
 }
 
