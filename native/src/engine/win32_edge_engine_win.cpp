@@ -362,6 +362,8 @@ noresult win32_edge_engine::set_size(int width, int height, int hint) {
   if (plan.resize) {
     SIZE outer = window_size_for(plan.client_width, plan.client_height, plan.style, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, size_only);
+    // A size applied by anyone makes the queued default size moot.
+    set_size_set(true);
   }
   if (!window_shown_) {
     ShowWindow(window_, SW_SHOW);

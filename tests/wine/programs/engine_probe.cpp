@@ -1,0 +1,128 @@
+// Runs the engine in this process against the stand-in and prints what it observes, one
+// "name value" line per fact. The scenario is the first argument.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "webview/api.h"
+#include "webview/detail/win32_edge_engine.h"
+
+namespace {
+
+using webview::detail::win32_edge_engine;
+
+void fact(const char* name, long long value) { std::printf("%s %lld\n", name, value); }
+
+bool quit_pending() {
+  MSG msg;
+  return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+void noop_binding(const char*, const char*, void*) {}
+
+int lifecycle() {
+  webview::webview_t w = nullptr;
+  fact("create", webview::webview_create(false, &w));
+  if (!w) return 1;
+  auto* engine = static_cast<win32_edge_engine*>(w);
+  HWND window = static_cast<HWND>(webview::webview_get_native_handle(w, 0));
+  fact("window", window != nullptr);
+  fact("widget", webview::webview_get_native_handle(w, 1) != nullptr);
+  fact("controller", webview::webview_get_native_handle(w, 2) != nullptr);
+  fact("kind3", webview::webview_get_native_handle(w, 3) != nullptr);
+  fact("null_engine", webview::webview_set_title(nullptr, "x"));
+  fact("bind", webview::webview_bind(w, "f", &noop_binding, nullptr));
+  fact("bind_again", webview::webview_bind(w, "f", &noop_binding, nullptr));
+  fact("shown_before_size", IsWindowVisible(window));
+
+  // A limit hint stores the limit, does not resize, and still shows the window.
+  RECT before{};
+  GetWindowRect(window, &before);
+  fact("set_min", webview::webview_set_size(w, 300, 200, webview::WEBVIEW_HINT_MIN));
+  RECT after{};
+  GetWindowRect(window, &after);
+  fact("min_resized", before.right - before.left != after.right - after.left);
+  fact("shown_after_min", IsWindowVisible(window));
+  MINMAXINFO info{};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  fact("min_track_x", info.ptMinTrackSize.x);
+  fact("min_track_y", info.ptMinTrackSize.y);
+
+  webview::webview_set_size(w, 640, 480, webview::WEBVIEW_HINT_FIXED);
+  RECT client{};
+  GetClientRect(window, &client);
+  fact("fixed_client_w", client.right);
+  fact("fixed_client_h", client.bottom);
+  LONG style = GetWindowLongW(window, GWL_STYLE);
+  fact("fixed_thick_frame", (style & WS_THICKFRAME) != 0);
+  webview::webview_set_size(w, 700, 500, webview::WEBVIEW_HINT_NONE);
+  fact("none_thick_frame", (GetWindowLongW(window, GWL_STYLE) & WS_THICKFRAME) != 0);
+
+  // The default-size closure must not undo a size applied first.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  GetClientRect(window, &client);
+  fact("client_w", client.right);
+  fact("client_h", client.bottom);
+
+  // Closing the window ends the loop once; destroying the engine posts no second quit.
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  fact("run", webview::webview_run(w));
+  fact("window_after_close", IsWindow(window));
+  int ran = 0;
+  engine->dispatch([&ran] { ++ran; });
+  webview::webview_destroy(w);
+  fact("closure_ran_before_free", ran);
+  fact("second_quit", quit_pending());
+  return 0;
+}
+
+int default_size() {
+  webview::webview_t w = nullptr;
+  fact("create", webview::webview_create(false, &w));
+  if (!w) return 1;
+  HWND window = static_cast<HWND>(webview::webview_get_native_handle(w, 0));
+  MSG msg;
+  ULONGLONG end = GetTickCount64() + 1000;
+  while (GetTickCount64() < end) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  fact("shown", IsWindowVisible(window));
+  fact("client_w", client.right);
+  fact("client_h", client.bottom);
+  LONG ex = GetWindowLongW(window, GWL_EXSTYLE);
+  fact("no_redirection", (ex & WS_EX_NOREDIRECTIONBITMAP) != 0);
+  webview::webview_destroy(w);
+  return 0;
+}
+
+int quit_during_startup() {
+  PostQuitMessage(0);
+  webview::webview_t w = nullptr;
+  fact("create", webview::webview_create(false, &w));
+  fact("engine", w != nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::wstring scenario = argc > 1 ? argv[1] : L"";
+  int rc = 2;
+  if (scenario == L"lifecycle") rc = lifecycle();
+  if (scenario == L"default_size") rc = default_size();
+  if (scenario == L"quit_during_startup") rc = quit_during_startup();
+  std::fflush(stdout);
+  return rc;
+}
