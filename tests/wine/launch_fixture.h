@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct launch_options {
   bool loader_beside_exe = true;
   env_list env;
   std::vector<std::wstring> extra_args;  // title, size, version
+  std::function<void()> on_connected;     // runs as soon as the launcher has connected
 };
 
 struct normal_launcher {
@@ -75,6 +77,7 @@ struct normal_launcher {
     EXPECT_TRUE(process->ok()) << process->start_error();
     if (!expect_connect) return;
     EXPECT_TRUE(server.accept(launch_wait, process.get()));
+    if (opts.on_connected) opts.on_connected();
     theme = server.read_line(launch_wait);
     control = standin::client::connect_name(control_pipe, launch_wait);
     EXPECT_TRUE(control.has_value());
