@@ -100,6 +100,7 @@ ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> controller_han
 
 void clear_switches() {
   for (const wchar_t* name : {L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER", L"VORLIX_STANDIN_WEBVIEW_VERSION",
+                              L"VORLIX_STANDIN_NAVIGATIONS",
                               L"VORLIX_STANDIN_CONTROLLER_VERSION", L"VORLIX_STANDIN_VERSION"})
     SetEnvironmentVariableW(name, nullptr);
 }
@@ -706,6 +707,71 @@ TEST_F(StandinRuntime, RegisteredRuntimeLayout) {
   ASSERT_NE(loader, nullptr);
   EXPECT_NE(GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions"), nullptr);
   EXPECT_NE(GetProcAddress(loader, "GetAvailableCoreWebView2BrowserVersionString"), nullptr);
+}
+
+TEST_F(StandinRuntime, NavigationsCanBeDroppedOrFail) {
+  SetEnvironmentVariableW(L"VORLIX_STANDIN_NAVIGATIONS", L"drop,fail:13");
+  open();
+  std::vector<std::string> log;
+  EventRegistrationToken t;
+  webview_->add_NavigationStarting(
+      stt::handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) {
+            log.push_back("start");
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  webview_->add_ContentLoading(
+      stt::handler<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            log.push_back("content");
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  webview_->add_NavigationCompleted(
+      stt::handler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* a) {
+            BOOL ok = FALSE;
+            COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+            a->get_IsSuccess(&ok);
+            a->get_WebErrorStatus(&status);
+            log.push_back("done " + std::to_string(ok) + " " + std::to_string(status));
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  using lines = std::vector<std::string>;
+  struct step {
+    const wchar_t* url;
+    lines expected;
+  };
+  const step steps[] = {
+      {L"https://dropped.test/", {}},
+      {L"https://unreachable.test/", {"start", "done 0 13"}},
+      {L"https://fine.test/", {"start", "content", "done 1 0"}},
+  };
+  for (const step& s : steps) {
+    log.clear();
+    webview_->Navigate(s.url);
+    stt::pump_for(150);
+    EXPECT_EQ(log, s.expected) << utf8(s.url);
+  }
+  value st = state();
+  EXPECT_TRUE(st["navigations"][0]["dropped"].boolean());
+  EXPECT_EQ(st["navigations"][1]["status"].integer(), 13);
+  LPWSTR src = nullptr;
+  webview_->get_Source(&src);
+  EXPECT_EQ(take(src), "https://fine.test/");
+
+  // The same through the control channel, for this web view only.
+  ASSERT_TRUE(call("{\"op\":\"navigationOutcomes\"," + target() + R"(,"outcomes":"fail:7*2"})")["ok"].boolean());
+  EXPECT_FALSE(call("{\"op\":\"navigationOutcomes\"," + target() + R"(,"outcomes":"explode"})")["ok"].boolean());
+  log.clear();
+  webview_->Reload();
+  stt::pump_for(150);
+  EXPECT_EQ(log, (lines{"start", "done 0 7"}));
 }
 
 }  // namespace

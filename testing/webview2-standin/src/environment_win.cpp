@@ -102,6 +102,7 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
         ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
         ComPtr<controller> c = make<controller>(r, v);
         r->page = create_page_window(*r);
+        parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
         h->Invoke(S_OK, c.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });

@@ -115,7 +115,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   void note(const char* event) { rec_->events.emplace_back(event); }
 
  private:
-  void step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind);
+  void step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, navigation_outcome outcome);
   void step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind);
   void step_finish(UINT64 id);
   void complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);

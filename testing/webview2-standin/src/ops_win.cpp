@@ -96,6 +96,8 @@ json::value record_json(const webview_record& r, bool full) {
     e.set("user", flag(n.user));
     e.set("cancelled", flag(n.cancelled));
     e.set("done", flag(n.done));
+    e.set("dropped", flag(n.dropped));
+    e.set("status", num(n.status));
     e.set("scripts", strings(n.scripts));
     navs.push(e);
   }
@@ -162,6 +164,10 @@ void handle_request(const std::string& line, const reply_fn& reply) {
       if (req.has(key) && !parse_outcomes(req[key].str(), check)) return reply(error_answer("bad outcome list"));
     if (req.has("environment")) set_outcomes(creation::environment, req["environment"].str());
     if (req.has("controller")) set_outcomes(creation::controller, req["controller"].str());
+    std::vector<navigation_outcome> navs;
+    if (req.has("navigations") && !parse_navigation_outcomes(req["navigations"].str(), navs))
+      return reply(error_answer("bad navigation outcomes"));
+    if (req.has("navigations")) set_default_navigation_outcomes(navs);
     set_versions(static_cast<int>(req["webviewVersion"].integer()), static_cast<int>(req["controllerVersion"].integer()));
     return reply(ok_answer().dump());
   }
@@ -180,6 +186,13 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     json::value v = record_json(*r, true);
     v.set("ok", flag(true));
     return reply(answer_with(v));
+  }
+  if (op == "navigationOutcomes") {
+    std::vector<navigation_outcome> navs;
+    if (!parse_navigation_outcomes(req["outcomes"].str(), navs)) return reply(error_answer("bad navigation outcomes"));
+    r->nav_outcomes = std::move(navs);
+    r->nav_outcome_at = 0;
+    return reply(ok_answer().dump());
   }
   if (op == "scriptResult") {
     script_result s;

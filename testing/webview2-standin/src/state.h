@@ -17,6 +17,13 @@ namespace vorlix::standin {
 class view;
 class controller;
 
+// How a navigation ends, from a list set with "navigationOutcomes" / configure "navigations".
+struct navigation_outcome {
+  enum class kind { ok, drop, fail } what = kind::ok;
+  int status = 0;  // COREWEBVIEW2_WEB_ERROR_STATUS for fail
+};
+bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_outcome>& out);
+
 struct navigation_record {
   UINT64 id = 0;
   std::string url;
@@ -24,6 +31,8 @@ struct navigation_record {
   bool user = false;
   bool cancelled = false;
   bool done = false;
+  bool dropped = false;  // never started, as a runtime that ignores the call
+  int status = 0;        // web error status it completed with
   std::vector<std::string> scripts;  // document-start scripts that ran, in order
 };
 
@@ -62,6 +71,8 @@ struct webview_record {
   json::value settings = json::value::make_object();
   std::vector<std::wstring> history;  // back/forward list
   std::size_t history_at = 0;
+  std::vector<navigation_outcome> nav_outcomes;  // used one per navigation, then ok
+  std::size_t nav_outcome_at = 0;
   view* live_view = nullptr;
   controller* live_controller = nullptr;
   HWND page = nullptr;  // the placeholder window
@@ -96,6 +107,9 @@ bool parse_outcomes(const std::string& text, std::vector<outcome>& out);
 int webview_version();
 int controller_version();
 void set_versions(int webview, int controller);
+// The outcome of the next navigation of r: its own list first, then the process-wide one.
+navigation_outcome next_navigation_outcome(webview_record& r);
+void set_default_navigation_outcomes(std::vector<navigation_outcome> list);
 
 std::string env_text(const char* name);
 std::wstring browser_version();

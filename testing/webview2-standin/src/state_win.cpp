@@ -125,4 +125,54 @@ void set_versions(int webview, int controller) {
   if (controller > 0) configured_controller = controller;
 }
 
+bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_outcome>& out) {
+  out.clear();
+  std::size_t at = 0;
+  while (!text.empty()) {
+    std::size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    int repeat = 1;
+    if (std::size_t star = item.find('*'); star != std::string::npos) {
+      repeat = std::atoi(item.c_str() + star + 1);
+      item.resize(star);
+      if (repeat < 1) return false;
+    }
+    navigation_outcome o;
+    if (item == "ok") {
+      o.what = navigation_outcome::kind::ok;
+    } else if (item == "drop") {
+      o.what = navigation_outcome::kind::drop;
+    } else if (item.rfind("fail:", 0) == 0 && item.size() > 5) {
+      char* end = nullptr;
+      o.what = navigation_outcome::kind::fail;
+      o.status = static_cast<int>(std::strtol(item.c_str() + 5, &end, 10));
+      if (*end) return false;
+    } else {
+      return false;
+    }
+    for (int i = 0; i < repeat; ++i) out.push_back(o);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return true;
+}
+
+namespace {
+
+std::vector<navigation_outcome> default_navigations;
+std::size_t default_navigation_at = 0;
+
+}  // namespace
+
+navigation_outcome next_navigation_outcome(webview_record& r) {
+  if (r.nav_outcome_at < r.nav_outcomes.size()) return r.nav_outcomes[r.nav_outcome_at++];
+  if (default_navigation_at < default_navigations.size()) return default_navigations[default_navigation_at++];
+  return {};
+}
+
+void set_default_navigation_outcomes(std::vector<navigation_outcome> list) {
+  default_navigations = std::move(list);
+  default_navigation_at = 0;
+}
+
 }  // namespace vorlix::standin

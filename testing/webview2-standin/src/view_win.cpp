@@ -226,10 +226,15 @@ UINT64 view::start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_K
   n.kind = kind_name(kind);
   n.user = user;
   rec_->navigations.push_back(n);
+  navigation_outcome outcome = next_navigation_outcome(*rec_);
+  if (outcome.what == navigation_outcome::kind::drop) {
+    rec_->navigations.back().dropped = true;
+    rec_->navigations.back().done = true;
+    return id;
+  }
   if (history_target >= 0) history_targets_[id] = history_target;
   ComPtr<view> self(this);
-  std::wstring u = url;
-  loop::post([self, id, user, kind] { self->step_start(id, user, kind); });
+  loop::post([self, id, user, kind, outcome] { self->step_start(id, user, kind, outcome); });
   return id;
 }
 
@@ -237,7 +242,8 @@ void view::complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS statu
   if (navigation_record* n = nav(id)) {
     if (n->done) return;
     n->done = true;
-    n->cancelled = !success;
+    n->cancelled = status == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED && !success;
+    n->status = static_cast<int>(status);
   }
   if (inflight_ == id) inflight_ = 0;
   ComPtr<nav_completed_args> args = make<nav_completed_args>(id, success, status);
@@ -245,7 +251,7 @@ void view::complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS statu
   NavigationCompleted_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationCompletedEventArgs*>(args.Get()));
 }
 
-void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind) {
+void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, navigation_outcome outcome) {
   navigation_record* n = nav(id);
   if (!n || n->done || is_closed()) return;
   // A newer navigation ends the one still running.
@@ -257,6 +263,14 @@ void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind) {
   if (inflight_ != id) return;  // a handler started another navigation meanwhile
   if (args->cancelled()) {
     complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+    return;
+  }
+  if (outcome.what == navigation_outcome::kind::fail) {
+    ComPtr<view> self(this);
+    auto status = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(outcome.status);
+    loop::post([self, id, status] {
+      if (self->inflight_ == id && !self->is_closed()) self->complete(id, false, status);
+    });
     return;
   }
   ComPtr<view> self(this);
