@@ -49,6 +49,8 @@ DWORD WINAPI serve_client(void* p) {
   DWORD got = 0;
   while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0) {
     buffer.append(chunk, got);
+    // A request line never gets this long; a client sending one is dropped.
+    if (buffer.size() > (16u << 20) && buffer.find('\n') == std::string::npos) break;
     std::size_t nl;
     while ((nl = buffer.find('\n')) != std::string::npos) {
       std::string line = buffer.substr(0, nl);
