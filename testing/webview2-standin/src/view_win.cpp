@@ -83,7 +83,12 @@ HRESULT view::Reload() {
 }
 
 HRESULT view::Stop() {
-  if (inflight_) complete(inflight_, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  UINT64 id = inflight_;
+  if (!id) return S_OK;
+  ComPtr<view> self(this);
+  loop::post([self, id] {
+    if (self->inflight_ == id) self->complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  });
   return S_OK;
 }
 
