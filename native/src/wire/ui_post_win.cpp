@@ -24,29 +24,52 @@ bool wake_pending = false;
 bool shutting_down = false;
 HWND host_window = nullptr;
 engine_base* engine = nullptr;
+DWORD ui_thread = 0;
 
 void drain_from_host_message(engine_base*, void*) { run_ui_closures(); }
 
-// Posting happens outside the lock: while PostMessageW waits for room, the UI thread
-// must still be able to drain.
+// Posting waits for room in the UI thread's message queue, but never while holding the
+// lock (the UI thread needs it to drain) and never on the UI thread itself (it would wait
+// for itself; its own drain picks the closure up instead).
+bool may_wait_for_room() { return GetCurrentThreadId() != ui_thread; }
+
 void post_host_wake(HWND hwnd) {
   auto fn = reinterpret_cast<WPARAM>(static_cast<host_closure_fn>(&drain_from_host_message));
   while (!PostMessageW(hwnd, host_closure_message, fn, 0)) {
-    if (!IsWindow(hwnd)) return;
+    if (!IsWindow(hwnd) || !may_wait_for_room()) {
+      std::lock_guard lock(queue_mutex);
+      wake_pending = false;
+      return;
+    }
     Sleep(1);
   }
 }
 
-// Called with the lock held; returns the window to wake outside it, if any.
-HWND request_wake_locked() {
+// The engine is handed its task under the lock, so shutdown cannot destroy it meanwhile;
+// between attempts the lock is released.
+void wake_engine(std::unique_lock<std::mutex>& lock) {
+  while (engine && !shutting_down && !wake_pending && !queue.empty()) {
+    bool handed = false;
+    try {
+      handed = engine->dispatch([] { run_ui_closures(); }).ok();
+    } catch (...) {
+    }
+    if (handed) {
+      wake_pending = true;
+      return;
+    }
+    if (!may_wait_for_room()) return;
+    lock.unlock();
+    Sleep(1);
+    lock.lock();
+  }
+}
+
+// Called with the lock held; returns the host window to wake once it is released.
+HWND request_wake_locked(std::unique_lock<std::mutex>& lock) {
   if (wake_pending || queue.empty() || shutting_down) return nullptr;
   if (engine) {
-    try {
-      engine->dispatch([] { run_ui_closures(); });
-      wake_pending = true;
-    } catch (...) {
-      // Nothing was handed over: the closures stay queued for the next post.
-    }
+    wake_engine(lock);
     return nullptr;
   }
   if (!host_window) return nullptr;  // before the host window exists: wait in the queue
@@ -57,8 +80,8 @@ HWND request_wake_locked() {
 void request_wake() {
   HWND hwnd;
   {
-    std::lock_guard lock(queue_mutex);
-    hwnd = request_wake_locked();
+    std::unique_lock lock(queue_mutex);
+    hwnd = request_wake_locked(lock);
   }
   if (hwnd) post_host_wake(hwnd);
 }
@@ -69,10 +92,10 @@ void post_ui(std::unique_ptr<ui_closure> closure) {
   if (!closure) return;
   HWND hwnd;
   {
-    std::lock_guard lock(queue_mutex);
+    std::unique_lock lock(queue_mutex);
     if (shutting_down) return;
     queue.push_back(std::move(closure));
-    hwnd = request_wake_locked();
+    hwnd = request_wake_locked(lock);
   }
   if (hwnd) post_host_wake(hwnd);
 }
@@ -81,6 +104,7 @@ void set_ui_host_window(void* hwnd) {
   {
     std::lock_guard lock(queue_mutex);
     host_window = static_cast<HWND>(hwnd);
+    ui_thread = GetCurrentThreadId();
   }
   request_wake();
 }
@@ -89,6 +113,7 @@ void attach_ui_engine(engine_base* e) {
   {
     std::lock_guard lock(queue_mutex);
     engine = e;
+    ui_thread = GetCurrentThreadId();
     wake_pending = false;  // a wake through the host window may still arrive; it is harmless
   }
   request_wake();

@@ -11,11 +11,12 @@ namespace vorlix::wire {
 inline constexpr unsigned host_closure_message = 0x8000 + 3;
 using host_closure_fn = void (*)(webview::detail::engine_base* engine, void* argument);
 
-// Headless: wake the UI thread with WM_APP + 3 to this window (an HWND).
+// Headless: wake the UI thread with WM_APP + 3 to this window (an HWND). Called on the
+// UI thread, which it thereby names.
 void set_ui_host_window(void* hwnd);
 
 // Normal launch: once the engine exists, wake the UI thread through its dispatch instead;
-// closures then run with this engine.
+// closures then run with this engine. Called on the UI thread.
 void attach_ui_engine(webview::detail::engine_base* engine);
 webview::detail::engine_base* ui_engine();
 
