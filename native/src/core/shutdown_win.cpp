@@ -4,22 +4,17 @@
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
 #include "windows/host_subclass_win.h"
+#include "windows/window_flags.h"
 #include "wire/ui_queue.h"
 
 namespace vorlix::core {
-
-namespace {
-bool tray_icon_shown = false;  // UI thread
-}
-
-void note_tray_icon_shown(bool shown) { tray_icon_shown = shown; }
 
 void shut_down(std::unique_ptr<webview::detail::engine_base> engine) {
   if (engine) {
     wire::stop_ui_closures();
     engine.reset();
   }
-  if (tray_icon_shown) {
+  if (windows::flags().tray_present) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = windows::host_window();
