@@ -86,9 +86,18 @@ TEST(EngineCore, DefaultSizeAndTransparentStyle) {
   EXPECT_EQ(r.facts, want) << r.out;
 }
 
-TEST(EngineCore, QuitWhileStartingCancels) {
-  auto r = run_engine_probe(L"quit_during_startup", {{L"VORLIX_STANDIN_CONTROLLER", L"slow:1000"}});
-  ASSERT_EQ(r.code, 0u) << r.out;
-  std::map<std::string, long long> want = {{"create", -4}, {"engine", 0}};
-  EXPECT_EQ(r.facts, want) << r.out;
+TEST(EngineCore, QuitWhileWaiting) {
+  {
+    auto r = run_engine_probe(L"quit_during_startup", {{L"VORLIX_STANDIN_CONTROLLER", L"slow:1000"}});
+    ASSERT_EQ(r.code, 0u) << r.out;
+    std::map<std::string, long long> want = {{"create", -4}, {"engine", 0}};
+    EXPECT_EQ(r.facts, want) << r.out;
+  }
+  {
+    // Otherwise the message loop that follows would never end.
+    auto r = run_engine_probe(L"quit_during_init");
+    ASSERT_EQ(r.code, 0u) << r.out;
+    std::map<std::string, long long> want = {{"create", 0}, {"init", 0}, {"quit_kept", 1}};
+    EXPECT_EQ(r.facts, want) << r.out;
+  }
 }

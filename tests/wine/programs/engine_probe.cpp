@@ -107,6 +107,18 @@ int default_size() {
   return 0;
 }
 
+// A quit that arrives while a script addition waits is kept for the main loop.
+int quit_during_init() {
+  webview::webview_t w = nullptr;
+  fact("create", webview::webview_create(false, &w));
+  if (!w) return 1;
+  PostQuitMessage(0);
+  fact("init", webview::webview_init(w, "window.late = 1;"));
+  fact("quit_kept", quit_pending());
+  webview::webview_destroy(w);
+  return 0;
+}
+
 int quit_during_startup() {
   PostQuitMessage(0);
   webview::webview_t w = nullptr;
@@ -123,6 +135,7 @@ int wmain(int argc, wchar_t** argv) {
   if (scenario == L"lifecycle") rc = lifecycle();
   if (scenario == L"default_size") rc = default_size();
   if (scenario == L"quit_during_startup") rc = quit_during_startup();
+  if (scenario == L"quit_during_init") rc = quit_during_init();
   std::fflush(stdout);
   return rc;
 }
