@@ -432,6 +432,16 @@ TEST_F(StandinRuntime, ANewerNavigationCancelsTheOneStillRunning) {
   LPWSTR src = nullptr;
   webview_->get_Source(&src);
   EXPECT_EQ(take(src), "https://example.test/second");
+
+  // Stop ends a running navigation too, but from the message loop.
+  done.clear();
+  webview_->Navigate(L"https://example.test/third");
+  ASSERT_TRUE(stt::pump_until([&] { return state()["navigations"].size() == 3; }));
+  webview_->Navigate(L"https://example.test/fourth");
+  webview_->Stop();
+  EXPECT_TRUE(done.empty() || done.back().first != 4);
+  ASSERT_TRUE(stt::pump_until([&] { return !done.empty() && done.back().first == 4; }));
+  EXPECT_EQ(done.back().second, FALSE);
 }
 
 TEST_F(StandinRuntime, DocumentStartScriptsRunOnTheNextDocumentUntilRemoved) {

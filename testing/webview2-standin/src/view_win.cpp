@@ -83,12 +83,13 @@ HRESULT view::Reload() {
 }
 
 HRESULT view::Stop() {
-  UINT64 id = inflight_;
+  // The newest navigation still under way, started or only asked for.
+  UINT64 id = 0;
+  for (const auto& n : rec_->navigations)
+    if (!n.done) id = n.id;
   if (!id) return S_OK;
   ComPtr<view> self(this);
-  loop::post([self, id] {
-    if (self->inflight_ == id) self->complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
-  });
+  loop::post([self, id] { self->complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED); });
   return S_OK;
 }
 
