@@ -62,6 +62,8 @@ std::vector<line_case> plain_lines() {
   add("WINOPEN w1\tpage.html", cmd::winopen{{"w1", "page.html"}, 600, 400});
   add("WINOPEN w1\tp\tT\t800x500", cmd::winopen{{"w1", "p", "T", "800x500"}, 800, 500});
   add("WINOPEN w1\tp\tT\tbig", cmd::winopen{{"w1", "p", "T", "big"}, 600, 400});
+  add("WINOPEN", nullopt);
+  add("WINOPENw1", nullopt);
   add("PIPELOCK \\\\.\\pipe\\x", cmd::pipelock{"\\\\.\\pipe\\x"});
   add("WINCLOSE w1", cmd::winclose{"w1"});
   // DLG: id space required, fields byte for byte
