@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,7 @@ bool wake_pending = false;
 bool shutting_down = false;
 HWND host_window = nullptr;
 engine_base* engine = nullptr;
-DWORD ui_thread = 0;
+std::atomic<DWORD> ui_thread{0};
 
 void drain_from_host_message(engine_base*, void*) { run_ui_closures(); }
 
