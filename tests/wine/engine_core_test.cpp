@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,7 +21,8 @@ struct probe_result {
   std::string out;
 };
 
-probe_result run_engine_probe(const std::wstring& scenario, const env_list& env = {}) {
+probe_result run_engine_probe(const std::wstring& scenario, const env_list& env = {},
+                              const std::wstring& argument = L"") {
   std::wstring dir = fresh_dir(L"engine");
   std::wstring exe = dir + L"\\engine_probe.exe";
   EXPECT_TRUE(CopyFileW(vorlix::peer::beside_me(L"engine_probe.exe").c_str(), exe.c_str(), FALSE));
@@ -28,6 +30,7 @@ probe_result run_engine_probe(const std::wstring& scenario, const env_list& env 
   vorlix::peer::launch how;
   how.exe = exe;
   how.args = {scenario};
+  if (!argument.empty()) how.args.push_back(argument);
   how.set_env = {{L"VORLIX_WEBVIEW2_DATA", dir + L"\\data"},
                  {L"VORLIX_STANDIN_PIPE", vorlix::peer::unique_pipe_name(L"engine-probe")}};
   for (const auto& e : env) how.set_env.push_back(e);
@@ -99,5 +102,32 @@ TEST(EngineCore, QuitWhileWaiting) {
     ASSERT_EQ(r.code, 0u) << r.out;
     std::map<std::string, long long> want = {{"create", 0}, {"init", 0}, {"quit_kept", 1}};
     EXPECT_EQ(r.facts, want) << r.out;
+  }
+}
+
+TEST(EngineCore, ApplicationIconFromAnyImage) {
+  // A 2 x 2 24-bit bitmap, and a file that is no image.
+  std::string bmp = {'B', 'M'};
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    bmp.push_back(static_cast<char>(v & 0xFF));
+    bmp.push_back(static_cast<char>(v >> 8));
+  };
+  u32(14 + 40 + 16); u32(0); u32(14 + 40);
+  u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
+  for (int row = 0; row < 2; ++row) bmp += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+  std::wstring dir = fresh_dir(L"icon");
+  write_file(dir + L"\\icon.bmp", bmp);
+  write_file(dir + L"\\text.png", "not an image");
+  struct {
+    std::wstring file;
+    long long loaded;
+  } cases[] = {{L"icon.bmp", 1}, {L"text.png", 0}, {L"missing.png", 0}};
+  for (const auto& c : cases) {
+    auto r = run_engine_probe(L"icon", {}, dir + L"\\" + c.file);
+    EXPECT_EQ(r.facts["icon"], c.loaded) << r.out;
+    EXPECT_EQ(r.facts["is_icon"], c.loaded) << r.out;
   }
 }

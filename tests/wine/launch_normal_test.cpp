@@ -193,3 +193,4 @@ TEST(LaunchNormal, ClientAreaFollowsTheDisplayScale) {
   EXPECT_EQ(s["bounds"][3].integer(), 900);
   EXPECT_EQ(l.quit(), 0u);
 }
+

@@ -7,7 +7,22 @@ namespace vorlix::windows {
 
 namespace {
 HICON g_app_icon = nullptr;  // UI thread
+
+// Some GDI+ builds report success without an icon; build it from the bitmap instead.
+HICON icon_from_bitmap(Gdiplus::GpBitmap* bitmap) {
+  HBITMAP color = nullptr;
+  if (Gdiplus::DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &color, 0) != Gdiplus::Ok || !color) return nullptr;
+  UINT w = 0, h = 0;
+  Gdiplus::DllExports::GdipGetImageWidth(bitmap, &w);
+  Gdiplus::DllExports::GdipGetImageHeight(bitmap, &h);
+  HBITMAP mask = CreateBitmap(static_cast<int>(w), static_cast<int>(h), 1, 1, nullptr);
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = mask ? CreateIconIndirect(&info) : nullptr;
+  if (mask) DeleteObject(mask);
+  DeleteObject(color);
+  return icon;
 }
+}  // namespace
 
 HICON load_app_icon(const std::string& path) {
   if (path.empty() || !core::ensure_gdiplus()) return nullptr;
@@ -18,6 +33,7 @@ HICON load_app_icon(const std::string& path) {
   }
   HICON icon = nullptr;
   if (Gdiplus::DllExports::GdipCreateHICONFromBitmap(bitmap, &icon) != Gdiplus::Ok) icon = nullptr;
+  if (!icon) icon = icon_from_bitmap(bitmap);
   Gdiplus::DllExports::GdipDisposeImage(bitmap);
   return icon;
 }

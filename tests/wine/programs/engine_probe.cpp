@@ -8,6 +8,7 @@
 
 #include "webview/api.h"
 #include "webview/detail/win32_edge_engine.h"
+#include "windows/app_icon.h"
 
 namespace {
 
@@ -119,6 +120,17 @@ int quit_during_init() {
   return 0;
 }
 
+int load_icon(const wchar_t* path) {
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.pop_back();
+  HICON icon = vorlix::windows::load_app_icon(utf8);
+  fact("icon", icon != nullptr);
+  ICONINFO info{};
+  fact("is_icon", icon && GetIconInfo(icon, &info) && info.fIcon);
+  return 0;
+}
+
 int quit_during_startup() {
   PostQuitMessage(0);
   webview::webview_t w = nullptr;
@@ -136,6 +148,7 @@ int wmain(int argc, wchar_t** argv) {
   if (scenario == L"default_size") rc = default_size();
   if (scenario == L"quit_during_startup") rc = quit_during_startup();
   if (scenario == L"quit_during_init") rc = quit_during_init();
+  if (scenario == L"icon" && argc > 2) rc = load_icon(argv[2]);
   std::fflush(stdout);
   return rc;
 }
