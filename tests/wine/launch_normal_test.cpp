@@ -194,3 +194,17 @@ TEST(LaunchNormal, ClientAreaFollowsTheDisplayScale) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+
+TEST(LaunchNormal, MainPageReadsTheClipboardWithoutAPrompt) {
+  normal_launcher l;
+  l.state_when(navigated);
+  struct {
+    const char* kind;
+    const char* state;
+  } cases[] = {{"clipboardRead", "allow"}, {"camera", "default"}, {"notifications", "default"}};
+  for (const auto& c : cases) {
+    value r = l.call(std::string(R"({"op":"permission","kind":")") + c.kind + R"("})");
+    EXPECT_EQ(r["state"].str(), c.state) << c.kind << " " << r.dump();
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}

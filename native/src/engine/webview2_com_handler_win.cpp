@@ -7,12 +7,6 @@
 
 namespace webview::detail {
 
-namespace {
-webview2_com_handler::permission_fn g_permission_handler = nullptr;
-}
-
-void webview2_com_handler::set_permission_handler(permission_fn fn) { g_permission_handler = fn; }
-
 webview2_com_handler::webview2_com_handler(HWND target, message_fn on_message,
                                            completion_fn on_complete, attempt_fn attempt)
     : window_(target),
@@ -112,9 +106,14 @@ HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
   return S_OK;
 }
 
-HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
-                                     ICoreWebView2PermissionRequestedEventArgs* args) {
-  if (g_permission_handler) return g_permission_handler(sender, args);
+// The main page may read the clipboard without a prompt; every other kind keeps the
+// runtime's own answer.
+HRESULT webview2_com_handler::Invoke(ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+  if (!args) return S_OK;
+  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+  if (SUCCEEDED(args->get_PermissionKind(&kind)) && kind == COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ) {
+    args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+  }
   return S_OK;
 }
 

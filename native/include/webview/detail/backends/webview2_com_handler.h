@@ -20,7 +20,6 @@ class webview2_com_handler final : public ICoreWebView2CreateCoreWebView2Environ
   using message_fn = std::function<void(const std::string&)>;
   using completion_fn = std::function<void(ICoreWebView2Controller*, ICoreWebView2*)>;
   using attempt_fn = std::function<HRESULT()>;
-  using permission_fn = HRESULT (*)(ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*);
 
   webview2_com_handler(HWND target, message_fn on_message, completion_fn on_complete,
                        attempt_fn attempt);
@@ -43,9 +42,6 @@ class webview2_com_handler final : public ICoreWebView2CreateCoreWebView2Environ
   void end_startup();
   // Cuts every link to the engine: WebView2 may still call in after the engine is gone.
   void detach();
-
-  // The permission policy installs itself here; without it requests keep their default.
-  static void set_permission_handler(permission_fn fn);
 
  private:
   HWND window_;
