@@ -47,12 +47,16 @@ std::string client::request(const std::string& json_line) {
   if (!WriteFile(pipe_, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) || written != out.size())
     return {};
   std::string line;
-  char c;
+  char buf[4096];
   DWORD got = 0;
-  // One answer per request, so reading byte by byte never swallows the next answer.
-  while (ReadFile(pipe_, &c, 1, &got, nullptr) && got == 1) {
-    if (c == '\n') return line;
-    line += c;
+  // One answer per request and none unasked, so nothing follows the answer's LF: reading
+  // in blocks never swallows the next answer (byte reads cost seconds on large states).
+  while (ReadFile(pipe_, buf, sizeof buf, &got, nullptr) && got > 0) {
+    line.append(buf, got);
+    if (line.back() == '\n') {
+      line.pop_back();
+      return line;
+    }
   }
   return {};
 }
