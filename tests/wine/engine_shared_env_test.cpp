@@ -46,6 +46,7 @@ TEST(EngineSharedEnv, QueuedWindowsGetControllersOnceTheEnvironmentExists) {
   EXPECT_EQ(r.out,
             "request a 1\nrequest b 1\nrequest c 1\n"
             "a 1 1\nb 0 0\nc 1 1\n"
+            "c bounds match 1\n"
             "after close a 0\n");
   EXPECT_EQ(r.err, "");
 }

@@ -103,6 +103,14 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < 3; ++i) {
     std::printf("%s %d %d\n", ids[i], handlers[i]->completed, windows::find_window_record(ids[i]) ? 1 : 0);
   }
+  // A resized window hands its new client area to its web view.
+  if (auto* c = windows::find_window_record("c"); c && c->controller) {
+    SetWindowPos(c->hwnd, nullptr, 0, 0, 420, 330, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{}, bounds{};
+    GetClientRect(c->hwnd, &client);
+    c->controller->get_Bounds(&bounds);
+    std::printf("c bounds match %d\n", EqualRect(&client, &bounds) ? 1 : 0);
+  }
   // Closing a window with a web view takes it out of the registry.
   if (HWND a = windows::resolve_window("a")) SendMessageW(a, WM_CLOSE, 0, 0);
   std::printf("after close a %d\n", windows::find_window_record("a") ? 1 : 0);
