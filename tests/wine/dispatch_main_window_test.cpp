@@ -12,8 +12,6 @@ namespace {
 
 using standin::json::value;
 
-bool navigated(const value& s) { return s["navigations"].size() > 0 && s["navigations"][0]["done"].boolean(); }
-
 bool executed_contains(const value& s, const std::string& code) {
   for (std::size_t i = 0; i < s["executed"].size(); ++i)
     if (s["executed"][i].str() == code) return true;

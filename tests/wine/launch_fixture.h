@@ -111,4 +111,14 @@ struct normal_launcher {
 
 inline std::string utf8_of(const std::wstring& w) { return peer::to_utf8(w); }
 
+// The stand-in has finished the first navigation of the main web view.
+inline bool navigated(const standin::json::value& s) {
+  return s["navigations"].size() > 0 && s["navigations"][0]["done"].boolean();
+}
+
+// The top-level window that hosts the web view in a stand-in state answer.
+inline HWND top_of(const standin::json::value& state) {
+  return reinterpret_cast<HWND>(static_cast<INT_PTR>(state["top"].integer()));
+}
+
 }  // namespace vorlix::testing

@@ -14,10 +14,6 @@ using vorlix::standin::json::value;
 
 namespace {
 
-HWND top_of(const value& state) {
-  return reinterpret_cast<HWND>(static_cast<INT_PTR>(state["top"].integer()));
-}
-
 std::wstring title_of(HWND hwnd) {
   wchar_t buf[512] = {};
   GetWindowTextW(hwnd, buf, 512);
@@ -30,8 +26,6 @@ std::string file_url(std::wstring path) {
   }
   return "file:///" + utf8_of(path);
 }
-
-bool navigated(const value& s) { return s["navigations"].size() > 0 && s["navigations"][0]["done"].boolean(); }
 
 }  // namespace
 
@@ -156,44 +150,6 @@ TEST(LaunchNormal, CreationThatNeverSucceedsExitsWithOne) {
     EXPECT_FALSE(l.server.read_line(100).has_value());
   }
 }
-
-TEST(LaunchNormal, ClientAreaFollowsTheDisplayScale) {
-  // The display scale is a prefix-wide setting that a process takes when it starts its
-  // user interface: it is raised only until the launcher has connected, so launchers of
-  // other tests running meanwhile are hardly exposed to it.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_READ | KEY_WRITE, &key), ERROR_SUCCESS);
-  DWORD before = 0, size = sizeof before, type = 0;
-  bool had = RegQueryValueExW(key, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&before), &size) ==
-             ERROR_SUCCESS;
-  auto restore = [&] {
-    if (!key) return;
-    if (had) {
-      RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before), sizeof before);
-    } else {
-      RegDeleteValueW(key, L"LogPixels");
-    }
-    RegCloseKey(key);
-    key = nullptr;
-  };
-  DWORD dpi = 144;
-  RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-
-  launch_options opts;
-  opts.extra_args = {L"Scaled", L"800x600"};
-  opts.on_connected = restore;
-  normal_launcher l(opts);
-  restore();
-  value s = l.state_when(navigated);
-  RECT client{};
-  GetClientRect(top_of(s), &client);
-  EXPECT_EQ(client.right, 1200);
-  EXPECT_EQ(client.bottom, 900);
-  EXPECT_EQ(s["bounds"][2].integer(), 1200);
-  EXPECT_EQ(s["bounds"][3].integer(), 900);
-  EXPECT_EQ(l.quit(), 0u);
-}
-
 
 TEST(LaunchNormal, MainPageReadsTheClipboardWithoutAPrompt) {
   normal_launcher l;

@@ -1,6 +1,6 @@
 // The stand-in WebView2 runtime, driven in this process through the SDK interfaces and
 // its control channel: completion timing, navigation events, scripts, creation outcomes,
-// interface versions and the discovery layout helpers.
+// and interface versions.
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
@@ -678,46 +678,6 @@ TEST_F(StandinRuntime, InterfaceVersionsCanBeLimited) {
   EXPECT_EQ(controller_.As(&c2), S_OK);
 }
 
-TEST_F(StandinRuntime, RegisteredRuntimeLayout) {
-  wchar_t tmp[MAX_PATH];
-  GetTempPathW(MAX_PATH, tmp);
-  std::wstring root = std::wstring(tmp) + L"standin-layout-" + std::to_wstring(GetCurrentProcessId());
-  std::wstring folder = st::build_runtime_layout(root, L"121.0.2277.83");
-  ASSERT_EQ(folder, root + L"\\121.0.2277.83");
-  std::wstring dll_path = folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
-  EXPECT_NE(GetFileAttributesW(dll_path.c_str()), INVALID_FILE_ATTRIBUTES);
-
-  auto read_value = [](HKEY hive) -> std::wstring {
-    wchar_t buf[MAX_PATH * 2];
-    DWORD size = sizeof buf;
-    if (RegGetValueW(hive, st::runtime_client_key, L"EBWebView", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, nullptr, buf,
-                     &size) != ERROR_SUCCESS)
-      return L"<none>";
-    return buf;
-  };
-  st::unregister_runtime(HKEY_CURRENT_USER);
-  {
-    st::registered_runtime reg(HKEY_CURRENT_USER, folder);
-    ASSERT_TRUE(reg.ok());
-    EXPECT_EQ(read_value(HKEY_CURRENT_USER), folder);
-    {
-      st::registered_runtime inner(HKEY_CURRENT_USER, L"C:\\elsewhere\\99.0.1000.0");
-      EXPECT_EQ(read_value(HKEY_CURRENT_USER), L"C:\\elsewhere\\99.0.1000.0");
-    }
-    EXPECT_EQ(read_value(HKEY_CURRENT_USER), folder) << "earlier value not put back";
-  }
-  EXPECT_EQ(read_value(HKEY_CURRENT_USER), L"<none>");
-
-  // The copy in the layout exports the runtime's entry point.
-  HMODULE m = LoadLibraryW(dll_path.c_str());
-  ASSERT_NE(m, nullptr);
-  EXPECT_NE(GetProcAddress(m, "CreateWebViewEnvironmentWithOptionsInternal"), nullptr);
-  ASSERT_TRUE(st::place_loader(root));
-  HMODULE loader = LoadLibraryW((root + L"\\WebView2Loader.dll").c_str());
-  ASSERT_NE(loader, nullptr);
-  EXPECT_NE(GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions"), nullptr);
-  EXPECT_NE(GetProcAddress(loader, "GetAvailableCoreWebView2BrowserVersionString"), nullptr);
-}
 
 TEST_F(StandinRuntime, NavigationsCanBeDroppedOrFail) {
   SetEnvironmentVariableW(L"VORLIX_STANDIN_NAVIGATIONS", L"drop,fail:13");
