@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The demo: a scripted backend (vorlix-peer.exe) drives a headless launcher under Wine and
-# both directions of the wire are printed. Builds what it needs into build/win64 and uses
-# the Wine prefix build/wine-prefix (made on first use).
+# The demo: a scripted backend (vorlix-peer.exe) drives the launcher under Wine and both
+# directions of the wire are printed: first a headless launcher, then a windowed one on the
+# project's stand-in WebView2 runtime (Wine has no real one), with a screenshot when
+# ImageMagick's `import` is there. Builds what it needs into build/win64 and uses the Wine
+# prefix build/wine-prefix (made on first use).
 #   scripts/demo.sh
 # (VORLIX_DEMO_BUILD and VORLIX_DEMO_PREFIX choose another build folder and prefix.)
 set -u
@@ -18,8 +20,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   mkdir -p build
   cmake --preset win64 -B "$build" >"build/demo-configure.log" 2>&1 || { cat build/demo-configure.log; exit 1; }
 fi
-say "building vorlix-launcher.exe and vorlix-peer.exe"
-if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vorlix-launcher vorlix-peer >"build/demo-build.log" 2>&1; then
+say "building vorlix-launcher.exe, vorlix-peer.exe and the stand-in runtime"
+if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vorlix-launcher vorlix-peer vorlix_standin >"build/demo-build.log" 2>&1; then
   tail -n 30 build/demo-build.log
   say "build failed (log: build/demo-build.log)"
   exit 1
@@ -64,5 +66,43 @@ if ! grep -q '^-- connected' "$out"; then
   say "the headless launch sequence is probably not built yet; nothing more to show."
   exit 1
 fi
-say "launcher exited with code $rc"
+say "headless launcher exited with code $rc"
+[ "$rc" -eq 0 ] || exit "$rc"
+
+# The windowed launch: a copy of the launcher with the stand-in runtime beside it as
+# WebView2Loader.dll, so the stand-in paints the page's URL and title where a page would be.
+app=build/demo/app
+mkdir -p "$app"
+cp "$bin/vorlix-launcher.exe" "$app/"
+cp "$build/standin/WebView2Loader.dll" "$app/"
+shot=$root/build/demo/screenshot.png
+rm -f "$shot"
+
+windowed_conversation() {
+  sleep 2
+  local line
+  for line in "TITLE Hello from the backend" "SIZE 800 500" "EVAL document.body.style.background = 'teal'"; do
+    printf '%s\n' "$line"
+    sleep 0.5
+  done
+  sleep 1
+  command -v import >/dev/null 2>&1 && import -window root "$shot" 2>/dev/null
+  printf 'QUIT\n'
+}
+
+cat <<'EOF'
+
+  The same backend starts a windowed launcher on the stand-in WebView2 runtime, retitles
+  and resizes the main window, runs a script in the page and ends with QUIT.
+
+EOF
+
+out=build/demo/wire-windowed.txt
+windowed_conversation | (cd "$app" && "$WINE64" "$root/$bin/vorlix-peer.exe" --trace --linger 2000 \
+    vorlix-launcher.exe "Z:${page//\//\\}" '{pipe}' "Demo" 640x480 1.2.3) | tee "$out" |
+  sed -u -e 's/^-> /  backend  -> launcher : /' -e 's/^<- /  launcher -> backend  : /' -e 's/^-- /  .. /'
+rc=${PIPESTATUS[1]}
+echo
+say "windowed launcher exited with code $rc"
+[ -f "$shot" ] && say "screenshot of the running window: $shot"
 exit "$rc"
