@@ -34,6 +34,7 @@ struct navigation_record {
   bool dropped = false;  // never started, as a runtime that ignores the call
   int status = 0;        // web error status it completed with
   std::vector<std::string> scripts;  // document-start scripts that ran, in order
+  LONGLONG started_qpc = 0;  // QueryPerformanceCounter at the call: comparable across processes
 };
 
 struct script_record {

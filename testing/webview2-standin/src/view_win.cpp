@@ -231,6 +231,9 @@ UINT64 view::start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_K
   n.url = utf8(url);
   n.kind = kind_name(kind);
   n.user = user;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  n.started_qpc = now.QuadPart;
   rec_->navigations.push_back(n);
   navigation_outcome outcome = next_navigation_outcome(*rec_);
   if (outcome.what == navigation_outcome::kind::drop) {
