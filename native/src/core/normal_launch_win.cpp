@@ -20,6 +20,7 @@
 #include "webview/detail/win32_edge_engine.h"
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
+#include "windows/taskbar_presence.h"
 #include "windows/theme.h"
 #include "windows/window_flags.h"
 #include "windows/window_registry.h"
@@ -130,7 +131,7 @@ int normal_launch() {
 
   if (cfg.accessory) {
     ShowWindow(hwnd, SW_HIDE);
-    // Taking the window off the taskbar comes with the window operations.
+    windows::set_taskbar_presence(false);
   } else if (cfg.defer_show) {
     flags.deferred_show_pending = true;
     ShowWindow(hwnd, SW_HIDE);

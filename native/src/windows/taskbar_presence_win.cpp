@@ -1,0 +1,54 @@
+#include "windows/taskbar_presence.h"
+
+#include <windows.h>
+
+#include "windows/window_flags.h"
+#include "windows/window_registry.h"
+
+namespace vorlix::windows {
+
+namespace {
+
+constexpr const wchar_t* owner_class = L"VorlixTaskbarOwner";
+
+// Made on first use and kept for the rest of the process; never shown.
+HWND owner_window = nullptr;
+
+HWND taskbar_owner() {
+  if (owner_window) return owner_window;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.lpszClassName = owner_class;
+  RegisterClassExW(&wc);  // an earlier registration is fine; creation tells
+  owner_window = CreateWindowExW(0, owner_class, L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  return owner_window;
+}
+
+// Hiding around the owner change makes the shell drop or restore the button at once.
+void set_owner(HWND hwnd, HWND owner) {
+  const bool visible = IsWindowVisible(hwnd) != FALSE;
+  if (visible) ShowWindow(hwnd, SW_HIDE);
+  SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  if (visible) ShowWindow(hwnd, SW_SHOWNA);
+}
+
+}  // namespace
+
+void set_taskbar_presence(bool on) {
+  HWND main = main_window().hwnd;
+  if (!main) return;
+  if (on) {
+    flags().off_taskbar = false;
+    set_owner(main, nullptr);
+    return;
+  }
+  HWND owner = taskbar_owner();
+  if (!owner) return;
+  flags().off_taskbar = true;
+  set_owner(main, owner);
+}
+
+}  // namespace vorlix::windows

@@ -1,0 +1,117 @@
+// The main window's taskbar presence in accessory mode, and how the normal launch ends:
+// work queued right before the quit, and a closed main window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "launch_fixture.h"
+
+using namespace vorlix::testing;
+using vorlix::standin::json::value;
+
+namespace {
+
+std::wstring class_of(HWND hwnd) {
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  return cls;
+}
+
+HWND main_window_of(normal_launcher& l) { return top_of(l.state_when(navigated)); }
+
+template <typename Pred>
+bool holds_within(Pred pred, DWORD ms) {
+  ULONGLONG end = GetTickCount64() + ms;
+  while (!pred() && GetTickCount64() < end) Sleep(20);
+  return pred();
+}
+
+bool executed_contains(const value& s, const std::string& code) {
+  for (std::size_t i = 0; i < s["executed"].size(); ++i) {
+    if (s["executed"][i].str() == code) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(WindowTaskbar, AccessoryModeTakesTheMainWindowOffTheTaskbar) {
+  launch_options opts;
+  opts.env = {{L"VORLIX_ACTIVATION", L"accessory"}};
+  normal_launcher l(opts);
+  HWND main = main_window_of(l);
+  ASSERT_TRUE(IsWindow(main));
+  EXPECT_FALSE(IsWindowVisible(main));
+
+  HWND owner = GetWindow(main, GW_OWNER);
+  ASSERT_TRUE(IsWindow(owner));
+  EXPECT_EQ(class_of(owner), L"VorlixTaskbarOwner");
+  EXPECT_FALSE(IsWindowVisible(owner));
+  EXPECT_EQ(GetAncestor(owner, GA_PARENT), GetDesktopWindow());
+
+  // Shown by hand, it is still owned; minimizing it hides it rather than leaving an
+  // icon with no taskbar button to bring it back.
+  ShowWindow(main, SW_SHOWNA);
+  ASSERT_TRUE(holds_within([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+  EXPECT_EQ(GetWindow(main, GW_OWNER), owner);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  PostMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(holds_within([&] { return !IsWindowVisible(main); }, 5000));
+  EXPECT_FALSE(IsIconic(main));
+
+  // The hidden owner does not keep the launcher alive once the main window is closed.
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(l.process->wait(launch_wait), 0u);
+  EXPECT_EQ(l.process->err(), "");
+}
+
+TEST(WindowTaskbar, AnOrdinaryLaunchKeepsItsTaskbarButton) {
+  normal_launcher l;
+  HWND main = main_window_of(l);
+  ASSERT_TRUE(IsWindow(main));
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// EVAL and QUIT arrive in one write while the UI thread is held, so both are queued
+// before either runs. A stand-in request posted behind them is answered after the
+// script ran and before the loop sees the quit.
+TEST(WindowTaskbar, ScriptQueuedJustBeforeQuitStillRuns) {
+  normal_launcher l;
+  HWND main = main_window_of(l);
+  ASSERT_TRUE(IsWindow(main));
+  DWORD ui_thread = GetWindowThreadProcessId(main, nullptr);
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, ui_thread);
+  ASSERT_NE(thread, nullptr);
+
+  ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
+  EXPECT_TRUE(l.server.write("EVAL window.x=1\nQUIT\n"));
+  Sleep(1000);  // the reader thread is not held: it queues both lines meanwhile
+  value seen;
+  std::thread ask([&] { seen = l.state(); });
+  Sleep(1000);  // the request's message is now behind them
+  ResumeThread(thread);
+  ask.join();
+  CloseHandle(thread);
+
+  EXPECT_TRUE(executed_contains(seen, "window.x=1")) << seen["executed"].dump();
+  EXPECT_EQ(l.process->wait(launch_wait), 0u);
+  EXPECT_EQ(l.process->err(), "");
+}
+
+TEST(WindowTaskbar, ClosingTheMainWindowEndsTheLauncherOnce) {
+  normal_launcher l;
+  HWND main = main_window_of(l);
+  ASSERT_TRUE(IsWindow(main));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(l.process->wait(launch_wait), 0u);
+  // The backend sees its pipe end (window reports may come first).
+  while (l.server.read_line(launch_wait)) {
+  }
+  EXPECT_TRUE(l.server.ended());
+  EXPECT_EQ(l.process->err(), "");
+}
