@@ -1,5 +1,5 @@
-// The main window's taskbar presence in accessory mode, and how the normal launch ends:
-// work queued right before the quit, and a closed main window.
+// Taking the main window off the taskbar and back (alone and in accessory mode), and how
+// the normal launch ends: work queued right before the quit, and a closed main window.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "launch_fixture.h"
+#include "windows/taskbar_presence.h"
+#include "windows/window_flags.h"
+#include "windows/window_registry.h"
 
 using namespace vorlix::testing;
 using vorlix::standin::json::value;
@@ -37,6 +40,43 @@ bool executed_contains(const value& s, const std::string& code) {
 }
 
 }  // namespace
+
+// The operation itself, on a window of this process standing in for the main window.
+TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
+  namespace w = vorlix::windows;
+  w::set_taskbar_presence(false);  // no main window yet: nothing happens
+  EXPECT_FALSE(w::flags().off_taskbar);
+
+  HWND first_owner = nullptr;
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible ? "visible" : "hidden");
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(IsWindow(hwnd));
+    if (visible) ShowWindow(hwnd, SW_SHOWNA);
+    w::main_window().hwnd = hwnd;
+
+    w::set_taskbar_presence(false);
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    ASSERT_TRUE(IsWindow(owner));
+    EXPECT_EQ(class_of(owner), L"VorlixTaskbarOwner");
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_TRUE(w::flags().off_taskbar);
+    EXPECT_EQ(IsWindowVisible(hwnd) != FALSE, visible);
+    // One owner for the whole process.
+    if (!first_owner) first_owner = owner;
+    EXPECT_EQ(owner, first_owner);
+
+    w::set_taskbar_presence(true);
+    EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
+    EXPECT_FALSE(w::flags().off_taskbar);
+    EXPECT_EQ(IsWindowVisible(hwnd) != FALSE, visible);
+
+    w::main_window().hwnd = nullptr;
+    DestroyWindow(hwnd);
+  }
+  EXPECT_TRUE(IsWindow(first_owner));  // it outlives the windows it owned
+}
 
 TEST(WindowTaskbar, AccessoryModeTakesTheMainWindowOffTheTaskbar) {
   launch_options opts;
