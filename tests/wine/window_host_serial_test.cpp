@@ -1,3 +1,4 @@
+// Runs alone: a test here changes the prefix-wide app theme, which other launchers read.
 // The launcher's subclass procedure on the main window: the deferred show, power and
 // display broadcasts, work-area and theme changes.
 #include <windows.h>

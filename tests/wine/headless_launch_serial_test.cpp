@@ -1,3 +1,4 @@
+// Runs alone: a test here changes the prefix-wide app theme, which other launchers read.
 // The headless launch from the backend's side: first lines, the ways it ends.
 #include <gtest/gtest.h>
 
