@@ -40,12 +40,14 @@ set +e
 . "$root/scripts/wine-session.sh"
 wine_session_start "$prefix"
 rc=0
-if [ "$which" = wire ] || [ "$which" = all ]; then
-  /usr/lib/wine/wine64 bench_wire.exe "$@" || rc=$?
-fi
+# Start-up first: after the wire flood the session's explorer.exe /desktop is gone, and
+# every later GUI process then pays for that (about a second more to exit).
 if [ "$which" = startup ] || [ "$which" = all ]; then
-  [ "$which" = all ] && echo
   /usr/lib/wine/wine64 bench_startup.exe "$@" || rc=$?
+fi
+if [ "$which" = wire ] || [ "$which" = all ]; then
+  [ "$which" = all ] && echo
+  /usr/lib/wine/wine64 bench_wire.exe "$@" || rc=$?
 fi
 wine_session_stop
 exit $rc

@@ -2,11 +2,13 @@
 // line (headless, and with the stand-in runtime) and to the stand-in's first Navigate,
 // next to a trivial GUI program that creates a window and exits (the floor).
 //   bench_startup.exe [runs]      (default 20; one warm-up round is not counted)
+//   bench_startup.exe --exit      ends at once: the bare cost of a process, for scale
 // The kinds take turns within each round, so drift in the Wine session hits all alike.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +190,19 @@ std::optional<baseline_run> run_baseline() {
   return r;
 }
 
+// This program started with --exit: a console process that does nothing.
+std::optional<double> run_empty() {
+  launch how;
+  how.exe = beside_me(L"bench_startup.exe");
+  how.args = {L"--exit"};
+  LONGLONG t0 = qpc_now();
+  child c(how);
+  if (!c.ok()) return std::nullopt;
+  std::optional<DWORD> code = c.wait(wait_ms);
+  if (!code || *code != 0) return std::nullopt;
+  return ms_between(t0, qpc_now());
+}
+
 void print_row(const series& s, double window_ms, double exit_ms) {
   stats st = of(s.ms);
   std::printf("%-40s %9.1f %9.1f %9.1f %8.2fx %8.2fx\n", s.label, st.median, st.min, st.max, st.median / window_ms,
@@ -197,6 +212,7 @@ void print_row(const series& s, double window_ms, double exit_ms) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc > 1 && std::wcscmp(argv[1], L"--exit") == 0) return 0;
   int runs = argc > 1 ? _wtoi(argv[1]) : 20;
   if (runs < 1) runs = 1;
   launcher_folder folder;
@@ -204,6 +220,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench_startup: cannot prepare the launcher folder\n");
     return 1;
   }
+  series empty{"empty console exe: process exit", {}};
   series window{"trivial GUI exe: window shown", {}};
   series exited{"trivial GUI exe: process exit", {}};
   series headless_wire{"headless launcher: first wire line", {}};
@@ -214,15 +231,17 @@ int wmain(int argc, wchar_t** argv) {
 
   for (int round = 0; round <= runs; ++round) {
     bool counted = round > 0;  // the first round warms the session's caches
+    std::optional<double> e = run_empty();
     std::optional<baseline_run> b = run_baseline();
     std::optional<headless_run> h = run_headless(folder);
     std::optional<normal_run> n = run_normal(folder);
-    if (!b || !h || !n) {
-      std::fprintf(stderr, "bench_startup: round %d failed (baseline %d, headless %d, normal %d)\n", round,
-                   b.has_value(), h.has_value(), n.has_value());
+    if (!e || !b || !h || !n) {
+      std::fprintf(stderr, "bench_startup: round %d failed (empty %d, baseline %d, headless %d, normal %d)\n",
+                   round, e.has_value(), b.has_value(), h.has_value(), n.has_value());
       return 1;
     }
     if (!counted) continue;
+    empty.ms.push_back(*e);
     window.ms.push_back(b->window_ms);
     exited.ms.push_back(b->exit_ms);
     headless_wire.ms.push_back(h->wire_ms);
@@ -236,7 +255,9 @@ int wmain(int argc, wchar_t** argv) {
   double exit_ms = of(exited.ms).median;
   std::printf("start-up benchmark: %d runs of each, from CreateProcess (ms)\n", runs);
   std::printf("%-40s %9s %9s %9s %9s %9s\n", "", "median", "min", "max", "/window", "/exit");
-  for (const series* s : {&window, &exited, &headless_wire, &normal_wire, &normal_nav}) print_row(*s, window_ms, exit_ms);
+  for (const series* s : {&empty, &window, &exited, &headless_wire, &normal_wire, &normal_nav}) {
+    print_row(*s, window_ms, exit_ms);
+  }
   for (const series* s : {&headless_quit, &normal_quit}) {
     stats st = of(s->ms);
     std::printf("%-40s %9.1f %9.1f %9.1f\n", s->label, st.median, st.min, st.max);
