@@ -2,12 +2,12 @@
 
 #include <wrl/client.h>
 
-#include <atomic>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "core/launch_config.h"
+#include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/webview2_environment.h"
 #include "windows/window_registry.h"
 
@@ -64,25 +64,9 @@ void retry_step(HRESULT hr) {
   flush_pending();
 }
 
-class EnvCreatedHandler final : public ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler {
+class EnvCreatedHandler final
+    : public webview::detail::com_object<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) ||
-        IsEqualIID(riid, IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)) {
-      *out = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Environment* env) override {
     if (SUCCEEDED(hr) && !env) hr = E_FAIL;
     if (FAILED(hr)) {
@@ -94,9 +78,6 @@ class EnvCreatedHandler final : public ICoreWebView2CreateCoreWebView2Environmen
     flush_pending();
     return S_OK;
   }
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 void create_own_environment() {

@@ -17,16 +17,6 @@ HRESULT copy_out(const wchar_t* s, LPWSTR* value) {
 }
 }  // namespace
 
-HRESULT vorlix_env_options::QueryInterface(REFIID riid, void** out) {
-  if (!out) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ICoreWebView2EnvironmentOptions)) {
-    *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
 HRESULT vorlix_env_options::get_AdditionalBrowserArguments(LPWSTR* value) {
   return copy_out(arguments_.c_str(), value);
 }

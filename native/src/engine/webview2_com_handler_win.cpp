@@ -14,32 +14,6 @@ webview2_com_handler::webview2_com_handler(HWND target, message_fn on_message,
       on_complete_(std::move(on_complete)),
       attempt_(std::move(attempt)) {}
 
-HRESULT webview2_com_handler::QueryInterface(REFIID riid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (IsEqualIID(riid, IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)) {
-    *out = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(this);
-  } else if (IsEqualIID(riid, IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)) {
-    *out = static_cast<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*>(this);
-  } else if (IsEqualIID(riid, IID_ICoreWebView2WebMessageReceivedEventHandler)) {
-    *out = static_cast<ICoreWebView2WebMessageReceivedEventHandler*>(this);
-  } else if (IsEqualIID(riid, IID_ICoreWebView2PermissionRequestedEventHandler)) {
-    *out = static_cast<ICoreWebView2PermissionRequestedEventHandler*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG webview2_com_handler::AddRef() { return ++ref_count_; }
-
-ULONG webview2_com_handler::Release() {
-  ULONG left = --ref_count_;
-  if (left == 0) delete this;
-  return left;
-}
-
 void webview2_com_handler::detach() {
   on_message_ = [](const std::string&) {};
   end_startup();

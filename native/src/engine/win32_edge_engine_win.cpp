@@ -8,6 +8,7 @@
 #include "page_scripts.h"
 #include "engine/engine_utf.h"
 #include "engine/title_bar_theme.h"
+#include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/webview2_environment.h"
 
 namespace webview::detail {
@@ -62,28 +63,11 @@ struct script_added_state {
 };
 
 class webview2_user_script_added_handler final
-    : public ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler {
+    : public com_object<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> {
  public:
   explicit webview2_user_script_added_handler(std::shared_ptr<script_added_state> state)
       : state_(std::move(state)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) ||
-        IsEqualIID(riid, IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler)) {
-      *out = static_cast<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, LPCWSTR id) override {
     if (SUCCEEDED(hr) && id) state_->id = id;
     state_->done = true;
@@ -91,7 +75,6 @@ class webview2_user_script_added_handler final
   }
 
  private:
-  std::atomic<ULONG> refs_{1};
   std::shared_ptr<script_added_state> state_;
 };
 

@@ -5,13 +5,12 @@
 
 #include <string>
 
+#include "webview/detail/backends/com_object.h"
+
 namespace webview::detail {
 
-class vorlix_env_options final : public ICoreWebView2EnvironmentOptions {
+class vorlix_env_options final : public com_static_object<ICoreWebView2EnvironmentOptions> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override;

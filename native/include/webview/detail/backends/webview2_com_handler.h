@@ -4,18 +4,19 @@
 #pragma once
 #include <webview2_sdk.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 
 #include "webview/detail/backends/attempt_budget.h"
+#include "webview/detail/backends/com_object.h"
 
 namespace webview::detail {
 
-class webview2_com_handler final : public ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                                   public ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                   public ICoreWebView2WebMessageReceivedEventHandler,
-                                   public ICoreWebView2PermissionRequestedEventHandler {
+class webview2_com_handler final
+    : public com_object<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                        ICoreWebView2WebMessageReceivedEventHandler,
+                        ICoreWebView2PermissionRequestedEventHandler> {
  public:
   using message_fn = std::function<void(const std::string&)>;
   using completion_fn = std::function<void(ICoreWebView2Controller*, ICoreWebView2*)>;
@@ -24,11 +25,7 @@ class webview2_com_handler final : public ICoreWebView2CreateCoreWebView2Environ
   webview2_com_handler(HWND target, message_fn on_message, completion_fn on_complete,
                        attempt_fn attempt);
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Environment* env) override;
-  virtual ~webview2_com_handler() = default;
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Controller* controller) override;
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
                                    ICoreWebView2WebMessageReceivedEventArgs* args) override;
@@ -48,7 +45,6 @@ class webview2_com_handler final : public ICoreWebView2CreateCoreWebView2Environ
   message_fn on_message_;
   completion_fn on_complete_;
   attempt_fn attempt_;
-  std::atomic<ULONG> ref_count_{1};
   attempt_budget budget_;
 };
 
