@@ -1,5 +1,6 @@
 // Shared by the process-tool tests: start the launcher and helper programs from bin/,
-// capture their output, and play the receiving end of an instance pipe.
+// capture their output, and play the receiving end of an instance pipe. Paths, quoting
+// and pipe names come from the peer library, so they do not share the launcher's faults.
 #pragma once
 #include <windows.h>
 
@@ -10,20 +11,21 @@
 #include <thread>
 #include <vector>
 
+#include "peer/peer.h"
 #include "text/text.h"
 
 namespace tools_test {
 
+inline std::wstring bin_file(const wchar_t* name) { return vorlix::peer::beside_me(name); }
+
+// The folder of bin_file(), without a trailing separator.
 inline std::wstring bin_dir() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L"\\/"));
+  std::wstring dir = vorlix::peer::beside_me(L"");
+  if (!dir.empty()) dir.pop_back();
+  return dir;
 }
 
-inline std::wstring bin_file(const wchar_t* name) { return bin_dir() + L"\\" + name; }
-
-inline std::wstring quote(std::wstring_view arg) { return vorlix::text::cmdline_quote(arg); }
+inline std::wstring quote(std::wstring_view arg) { return vorlix::peer::quote_arg(arg); }
 
 // A path in the temp folder that is unique to this test process.
 inline std::wstring temp_path(const std::wstring& name) {
@@ -33,11 +35,7 @@ inline std::wstring temp_path(const std::wstring& name) {
          name;
 }
 
-inline std::wstring unique_pipe_name() {
-  static std::atomic<int> counter{0};
-  return L"\\\\.\\pipe\\vorlix-tools-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(++counter);
-}
+inline std::wstring unique_pipe_name() { return vorlix::peer::unique_pipe_name(L"vorlix-tools"); }
 
 inline std::string read_file(const std::wstring& path) {
   HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -71,12 +69,7 @@ inline std::string hex(std::string_view bytes) {
 }
 
 // Standard-error text as the C runtime's text mode wrote it, with CR LF read as LF.
-inline std::string lf_lines(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
-  return out;
-}
+inline std::string lf_lines(std::string_view s) { return vorlix::peer::crlf_to_lf(s); }
 
 // Polls until the file holds `needle` or the time is up; returns what it last read.
 inline std::string wait_for_text(const std::wstring& path, std::string_view needle,
@@ -110,7 +103,11 @@ class scoped_env {
   std::wstring old_;
 };
 
-// A started process whose standard output and error go to files.
+// A started process whose standard output and error go to files. Not the peer library's
+// child on purpose: that one runs in a kill-on-close job and reads through pipes, while
+// these tests need the exact command line given, programs started by --spawn to outlive
+// the launcher, kill() to end the launcher alone (so the launcher's own job is what ends
+// its children), and output that a surviving grandchild cannot hold open.
 class child {
  public:
   // `args` follows the quoted program path on the command line.
