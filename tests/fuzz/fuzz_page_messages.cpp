@@ -1,0 +1,40 @@
+// What a page can send: the web message text goes through the engine's JSON lookup and
+// unquote, its source URL through origin_of, and a page call through the CALL builder with
+// the message log. Input: a URL, a NUL byte, then the message text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bridge/origin.h"
+#include "bridge/page_call.h"
+#include "bridge/page_message_log.h"
+#include "webview/detail/json/json_escape.h"
+#include "webview/detail/json/json_lookup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t nul = input.find('\0');
+  std::string_view url = nul == std::string_view::npos ? std::string_view{} : input.substr(0, nul);
+  std::string_view text = nul == std::string_view::npos ? input : input.substr(nul + 1);
+  namespace wd = webview::detail;
+
+  std::size_t sink = vorlix::bridge::origin_of(url).size();
+  for (std::string_view key : {"id", "method", "params", ""}) {
+    if (auto v = wd::json_lookup(text, key)) sink += v->size();
+    sink += wd::json_unquote(text, key).size();
+  }
+  for (int i = -1; i < 3; ++i) {
+    if (auto v = wd::json_lookup(text, i)) sink += v->size();
+    sink += wd::json_unquote(text, i).size();
+  }
+  sink += wd::json_escape(text).size();
+
+  // The engine hands the page call's id and params on; the log holds the raw message.
+  vorlix::bridge::page_message_log log;
+  log.record(std::string(text), std::string(url));
+  std::string id = wd::json_unquote(text, "id");
+  std::string params(wd::json_lookup(text, "params").value_or(std::string_view{}));
+  if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log)) sink += call->size();
+  return sink == static_cast<std::size_t>(-1) ? 1 : 0;
+}
