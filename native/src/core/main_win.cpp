@@ -3,10 +3,8 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "core/mode_select.h"
 #include "text/text.h"
 #include "tools/modes.h"
+#include "tools/wide_args_win.h"
 
 namespace vorlix::core {
 namespace {
@@ -63,26 +62,20 @@ void exact_line_ends_on_stderr() {
   if (fd >= 0) _setmode(fd, _O_BINARY);
 }
 
-struct local_free {
-  void operator()(wchar_t** p) const { LocalFree(p); }
-};
-
 }  // namespace
 }  // namespace vorlix::core
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   vorlix::core::exact_line_ends_on_stderr();
-  int count = 0;
-  std::unique_ptr<wchar_t*, vorlix::core::local_free> wide(
-      CommandLineToArgvW(GetCommandLineW(), &count));
-  if (!wide || count <= 0) return vorlix::core::launcher_main(0, nullptr);
+  const std::vector<std::wstring> wide = vorlix::tools::wide_arguments();
+  if (wide.empty()) return vorlix::core::launcher_main(0, nullptr);
 
   std::vector<std::string> args;
-  args.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) args.push_back(vorlix::text::utf16_to_utf8(wide.get()[i]));
+  args.reserve(wide.size());
+  for (const auto& w : wide) args.push_back(vorlix::text::utf16_to_utf8(w));
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);  // not counted; a guard for code that walks to a null
-  return vorlix::core::launcher_main(count, argv.data());
+  return vorlix::core::launcher_main(static_cast<int>(args.size()), argv.data());
 }
