@@ -1,0 +1,94 @@
+// What the window procedures and the web view set-up ask of the features. Each feature
+// registers here, at start-up, for the messages, command ids, timers and set-up steps it
+// owns; the host window, the secondary windows and the launch sequence name no feature.
+// Filled before any window exists, then only read. UI thread only.
+#pragma once
+#include <windows.h>
+
+#include <webview2_sdk.h>
+
+#include <string>
+#include <vector>
+
+namespace vorlix::windows {
+
+// Which window procedure a message hook sits in.
+enum class scope { host, secondary, both };
+
+// Sees a message before the default handling. Returns true when it consumed the message
+// (with `result` set); otherwise later hooks and then the default handling run.
+using message_hook = bool (*)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+// The set-up steps other features fill in a web view's life, each called where the
+// launch (main window) or the secondary window set-up puts it, in their own orders.
+enum class webview_step {
+  identity,          // main window: AppUserModel identity and Start-menu shortcut
+  navigation,        // navigation event handlers (also calls the slots below)
+  downloads,         // download handler (slot of the navigation handlers)
+  script_dialogs,    // page's own script dialogs (slot of the navigation handlers)
+  popups,            // new-window requests (slot of the navigation handlers)
+  external_schemes,  // launching external URI schemes (slot of the navigation handlers)
+  context_menu,      // context-menu handler
+  drop,              // drop target, drop script and drop message handler
+  accelerators,      // accelerator key handler
+  share_files,       // network-share file serving
+};
+
+struct webview_context {
+  std::string window_id;  // "main" or a secondary window's id
+  HWND hwnd = nullptr;
+  ICoreWebView2Controller* controller = nullptr;
+  ICoreWebView2* webview = nullptr;
+};
+
+// Process-level start-up steps, in both launch modes.
+enum class startup_step {
+  app_shortcut,        // make sure the Start-menu shortcut exists
+  unattended_answers,  // start answering dialogs unattended (tests)
+};
+
+class hooks {
+ public:
+  void on_message(UINT msg, scope where, message_hook hook) { messages_.push_back({msg, where, hook}); }
+  // A message registered by name (RegisterWindowMessageW), e.g. "TaskbarCreated"; host window.
+  void on_registered_message(const wchar_t* name, message_hook hook) { named_.push_back({name, hook}); }
+  // WM_COMMAND with a low word in [first, last]; returns true when it was consumed.
+  void on_command_ids(unsigned first, unsigned last, bool (*fn)(HWND, unsigned id)) {
+    commands_.push_back({first, last, fn});
+  }
+  // WM_TIMER of a host-window timer id (see platform/message_ids.h).
+  void on_timer(UINT_PTR id, void (*fn)(HWND host)) { timers_.push_back({id, fn}); }
+  // A secondary window's teardown, before "WINCLOSED" is sent.
+  void on_window_closed(void (*fn)(HWND hwnd, const std::string& window_id)) { closed_.push_back(fn); }
+  void on_webview(webview_step step, void (*fn)(const webview_context&)) { webview_.push_back({step, fn}); }
+  void on_startup(startup_step step, void (*fn)()) { startup_.push_back({step, fn}); }
+  // Before the process ends (owners release what the system keeps, e.g. the tray icon).
+  void on_shutdown(void (*fn)()) { shutdown_.push_back(fn); }
+
+  struct message_entry { UINT msg; scope where; message_hook hook; };
+  struct named_entry { const wchar_t* name; message_hook hook; UINT id = 0; };
+  struct command_entry { unsigned first, last; bool (*fn)(HWND, unsigned); };
+  struct timer_entry { UINT_PTR id; void (*fn)(HWND); };
+  struct webview_entry { webview_step step; void (*fn)(const webview_context&); };
+  struct startup_entry { startup_step step; void (*fn)(); };
+
+  std::vector<message_entry> messages_;
+  std::vector<named_entry> named_;
+  std::vector<command_entry> commands_;
+  std::vector<timer_entry> timers_;
+  std::vector<void (*)(HWND, const std::string&)> closed_;
+  std::vector<webview_entry> webview_;
+  std::vector<startup_entry> startup_;
+  std::vector<void (*)()> shutdown_;
+};
+
+// The process-wide hook table: filled by the features' registration, then read.
+hooks& feature_hooks();
+
+// Run every hook registered for a step, in registration order.
+void run_webview_step(webview_step step, const webview_context& context);
+void run_startup_step(startup_step step);
+void run_window_closed(HWND hwnd, const std::string& window_id);
+void run_shutdown_hooks();
+
+}  // namespace vorlix::windows
