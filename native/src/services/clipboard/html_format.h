@@ -6,7 +6,6 @@
 
 namespace vorlix::services::clipboard {
 
-inline constexpr std::string_view html_format_name = "HTML Format";
 
 // Without the terminating NUL (the clipboard copy adds it).
 std::string html_clipboard_text(std::string_view fragment);

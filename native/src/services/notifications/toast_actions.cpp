@@ -11,7 +11,11 @@ std::size_t skip_blanks(std::string_view s, std::size_t i) {
 
 // Position just after the first colon that follows the quoted key, or npos.
 std::size_t value_start(std::string_view object, std::string_view key) {
-  std::string quoted = "\"" + std::string(key) + "\"";
+  std::string quoted;
+  quoted.reserve(key.size() + 2);
+  quoted.push_back('"');
+  quoted.append(key);
+  quoted.push_back('"');
   std::size_t at = object.find(quoted);
   if (at == std::string_view::npos) return at;
   std::size_t colon = object.find(':', at + quoted.size());

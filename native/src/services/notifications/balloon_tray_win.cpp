@@ -1,0 +1,55 @@
+#include "services/notifications/balloon_tray_win.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "core/launch_config.h"
+#include "platform/message_ids.h"
+#include "services/notifications/balloon_text.h"
+#include "text/text.h"
+#include "windows/host_subclass_win.h"
+#include "windows/window_flags.h"
+
+namespace vorlix::services::notifications {
+
+namespace {
+
+NOTIFYICONDATAW identity() {
+  NOTIFYICONDATAW d{};
+  d.cbSize = sizeof d;
+  d.hWnd = windows::host_window();
+  d.uID = 1;
+  return d;
+}
+
+template <std::size_t N>
+void copy_into(wchar_t (&out)[N], const wchar_t* s) {
+  std::size_t n = std::min(std::wcslen(s), N - 1);
+  std::wmemcpy(out, s, n);
+  out[n] = L'\0';
+}
+
+}  // namespace
+
+bool ensure_tray_icon() {
+  bool& present = windows::flags().tray_present;
+  if (present) return true;
+  NOTIFYICONDATAW d = identity();
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = platform::tray_callback_message;
+  d.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  copy_into(d.szTip, cut_utf16(text::utf8_to_utf16(core::config().title), tip_max).c_str());
+  present = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
+  return present;
+}
+
+bool show_balloon_on_icon(const wchar_t* title, const wchar_t* text, DWORD info_flags) {
+  NOTIFYICONDATAW d = identity();
+  d.uFlags = NIF_INFO;
+  copy_into(d.szInfoTitle, title);
+  copy_into(d.szInfo, text);
+  d.dwInfoFlags = info_flags;
+  return Shell_NotifyIconW(NIM_MODIFY, &d) != FALSE;
+}
+
+}  // namespace vorlix::services::notifications

@@ -1,0 +1,15 @@
+#include "services/notifications/notifications_win.h"
+
+namespace vorlix::services::notifications {
+
+std::string& last_notification_id() {
+  static std::string id;
+  return id;
+}
+
+void show_notification(const notification& n) {
+  // Nothing is reported either way; a failed toast quietly becomes a balloon.
+  if (!show_toast(n)) show_balloon(n);
+}
+
+}  // namespace vorlix::services::notifications
