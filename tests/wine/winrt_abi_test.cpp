@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <activation.h>
 
 #include "platform/winrt_abi/notifications.h"
 #include "platform/winrt_abi/user_consent.h"
@@ -56,17 +59,16 @@ std::string iid_in_header(const std::string& h, const std::string& cxx_name, con
   return m == std::string::npos ? std::string() : lower(h.substr(m + 17, 36));
 }
 
-// Method names in vtable order from the header's C form ("typedef struct <c>Vtbl").
+// Method names in vtable order from the header's C form ("typedef struct <c>Vtbl"), in
+// either of the two spellings the generators use ("STDMETHODCALLTYPE* Name)" and
+// "( STDMETHODCALLTYPE *Name )").
 std::vector<std::string> vtable_in_header(const std::string& h, const std::string& c_name) {
   std::vector<std::string> out;
   std::size_t at = h.find("typedef struct " + c_name + "Vtbl\n");
   if (at == std::string::npos) return out;
-  std::size_t end = h.find("END_INTERFACE", at);
-  const std::string marker = "STDMETHODCALLTYPE* ";
-  for (std::size_t p = h.find(marker, at); p != std::string::npos && p < end; p = h.find(marker, p + 1)) {
-    std::size_t b = p + marker.size();
-    out.push_back(h.substr(b, h.find(')', b) - b));
-  }
+  const std::string block = h.substr(at, h.find("END_INTERFACE", at) - at);
+  static const std::regex slot(R"(STDMETHODCALLTYPE\s*\*\s*(\w+))");
+  for (std::sregex_iterator m(block.begin(), block.end(), slot), end; m != end; ++m) out.push_back((*m)[1]);
   return out;
 }
 
@@ -99,6 +101,8 @@ struct declared {
 std::vector<declared> declarations() {
   const char* notifications = "windows.ui.notifications.h";
   return {
+      {"activation.h", "IActivationFactory", "IActivationFactory", abi::activation_factory_iid,
+       {method{"ActivateInstance", slot_of(&::IActivationFactory::ActivateInstance)}}},
       {"windows.data.xml.dom.h", "IXmlDocument", "__x_ABI_CWindows_CData_CXml_CDom_CIXmlDocument",
        abi::IXmlDocument::iid, {}},
       {"windows.data.xml.dom.h", "IXmlDocumentIO", "__x_ABI_CWindows_CData_CXml_CDom_CIXmlDocumentIO",

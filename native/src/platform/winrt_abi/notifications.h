@@ -16,6 +16,9 @@ namespace vorlix::platform::winrt_abi {
 struct DateTime { std::int64_t UniversalTime; };
 struct EventRegistrationToken { std::int64_t value; };
 
+// IActivationFactory (activation.h) is mingw's own; its id is not in mingw's libraries.
+inline constexpr GUID activation_factory_iid = {0x00000035, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 // Windows.Data.Xml.Dom ---------------------------------------------------------------
 // Only handed on to the toast factory: no method is called.
 struct IXmlDocument : ::IInspectable {

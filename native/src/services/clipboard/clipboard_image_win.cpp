@@ -1,10 +1,9 @@
 #include "services/clipboard/clipboard_image_win.h"
 
-#include <cstdio>
 #include <memory>
 
-#include "core/environment.h"
-#include "core/gdiplus_session_win.h"
+#include "platform/debug_log.h"
+#include "platform/gdiplus_session_win.h"
 #include "services/clipboard/dib.h"
 #include "services/clipboard/global_memory_win.h"
 #include "services/clipboard/image_source.h"
@@ -14,9 +13,7 @@ namespace vorlix::services::clipboard {
 
 namespace {
 
-void skipped(const char* why) {
-  if (core::launcher_debug()) std::fprintf(stderr, "launcher: clipboard image skipped: %s\n", why);
-}
+void skipped(const char* why) { platform::debug_line("launcher: clipboard image skipped: %s\n", why); }
 
 // A file that exists: its size is checked before GDI+ reads it.
 std::unique_ptr<Gdiplus::Bitmap> from_file(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& info) {
@@ -56,7 +53,7 @@ std::unique_ptr<Gdiplus::Bitmap> from_base64(const std::string& field) {
 }  // namespace
 
 HGLOBAL dib_from_image_field(const std::string& field) {
-  if (!core::ensure_gdiplus()) {
+  if (!platform::ensure_gdiplus()) {
     skipped("no GDI+");
     return nullptr;
   }

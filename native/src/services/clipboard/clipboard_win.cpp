@@ -1,8 +1,6 @@
 #include "services/clipboard/clipboard_win.h"
 
-#include <cstdio>
-
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "platform/message_ids.h"
 #include "services/clipboard/clip_watch.h"
 #include "services/clipboard/clipboard_image_win.h"
@@ -21,8 +19,10 @@ clip_watch watch;
 // The clipboard owns the block once SetClipboardData takes it.
 void place(UINT format, global_block block) {
   if (!block) return;
-  if (SetClipboardData(format, static_cast<HANDLE>(block.release())) == nullptr) {
-    if (core::launcher_debug()) std::fprintf(stderr, "launcher: clipboard format %u not placed\n", format);
+  HGLOBAL memory = block.release();
+  if (SetClipboardData(format, static_cast<HANDLE>(memory)) == nullptr) {
+    GlobalFree(memory);  // still ours when the clipboard refused it
+    platform::debug_line("launcher: clipboard format %u not placed\n", format);
   }
 }
 
@@ -37,7 +37,7 @@ UINT html_format() {
 
 void write_clipboard(const write_request& r) {
   if (!OpenClipboard(windows::host_window())) {
-    if (core::launcher_debug()) std::fputs("launcher: clipboard busy, write dropped\n", stderr);
+    platform::debug_line("launcher: clipboard busy, write dropped\n");
     return;
   }
   EmptyClipboard();

@@ -8,7 +8,6 @@
 #include "services/notifications/balloon_text.h"
 #include "text/text.h"
 #include "windows/host_subclass_win.h"
-#include "windows/window_flags.h"
 
 namespace vorlix::services::notifications {
 
@@ -22,6 +21,9 @@ NOTIFYICONDATAW identity() {
   return d;
 }
 
+// The balloon added the icon (and so removes it at the end).
+bool icon_added = false;
+
 template <std::size_t N>
 void copy_into(wchar_t (&out)[N], const wchar_t* s) {
   std::size_t n = std::min(std::wcslen(s), N - 1);
@@ -31,16 +33,22 @@ void copy_into(wchar_t (&out)[N], const wchar_t* s) {
 
 }  // namespace
 
-bool ensure_tray_icon() {
-  bool& present = windows::flags().tray_present;
-  if (present) return true;
+void ensure_tray_icon() {
+  if (icon_added) return;
   NOTIFYICONDATAW d = identity();
   d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   d.uCallbackMessage = platform::tray_callback_message;
   d.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   copy_into(d.szTip, cut_utf16(text::utf8_to_utf16(core::config().title), tip_max).c_str());
-  present = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
-  return present;
+  // Refused when the tray module's icon is already there: the balloon then uses that one.
+  icon_added = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
+}
+
+void remove_balloon_icon() {
+  if (!icon_added) return;
+  NOTIFYICONDATAW d = identity();
+  Shell_NotifyIconW(NIM_DELETE, &d);
+  icon_added = false;
 }
 
 bool show_balloon_on_icon(const wchar_t* title, const wchar_t* text, DWORD info_flags) {

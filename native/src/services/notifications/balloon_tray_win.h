@@ -1,5 +1,6 @@
 // Where the balloon meets the one tray icon (id 1 on the host window). The tray module
-// owns the icon; a balloon only adds it, with the default icon, when it is not there.
+// owns the icon; a balloon only adds it, with the default icon, when it is not there,
+// and never removes an icon it did not add.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -7,7 +8,10 @@
 namespace vorlix::services::notifications {
 
 // Adds the icon (message, default application icon, the title as tip) unless present.
-bool ensure_tray_icon();
+void ensure_tray_icon();
+
+// Process end: an icon the balloon added goes.
+void remove_balloon_icon();
 
 // Shows the balloon texts and flags of `info` on the icon (a modify with NIF_INFO only;
 // the icon's own record is left as it is).

@@ -15,7 +15,7 @@ bool balloon_shown = false;
 }  // namespace
 
 void show_balloon(const notification& n) {
-  if (!ensure_tray_icon()) return;
+  ensure_tray_icon();
   last_notification_id() = n.id;
   balloon_texts t = balloon_texts_of(n.title, n.body, n.subtitle);
   DWORD flags = NIIF_INFO | (n.sound ? 0 : NIIF_NOSOUND);

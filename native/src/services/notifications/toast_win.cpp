@@ -18,7 +18,7 @@
 #include "services/notifications/shown_toasts.h"
 #include "services/notifications/toast_xml.h"
 #include "text/text.h"
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 #include "wire/link.h"
 
 namespace vorlix::services::notifications {
@@ -44,7 +44,7 @@ HRESULT factory_of(const wchar_t* class_name, ComPtr<T>& out) {
 HRESULT activation_factory_of(const wchar_t* class_name, ComPtr<IActivationFactory>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
-  return core::winrt().ro_get_activation_factory(name.get(), IID_IActivationFactory,
+  return core::winrt().ro_get_activation_factory(name.get(), abi::activation_factory_iid,
                                                  reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
 }
 
