@@ -1,14 +1,17 @@
 // Message boxes with their own button labels: a CBT hook catches the box as it is
-// activated, puts the labels in and, when a label does not fit, widens the buttons and
-// the box. The box is the system's; only its buttons move.
+// activated and subclasses it; once the box has laid out its own buttons (a posted
+// message: some systems activate the box before its layout), the labels go in and, when
+// one does not fit, the buttons and the box widen. The box is the system's; only its
+// buttons move.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/message_ids.h"
 #include "services/dialogs/button_layout.h"
 #include "services/dialogs/dialogs_win.h"
 #include "text/text.h"
-#include "windows/host_subclass_win.h"
 
 namespace vorlix::services::dialogs {
 
@@ -22,34 +25,10 @@ struct label_record {
 // The record of the box being opened; saved and restored around each box so nested
 // boxes keep their own. UI thread only.
 label_record* current = nullptr;
-HHOOK cbt_hook = nullptr;
 
 constexpr wchar_t width_property[] = L"vorlix.msgbox.width";
 constexpr wchar_t proc_property[] = L"vorlix.msgbox.proc";
-
-// Repeats the one-pixel column left of the old width across the added strip, so the
-// widened area carries the box's background and button band.
-LRESULT CALLBACK widened_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, proc_property));
-  LRESULT result = old ? CallWindowProcW(old, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_PAINT) {
-    const int stored = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(hwnd, width_property)));
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    if (stored >= 1 && stored < client.right) {
-      if (HDC dc = GetDC(hwnd)) {
-        StretchBlt(dc, stored, 0, client.right - stored, client.bottom, dc, stored - 1, 0, 1, client.bottom,
-                   SRCCOPY);
-        ReleaseDC(hwnd, dc);
-      }
-    }
-  } else if (msg == WM_NCDESTROY) {
-    RemovePropW(hwnd, width_property);
-    RemovePropW(hwnd, proc_property);
-    if (old) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-  }
-  return result;
-}
+constexpr wchar_t labels_property[] = L"vorlix.msgbox.labels";  // a label_record copy, owned
 
 int text_width(HWND button, HFONT font) {
   wchar_t label[256] = {};
@@ -96,8 +75,6 @@ void relabel(HWND box, const label_record& labels) {
 
   if (layout->widen_by > 0) {
     SetPropW(box, width_property, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(client.right)));
-    SetPropW(box, proc_property,
-             reinterpret_cast<HANDLE>(SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&widened_proc))));
     RECT outer{};
     GetWindowRect(box, &outer);
     SetWindowPos(box, nullptr, outer.left - layout->move_left_by, outer.top,
@@ -109,7 +86,41 @@ void relabel(HWND box, const label_record& labels) {
     const box_rect& r = layout->buttons[i];
     SetWindowPos(buttons[i], nullptr, r.left, r.top, r.width(), r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  InvalidateRect(box, nullptr, TRUE);
 }
+
+LRESULT CALLBACK box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, proc_property));
+  if (msg == platform::message_box_relayout_message) {
+    // Once: the labels leave with the first relayout.
+    std::unique_ptr<label_record> labels(static_cast<label_record*>(RemovePropW(hwnd, labels_property)));
+    if (labels) relabel(hwnd, *labels);
+    return 0;
+  }
+  LRESULT result = old ? CallWindowProcW(old, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_PAINT) {
+    // The widened strip repeats the one-pixel column left of the old width, so it carries
+    // the box's background and button band.
+    const int stored = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(hwnd, width_property)));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (stored >= 1 && stored < client.right) {
+      if (HDC dc = GetDC(hwnd)) {
+        StretchBlt(dc, stored, 0, client.right - stored, client.bottom, dc, stored - 1, 0, 1, client.bottom,
+                   SRCCOPY);
+        ReleaseDC(hwnd, dc);
+      }
+    }
+  } else if (msg == WM_NCDESTROY) {
+    delete static_cast<label_record*>(RemovePropW(hwnd, labels_property));
+    RemovePropW(hwnd, width_property);
+    RemovePropW(hwnd, proc_property);
+    if (old) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  }
+  return result;
+}
+
+HHOOK cbt_hook = nullptr;
 
 LRESULT CALLBACK cbt_proc(int code, WPARAM wp, LPARAM lp) {
   if (code == HCBT_ACTIVATE && current && !current->done) {
@@ -118,7 +129,10 @@ LRESULT CALLBACK cbt_proc(int code, WPARAM wp, LPARAM lp) {
     GetClassNameW(box, cls, 16);
     if (lstrcmpW(cls, L"#32770") == 0) {
       current->done = true;
-      relabel(box, *current);
+      SetPropW(box, labels_property, new label_record(*current));
+      SetPropW(box, proc_property,
+               reinterpret_cast<HANDLE>(SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&box_proc))));
+      PostMessageW(box, platform::message_box_relayout_message, 0, 0);
     }
   }
   return CallNextHookEx(cbt_hook, code, wp, lp);
