@@ -135,3 +135,94 @@ TEST(DialogsWire, PromptLabelsAndTypedValue) {
 
 }  // namespace
 }  // namespace vorlix::testing
+
+namespace vorlix::testing {
+namespace {
+
+// The file-name box of a file dialog: the first visible edit control.
+HWND file_name_box(HWND dialog) {
+  auto edits = children_of_class(dialog, L"Edit");
+  return edits.empty() ? nullptr : edits.front();
+}
+
+std::wstring temp_dir() {
+  wchar_t buf[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, buf);
+  return buf;
+}
+
+std::string json_path(const std::wstring& path) {
+  std::string out = "\"";
+  for (char c : peer::to_utf8(path)) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+TEST(DialogsWire, SaveDialogTakesTheSuggestedNameAndTheDefaultExtension) {
+  headless_launcher l;
+  const std::wstring dir = temp_dir();
+  l.send("DLG q1 save\tmd,,txt\tnotes");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  HWND name = file_name_box(box);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(window_text(name), L"notes");
+  std::wstring typed = dir + L"vorlix-save-test";
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 " + json_path(typed + L".md"));  // the first type is the default extension
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// Every entry of every visible combo box of the dialog.
+std::vector<std::wstring> combo_entries(HWND dialog) {
+  std::vector<std::wstring> out;
+  for (HWND combo : children_of_class(dialog, L"ComboBox")) {
+    LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t item[256] = {};
+      if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 255) SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+TEST(DialogsWire, OpenDialogsFilterAndAnswerOneOrAnArray) {
+  const std::wstring file = temp_dir() + L"vorlix-open-test.txt";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  headless_launcher l;
+
+  l.send("DLG q1 open\tmd,,txt");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  auto entries = combo_entries(box);
+  bool pattern = false, all = false;
+  for (const auto& e : entries) {
+    pattern = pattern || e.find(L"*.md;*.txt") != std::wstring::npos;
+    all = all || e.find(L"All files") != std::wstring::npos;
+  }
+  EXPECT_TRUE(pattern && all) << entries.size();
+  SendMessageW(file_name_box(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 " + json_path(file));
+
+  l.send("DLG q2 openmulti\ttxt");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  SendMessageW(file_name_box(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 2 [" + json_path(file) + "]");  // an array even for one file
+  EXPECT_EQ(l.quit(), 0u);
+  DeleteFileW(file.c_str());
+}
+
+}  // namespace
+}  // namespace vorlix::testing
