@@ -20,10 +20,11 @@ void run_dialog(const std::string& id, const std::vector<std::string>& fields);
 int message_box(HWND owner, const std::string& text, const std::string& caption, UINT type,
                 const std::string& ok_label = {}, const std::string& cancel_label = {});
 
-// The prompt dialog; empty labels mean "OK" and "Cancel", no owner the host window.
-// The entered text when OK was pressed.
+// The prompt dialog; empty labels mean "OK" and "Cancel", no owner the host window, an
+// empty caption the application title. The entered text when OK was pressed.
 std::optional<std::string> run_prompt(const std::string& message, const std::string& default_text, HWND owner,
-                                      const std::string& ok_label = {}, const std::string& cancel_label = {});
+                                      const std::string& ok_label = {}, const std::string& cancel_label = {},
+                                      const std::string& caption = {});
 
 // The file dialogs' answers as JSON (a path, an array of paths, or null).
 std::string run_file_dialog(bool save, bool folder, bool multiple, const std::string& types,

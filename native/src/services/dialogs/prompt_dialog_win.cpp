@@ -93,7 +93,8 @@ INT_PTR CALLBACK prompt_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::optional<std::string> run_prompt(const std::string& message, const std::string& default_text, HWND owner,
-                                      const std::string& ok_label, const std::string& cancel_label) {
+                                      const std::string& ok_label, const std::string& cancel_label,
+                                      const std::string& caption) {
   const std::wstring ok = text::utf8_to_utf16(ok_label.empty() ? "OK" : ok_label);
   const std::wstring cancel = text::utf8_to_utf16(cancel_label.empty() ? "Cancel" : cancel_label);
   const short ok_width = static_cast<short>(prompt_button_width(ok.size()));
@@ -106,7 +107,7 @@ std::optional<std::string> run_prompt(const std::string& message, const std::str
   for (short v : {0, 0, 240, 78}) t.word(static_cast<WORD>(v));
   t.word(0);  // no menu
   t.word(0);  // default class
-  t.text(text::utf8_to_utf16(core::config().title));
+  t.text(text::utf8_to_utf16(caption.empty() ? core::config().title : caption));
   t.word(9);
   t.text(L"Segoe UI");
   t.item(0, 8, 8, 224, 18, message_id, 0x0082, L"");

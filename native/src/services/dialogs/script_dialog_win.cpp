@@ -42,7 +42,9 @@ class JsDialogHandler final : public webview::detail::com_object<ICoreWebView2Sc
       case COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT: {
         const std::string default_text =
             text::com_string_to_utf8([&](LPWSTR* s) { return args->get_DefaultText(s); });
-        if (auto value = run_prompt(message, default_text, owner)) {
+        // Under the page's host like the other page dialogs, so a page's prompt never
+        // passes for one of the application's own.
+        if (auto value = run_prompt(message, default_text, owner, {}, {}, caption)) {
           args->put_ResultText(text::utf8_to_utf16(*value).c_str());
           args->Accept();
         }
