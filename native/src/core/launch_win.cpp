@@ -13,6 +13,7 @@
 #include "webview/detail/engine_base.h"
 #include "engine/dpi_awareness.h"
 #include "platform/debug_log.h"
+#include "platform/launch_facts.h"
 #include "platform/window_class.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
@@ -51,6 +52,7 @@ void use_temp_folder_as_working_directory() {
 void configure(launch_config& cfg) {
   read_launch_environment(process_environment(), cfg);
   platform::debug_enabled = cfg.launcher_debug;
+  platform::facts() = {cfg.title, cfg.app_exe, cfg.test_autodlg};
   webview::detail::engine_options options;
   options.transparent_window = cfg.transparent_present;
   options.user_data_folder = cfg.webview2_data;

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/winrt.h"
+#include "platform/winrt.h"
 
 namespace vorlix::platform::winrt_abi {
 
@@ -11,8 +11,8 @@ class hstring {
  public:
   // Empty (null) when the runtime is not loaded or the string cannot be made.
   explicit hstring(std::wstring_view s) {
-    if (core::winrt_status() != core::winrt_state::loaded) return;
-    if (FAILED(core::winrt().create_string(s.data(), static_cast<UINT32>(s.size()), &h_))) h_ = nullptr;
+    if (platform::winrt_status() != platform::winrt_state::loaded) return;
+    if (FAILED(platform::winrt().create_string(s.data(), static_cast<UINT32>(s.size()), &h_))) h_ = nullptr;
   }
   // Takes a string the runtime handed out.
   static hstring adopt(HSTRING h) {
@@ -21,7 +21,7 @@ class hstring {
     return s;
   }
   ~hstring() {
-    if (h_) core::winrt().delete_string(h_);
+    if (h_) platform::winrt().delete_string(h_);
   }
   hstring(hstring&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
   hstring(const hstring&) = delete;

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "core/launch_config.h"
+#include "platform/launch_facts.h"
 #include "services/dialogs/dialogs_win.h"
 #include "services/dialogs/unattended.h"
 
@@ -48,7 +48,7 @@ void answer_forever(unattended_answer answer) {
 }  // namespace
 
 void start_unattended_answers() {
-  const std::string& value = core::config().test_autodlg;
+  const std::string& value = platform::facts().test_autodlg;
   auto answer = unattended_answer_of(value.empty() ? nullptr : value.c_str());
   if (!answer) return;
   std::thread(answer_forever, *answer).detach();

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/launch_config.h"
+#include "platform/launch_facts.h"
 #include "services/notifications/app_identity.h"
 #include "services/notifications/notifications_win.h"
 #include "text/text.h"
@@ -38,7 +38,7 @@ std::wstring launcher_path() {
 }
 
 std::wstring target_path() {
-  const std::wstring& app = core::config().app_exe;
+  const std::wstring& app = platform::facts().app_exe;
   if (!app.empty() && app.size() < MAX_PATH) return app;
   return launcher_path();
 }
@@ -96,7 +96,7 @@ void ensure_start_menu_shortcut(const std::wstring& id) {
 }
 
 void ensure_shortcut_at_startup() {
-  if (core::config().app_exe.empty()) return;
+  if (platform::facts().app_exe.empty()) return;
   ensure_start_menu_shortcut(app_id());
 }
 

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "core/launch_config.h"
-#include "core/winrt.h"
+#include "platform/launch_facts.h"
+#include "platform/winrt.h"
 #include "platform/winrt_abi/hstring_win.h"
 #include "platform/winrt_abi/notifications.h"
 #include "services/notifications/app_identity.h"
@@ -37,18 +37,18 @@ template <class T>
 HRESULT factory_of(const wchar_t* class_name, ComPtr<T>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
-  return core::winrt().ro_get_activation_factory(name.get(), T::iid,
+  return platform::winrt().ro_get_activation_factory(name.get(), T::iid,
                                                  reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
 }
 
 HRESULT activation_factory_of(const wchar_t* class_name, ComPtr<IActivationFactory>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
-  return core::winrt().ro_get_activation_factory(name.get(), abi::activation_factory_iid,
+  return platform::winrt().ro_get_activation_factory(name.get(), abi::activation_factory_iid,
                                                  reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
 }
 
-std::string utf8_of(HSTRING s) { return text::hstring_to_utf8(s, core::winrt().string_raw_buffer); }
+std::string utf8_of(HSTRING s) { return text::hstring_to_utf8(s, platform::winrt().string_raw_buffer); }
 
 // What the user typed into the reply field; empty at any failing step.
 std::string reply_of(::IInspectable* args) {
@@ -118,8 +118,8 @@ shown_toasts<ComPtr<abi::IToastNotification>>& shown() {
 }
 
 bool runtime_ready() {
-  if (core::load_winrt() != core::winrt_state::loaded) return false;
-  HRESULT hr = core::winrt().ro_initialize(RO_INIT_SINGLETHREADED);
+  if (platform::load_winrt() != platform::winrt_state::loaded) return false;
+  HRESULT hr = platform::winrt().ro_initialize(RO_INIT_SINGLETHREADED);
   return hr == S_OK || hr == S_FALSE || hr == RPC_E_CHANGED_MODE;
 }
 
@@ -151,7 +151,7 @@ HRESULT xml_document(const std::string& xml, ComPtr<abi::IXmlDocument>& out) {
 }  // namespace
 
 const std::wstring& app_id() {
-  static const std::wstring id = text::utf8_to_utf16(app_user_model_id(core::config().title));
+  static const std::wstring id = text::utf8_to_utf16(app_user_model_id(platform::facts().title));
   return id;
 }
 

@@ -5,7 +5,7 @@
 #include <roapi.h>
 #include <winstring.h>
 
-namespace vorlix::core {
+namespace vorlix::platform {
 
 enum class winrt_state { untried, failed, loaded };
 
@@ -24,4 +24,4 @@ winrt_state load_winrt();
 // Meaningful only while the state is loaded.
 const winrt_functions& winrt();
 
-}  // namespace vorlix::core
+}  // namespace vorlix::platform

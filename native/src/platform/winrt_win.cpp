@@ -1,6 +1,6 @@
-#include "core/winrt.h"
+#include "platform/winrt.h"
 
-namespace vorlix::core {
+namespace vorlix::platform {
 
 namespace {
 
@@ -36,4 +36,4 @@ winrt_state load_winrt() {
 
 const winrt_functions& winrt() { return functions; }
 
-}  // namespace vorlix::core
+}  // namespace vorlix::platform
