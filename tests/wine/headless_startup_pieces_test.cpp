@@ -1,9 +1,9 @@
 // Start-up pieces used in-process: the Windows Runtime entry points' tri-state.
 #include <gtest/gtest.h>
 
-#include "platform/winrt.h"
+#include "core/winrt.h"
 
-namespace vorlix::platform {
+namespace vorlix::core {
 namespace {
 
 TEST(HeadlessStartupPieces, WinrtEntryPointsAreTriedOnceAndKept) {
@@ -26,4 +26,4 @@ TEST(HeadlessStartupPieces, WinrtEntryPointsAreTriedOnceAndKept) {
 }
 
 }  // namespace
-}  // namespace vorlix::platform
+}  // namespace vorlix::core

@@ -20,7 +20,8 @@ winrt_state winrt_status() { return state; }
 winrt_state load_winrt() {
   if (state != winrt_state::untried) return state;
   state = winrt_state::failed;
-  HMODULE combase = LoadLibraryW(L"combase.dll");
+  // From the system folder only, never from the working directory or the PATH.
+  HMODULE combase = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!combase) return state;
   winrt_functions f;
   if (find(combase, "RoInitialize", f.ro_initialize) &&

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "bridge/reply_routing.h"
-#include "platform/launch_facts.h"
+#include "windows/application.h"
 #include "services/dialogs/dialog_request.h"
 #include "services/dialogs/dialogs_win.h"
 #include "windows/host_subclass_win.h"
@@ -14,7 +14,7 @@ namespace {
 
 std::string answer_of(const dialog_args& a) {
   const dialog_kind kind = kind_of(a.fields.empty() ? std::string() : a.fields[0]);
-  const std::string& title = platform::facts().title;
+  const std::string& title = windows::application().title;
   switch (kind) {
     case dialog_kind::alert:
     case dialog_kind::confirm: {

@@ -33,7 +33,9 @@ std::string run_file_dialog(bool save, bool folder, bool multiple, const std::st
 // Web view step: the page's alert, confirm, prompt and leave-page dialogs.
 void attach_script_dialogs(const windows::webview_context& context);
 
-// Start-up step: VORLIX_TEST_AUTODLG starts the answering thread.
+// VORLIX_TEST_AUTODLG as the configuration read it; then the start-up step that starts
+// the answering thread when it asks for one.
+void set_unattended_setting(std::string value);
 void start_unattended_answers();
 
 }  // namespace vorlix::services::dialogs

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/launch_facts.h"
+#include "windows/application.h"
 #include "services/dialogs/button_layout.h"
 #include "services/dialogs/dialogs_win.h"
 #include "text/text.h"
@@ -107,7 +107,7 @@ std::optional<std::string> run_prompt(const std::string& message, const std::str
   for (short v : {0, 0, 240, 78}) t.word(static_cast<WORD>(v));
   t.word(0);  // no menu
   t.word(0);  // default class
-  t.text(text::utf8_to_utf16(caption.empty() ? platform::facts().title : caption));
+  t.text(text::utf8_to_utf16(caption.empty() ? windows::application().title : caption));
   t.word(9);
   t.text(L"Segoe UI");
   t.item(0, 8, 8, 224, 18, message_id, 0x0082, L"");

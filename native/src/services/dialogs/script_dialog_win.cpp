@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/launch_facts.h"
+#include "windows/application.h"
 #include "services/dialogs/dialogs_win.h"
 #include "services/dialogs/script_dialogs.h"
 #include "text/text.h"
@@ -29,7 +29,7 @@ class JsDialogHandler final : public webview::detail::com_object<ICoreWebView2Sc
     const std::string uri = text::com_string_to_utf8([&](LPWSTR* s) { return args->get_Uri(s); });
     HWND owner = windows::resolve_window(window_id_);
     if (!owner) owner = windows::host_window();
-    const std::string caption = script_dialog_caption(uri, platform::facts().title);
+    const std::string caption = script_dialog_caption(uri, windows::application().title);
 
     switch (kind) {
       case COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT:

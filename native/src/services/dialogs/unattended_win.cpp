@@ -4,13 +4,14 @@
 
 #include <thread>
 
-#include "platform/launch_facts.h"
 #include "services/dialogs/dialogs_win.h"
 #include "services/dialogs/unattended.h"
 
 namespace vorlix::services::dialogs {
 
 namespace {
+
+std::string unattended_setting;  // VORLIX_TEST_AUTODLG, set before any thread starts
 
 struct search {
   DWORD process;
@@ -47,8 +48,10 @@ void answer_forever(unattended_answer answer) {
 
 }  // namespace
 
+void set_unattended_setting(std::string value) { unattended_setting = std::move(value); }
+
 void start_unattended_answers() {
-  const std::string& value = platform::facts().test_autodlg;
+  const std::string& value = unattended_setting;
   auto answer = unattended_answer_of(value.empty() ? nullptr : value.c_str());
   if (!answer) return;
   std::thread(answer_forever, *answer).detach();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/launch_facts.h"
+#include "windows/application.h"
 #include "platform/message_ids.h"
 #include "services/notifications/balloon_text.h"
 #include "text/text.h"
@@ -39,7 +39,7 @@ void ensure_tray_icon() {
   d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   d.uCallbackMessage = platform::tray_callback_message;
   d.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  copy_into(d.szTip, cut_utf16(text::utf8_to_utf16(platform::facts().title), tip_max).c_str());
+  copy_into(d.szTip, cut_utf16(text::utf8_to_utf16(windows::application().title), tip_max).c_str());
   // Refused when the tray module's icon is already there: the balloon then uses that one.
   icon_added = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
 }

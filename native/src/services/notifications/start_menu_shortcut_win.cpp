@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/launch_facts.h"
+#include "windows/application.h"
 #include "services/notifications/app_identity.h"
 #include "services/notifications/notifications_win.h"
 #include "text/text.h"
@@ -38,7 +38,7 @@ std::wstring launcher_path() {
 }
 
 std::wstring target_path() {
-  const std::wstring& app = platform::facts().app_exe;
+  const std::wstring& app = windows::application().app_exe;
   if (!app.empty() && app.size() < MAX_PATH) return app;
   return launcher_path();
 }
@@ -96,7 +96,7 @@ void ensure_start_menu_shortcut(const std::wstring& id) {
 }
 
 void ensure_shortcut_at_startup() {
-  if (platform::facts().app_exe.empty()) return;
+  if (windows::application().app_exe.empty()) return;
   ensure_start_menu_shortcut(app_id());
 }
 

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "platform/launch_facts.h"
+#include "windows/application.h"
 #include "platform/winrt.h"
 #include "platform/winrt_abi/hstring_win.h"
 #include "platform/winrt_abi/notifications.h"
@@ -151,7 +151,7 @@ HRESULT xml_document(const std::string& xml, ComPtr<abi::IXmlDocument>& out) {
 }  // namespace
 
 const std::wstring& app_id() {
-  static const std::wstring id = text::utf8_to_utf16(app_user_model_id(platform::facts().title));
+  static const std::wstring id = text::utf8_to_utf16(app_user_model_id(windows::application().title));
   return id;
 }
 
