@@ -102,8 +102,9 @@ TEST(NotificationsWire, BalloonInsteadOfToastAndItsClickReportsTheNewestId) {
   click_balloon(host);
   auto line = l.server.read_until("NOTIFY", wire_wait);
   EXPECT_EQ(line, "NOTIFYCLICK second");  // only the newest id is remembered
-  PostMessageW(host, platform::tray_callback_message, 1, WM_LBUTTONUP);  // a tray click is no balloon click
-  EXPECT_FALSE(l.server.read_line(300));
+  // A click on the icon itself is no balloon click (the tray may report it its own way).
+  PostMessageW(host, platform::tray_callback_message, 1, WM_LBUTTONUP);
+  while (auto more = l.server.read_line(300)) EXPECT_NE(more->rfind("NOTIFY", 0), 0u) << *more;
   EXPECT_EQ(l.quit(), 0u);
   EXPECT_EQ(l.process->err().find("NOTIFYCLICK"), std::string::npos);
   DeleteFileW((programs_folder() + L"\\nd-balloon-test.lnk").c_str());
