@@ -93,6 +93,7 @@ TEST(NotificationsWire, BalloonInsteadOfToastAndItsClickReportsTheNewestId) {
   click_balloon(host);  // before any balloon: not believed
 
   l.send("NOTIFY first\tHello\tWorld\t\t1");
+  ASSERT_TRUE(l.err_has("notification first: no toast, a balloon instead"));  // Wine has no toast classes
   ASSERT_TRUE(l.err_has("notification first shown as a balloon (title 5 units, text 5 units, flags 1)"))
       << l.process->err();
   l.send("NOTIFY second\t" + std::string(100, 'T') + "\tbody\tsub\t0\t[{\"id\":\"a\"}]");

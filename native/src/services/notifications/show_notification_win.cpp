@@ -1,5 +1,7 @@
 #include "services/notifications/notifications_win.h"
 
+#include "platform/debug_log.h"
+
 namespace vorlix::services::notifications {
 
 std::string& last_notification_id() {
@@ -9,7 +11,9 @@ std::string& last_notification_id() {
 
 void show_notification(const notification& n) {
   // Nothing is reported either way; a failed toast quietly becomes a balloon.
-  if (!show_toast(n)) show_balloon(n);
+  if (show_toast(n)) return;
+  platform::debug_line("launcher: notification %s: no toast, a balloon instead\n", n.id.c_str());
+  show_balloon(n);
 }
 
 }  // namespace vorlix::services::notifications
