@@ -9,8 +9,7 @@
 #include "standin_client.h"
 #include "windows/ops/window_op_state.h"
 #include "windows/queries/get_win.h"
-#include "windows/queries/menu_item_source.h"
-#include "windows/window_flags.h"
+#include "windows/queries/menu_and_tray_sources.h"
 #include "windows/window_registry.h"
 
 namespace w = vorlix::windows;
@@ -43,10 +42,9 @@ struct registered {
     w::window_registry()["a\"quote"] = std::make_unique<w::window_record>();  // no window yet
   }
   ~registered() {
-    w::main_window().hwnd = nullptr;
+    w::main_window() = w::main_window_state{};
     w::window_registry().clear();
     w::op_state() = {};
-    w::flags() = {};
     DestroyWindow(main);
     DestroyWindow(side);
   }
@@ -95,7 +93,7 @@ TEST(StateQueries, WindowsAndWindowStateMatchWin32) {
   w::op_state().fullscreen = true;
   w::op_state().click_through = true;
   w::op_state().level = "floating";
-  w::flags().square_corners = true;
+  w::main_window().square_corners = true;
   main = ask("win");
   EXPECT_TRUE(main["fullscreen"].boolean());
   EXPECT_TRUE(main["clickThrough"].boolean());
@@ -169,9 +167,9 @@ TEST(StateQueries, ScreensFgscreenAndSystemFacts) {
   EXPECT_EQ(w::answer_query("fgscreen"), "0");
   EXPECT_EQ(w::answer_query("battery"), "null");  // Wine reports no system battery
   EXPECT_EQ(w::answer_query("traypos"), "null");  // no tray icon
-  w::flags().tray_present = true;
+  w::set_tray_presence([] { return true; });
   EXPECT_EQ(w::answer_query("traypos"), "null");  // Wine: Shell_NotifyIconGetRect is not implemented
-  w::flags().tray_present = false;
+  w::set_tray_presence(nullptr);
 
   json::value idle = ask("idle");
   EXPECT_TRUE(idle["seconds"].is_number());

@@ -11,7 +11,6 @@
 #include "windows/ops/menu_bar_rebuild.h"
 #include "windows/ops/window_op_state.h"
 #include "windows/ops/winop_win.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 
 namespace w = vorlix::windows;
@@ -48,9 +47,8 @@ struct as_main {
   HWND hwnd;
   explicit as_main(HWND h) : hwnd(h) { w::main_window().hwnd = h; }
   ~as_main() {
-    w::main_window().hwnd = nullptr;
+    w::main_window() = w::main_window_state{};
     w::op_state() = {};
-    w::flags() = {};
     DestroyWindow(hwnd);
   }
 };
@@ -126,7 +124,7 @@ TEST(WindowOperations, SizesCentreAndShowStates) {
   w::run_winop("main", "pxsize 321 123");
   EXPECT_EQ(client_of(m.hwnd).cx, 321);
   EXPECT_EQ(client_of(m.hwnd).cy, 123);
-  EXPECT_FALSE(w::flags().programmatic_resize);
+  EXPECT_FALSE(w::main_window().programmatic_resize);
   for (const char* bad : {"pxsize 0 100", "pxsize 100", "pxsize -5 5", "pxsize x y"}) {
     w::run_winop("main", bad);
     EXPECT_EQ(client_of(m.hwnd).cx, 321) << bad;
@@ -151,20 +149,20 @@ TEST(WindowOperations, SizesCentreAndShowStates) {
   EXPECT_FALSE(IsZoomed(m.hwnd));
   w::run_winop("main", "hide");
   EXPECT_FALSE(IsWindowVisible(m.hwnd));
-  w::flags().deferred_show_pending = true;
+  w::main_window().deferred_show_pending = true;
   w::run_winop("main", "show 0");
   EXPECT_TRUE(IsWindowVisible(m.hwnd));
-  EXPECT_FALSE(w::flags().deferred_show_pending);
+  EXPECT_FALSE(w::main_window().deferred_show_pending);
   w::run_winop("main", "minimize");
   w::run_winop("main", "show 0");  // restores without activating
   EXPECT_FALSE(IsIconic(m.hwnd));
 
   w::run_winop("main", "minsize 400x300");
-  EXPECT_EQ(w::flags().main_min_width, 400);
-  EXPECT_EQ(w::flags().main_min_height, 300);
+  EXPECT_EQ(w::main_window().min_width, 400);
+  EXPECT_EQ(w::main_window().min_height, 300);
   EXPECT_EQ(client_of(m.hwnd).cx, 321);  // not at once
   w::run_winop("main", "minsize 500");
-  EXPECT_EQ(w::flags().main_min_width, 400);
+  EXPECT_EQ(w::main_window().min_width, 400);
 }
 
 TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
@@ -208,10 +206,10 @@ TEST(WindowOperations, SecondaryWindowRows) {
   w::run_winop("side", "clickthrough 1");  // main window only
   EXPECT_FALSE(ex_style_of(s.hwnd) & WS_EX_TRANSPARENT);
   w::run_winop("side", "hideonclose 1");
-  EXPECT_FALSE(w::flags().hide_on_close);
+  EXPECT_FALSE(w::main_window().hide_on_close);
   w::run_winop("side", "minsize 200x100");
   EXPECT_EQ(w::find_window_record("side")->min_width, 200);
-  EXPECT_EQ(w::flags().main_min_width, 0);
+  EXPECT_EQ(w::main_window().min_width, 0);
   w::run_winop("side", "fsscreen 0");
   EXPECT_TRUE(IsZoomed(s.hwnd));
   w::run_winop("side", "level floating");
@@ -257,9 +255,9 @@ TEST(WindowOperations, StackingStylesAndFlags) {
   EXPECT_FALSE(w::op_state().click_through);
 
   w::run_winop("main", "hideonclose 1");
-  EXPECT_TRUE(w::flags().hide_on_close);
+  EXPECT_TRUE(w::main_window().hide_on_close);
   w::run_winop("main", "rescue 0");
-  EXPECT_FALSE(w::flags().rescue_on_display_change);
+  EXPECT_FALSE(w::op_state().rescue_on_display_change);
   w::run_winop("", "geom 1");
   EXPECT_TRUE(w::op_state().geometry_reports);
   w::run_winop("nope", "geom 0");  // whatever the id
@@ -267,7 +265,7 @@ TEST(WindowOperations, StackingStylesAndFlags) {
 
   // Off the taskbar, "minimize" hides the main window.
   w::run_winop("main", "presence 0");
-  EXPECT_TRUE(w::flags().off_taskbar);
+  EXPECT_TRUE(w::main_window().off_taskbar);
   w::run_winop("main", "minimize");
   EXPECT_FALSE(IsWindowVisible(m.hwnd));
   EXPECT_FALSE(IsIconic(m.hwnd));
@@ -287,7 +285,7 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
 
   w::run_chrome("main", {"0"});
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
-  EXPECT_TRUE(w::flags().frameless);
+  EXPECT_TRUE(w::main_window().frameless);
   EXPECT_EQ(client_of(m.hwnd).cx, client.cx);
   EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
   EXPECT_EQ(rebuilds, 1);
@@ -295,7 +293,7 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
   w::run_chrome("main", {"1", "none"});
   EXPECT_EQ(style_of(m.hwnd) & WS_CAPTION, WS_CAPTION);
   EXPECT_FALSE(style_of(m.hwnd) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-  EXPECT_FALSE(w::flags().frameless);
+  EXPECT_FALSE(w::main_window().frameless);
   EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
   EXPECT_EQ(rebuilds, 2);
 
@@ -304,15 +302,15 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
   EXPECT_EQ(rebuilds, 2);
 
   w::run_chrome("main", {"", "", "", "", "1"});  // square corners take the caption too
-  EXPECT_TRUE(w::flags().square_corners);
-  EXPECT_TRUE(w::flags().frameless);
+  EXPECT_TRUE(w::main_window().square_corners);
+  EXPECT_TRUE(w::main_window().frameless);
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
   w::run_chrome("main", {"", "", "", "", "0"});  // rounded again, the caption stays off
-  EXPECT_FALSE(w::flags().square_corners);
+  EXPECT_FALSE(w::main_window().square_corners);
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
 
   w::run_chrome("main", {"", "", "1", "hud", "", "x", "0"});  // no controller: nothing breaks
-  EXPECT_TRUE(w::flags().main_transparent);
+  EXPECT_TRUE(w::main_window().transparent);
   EXPECT_FALSE(w::main_window().show_menu_bar);
   EXPECT_EQ(rebuilds, 5);
 

@@ -4,14 +4,11 @@
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
-#include <cstdio>
-
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "windows/ops/chrome_parse.h"
 #include "windows/ops/menu_bar_rebuild.h"
 #include "windows/ops/window_moves_win.h"
 #include "windows/ops/winop_win.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::windows {
@@ -49,11 +46,8 @@ void set_background(const std::string& id, window_record* rec, bool transparent,
     COREWEBVIEW2_COLOR color = transparent ? COREWEBVIEW2_COLOR{0, 0, 0, 0} : COREWEBVIEW2_COLOR{255, 255, 255, 255};
     hr = c2->put_DefaultBackgroundColor(color);
   }
-  if (core::launcher_debug()) {
-    std::fprintf(stderr, "dragdbg: chrome '%s' transparent=%s ctrl=%d setbg=%ld\n", id.c_str(), field.c_str(),
-                 controller ? 1 : 0, static_cast<long>(hr));
-    std::fflush(stderr);
-  }
+  platform::debug_line("dragdbg: chrome '%s' transparent=%s ctrl=%d setbg=%ld\n", id.c_str(), field.c_str(),
+                        controller ? 1 : 0, static_cast<long>(hr));
 }
 
 }  // namespace
@@ -66,7 +60,7 @@ void run_chrome(const std::string& id, const std::vector<std::string>& fields) {
   const chrome_request r = parse_chrome(fields);
 
   if (r.frame) {
-    if (is_main) flags().frameless = !*r.frame;
+    if (is_main) main_window().frameless = !*r.frame;
     style_toggle(hwnd, WS_CAPTION, *r.frame);
   }
   if (r.show_menu_bar) {
@@ -84,19 +78,19 @@ void run_chrome(const std::string& id, const std::vector<std::string>& fields) {
   if (r.square_corners) {
     if (*r.square_corners) {
       if (is_main) {
-        flags().square_corners = true;
-        flags().frameless = true;
+        main_window().square_corners = true;
+        main_window().frameless = true;
       }
       style_toggle(hwnd, WS_CAPTION, false);
       set_dwm_value(hwnd, corner_preference_attribute, corners_square);
     } else {
-      if (is_main) flags().square_corners = false;  // the frame stays as it is
+      if (is_main) main_window().square_corners = false;  // the frame stays as it is
       set_dwm_value(hwnd, corner_preference_attribute, corners_default);
     }
   }
   if (r.transparent) {
     if (is_main)
-      flags().main_transparent = *r.transparent;
+      main_window().transparent = *r.transparent;
     else if (rec)
       rec->transparent = *r.transparent;
     set_background(id, rec, *r.transparent, r.transparent_field);

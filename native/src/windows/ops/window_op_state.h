@@ -12,6 +12,7 @@ struct window_op_state {
   std::string level = "normal";  // main window: "normal", "floating", "overlay" or "desktop"
   bool geometry_reports = false;  // "geom 1": every window sends WINGEOM
   bool move_in_progress = false;  // a DRAGWIN or RESIZEWIN loop is running
+  bool rescue_on_display_change = true;  // bring visible windows back after a display change
   std::vector<std::string> headless_hidden;  // ids hidden by a headless "hide", in order
 };
 

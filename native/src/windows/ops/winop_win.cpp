@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "core/launch_config.h"
 #include "windows/ops/placement.h"
 #include "windows/ops/window_moves_win.h"
 #include "windows/ops/window_op_state.h"
@@ -8,7 +7,6 @@
 #include "windows/ops/winop_win.h"
 #include "windows/state/screens_win.h"
 #include "windows/taskbar_presence.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::windows {
@@ -17,10 +15,10 @@ namespace {
 
 constexpr UINT stack_flags = SWP_NOMOVE | SWP_NOSIZE;
 
-bool headless_mode() { return core::config().headless || flags().headless; }
+bool headless_mode() { return main_window().headless; }
 
 void show(HWND hwnd, bool is_main, bool activate) {
-  if (is_main) flags().deferred_show_pending = false;
+  if (is_main) main_window().deferred_show_pending = false;
   if (IsIconic(hwnd)) {
     if (!activate) {
       ShowWindow(hwnd, SW_SHOWNOACTIVATE);
@@ -83,9 +81,9 @@ void set_pixel_size(HWND hwnd, int w, int h) {
   if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client)) return;
   outer_size size = outer_for_client_size(rect_of(outer), client.right - client.left,
                                           client.bottom - client.top, w, h);
-  flags().programmatic_resize = true;
+  main_window().programmatic_resize = true;
   SetWindowPos(hwnd, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
-  flags().programmatic_resize = false;
+  main_window().programmatic_resize = false;
 }
 
 void full_screen_on(HWND hwnd, bool is_main, int index) {
@@ -133,7 +131,7 @@ void run_headless(const std::string& id, const std::string& text) {
     }
     case headless_op::rescue_on:
     case headless_op::rescue_off:
-      flags().rescue_on_display_change = parse_headless_winop(text) == headless_op::rescue_on;
+      op_state().rescue_on_display_change = parse_headless_winop(text) == headless_op::rescue_on;
       break;
     case headless_op::none:
       break;
@@ -168,7 +166,7 @@ void run_winop(const std::string& id, const std::string& text) {
       center_on_nearest_work_area(hwnd);
       break;
     case winop_kind::minimize:
-      ShowWindow(hwnd, is_main && flags().off_taskbar ? SW_HIDE : SW_MINIMIZE);
+      ShowWindow(hwnd, is_main && main_window().off_taskbar ? SW_HIDE : SW_MINIMIZE);
       break;
     case winop_kind::restore:
       ShowWindow(hwnd, SW_RESTORE);
@@ -179,8 +177,8 @@ void run_winop(const std::string& id, const std::string& text) {
       break;
     case winop_kind::minsize:
       if (is_main) {
-        flags().main_min_width = op.a;
-        flags().main_min_height = op.b;
+        main_window().min_width = op.a;
+        main_window().min_height = op.b;
       } else if (window_record* rec = find_window_record(id)) {
         rec->min_width = op.a;
         rec->min_height = op.b;
@@ -223,10 +221,10 @@ void run_winop(const std::string& id, const std::string& text) {
       bring_window_on_screen(hwnd);
       break;
     case winop_kind::rescue:
-      flags().rescue_on_display_change = op.on;
+      op_state().rescue_on_display_change = op.on;
       break;
     case winop_kind::hideonclose:
-      flags().hide_on_close = op.on;
+      main_window().hide_on_close = op.on;
       break;
     case winop_kind::presence:
       set_taskbar_presence(op.on);

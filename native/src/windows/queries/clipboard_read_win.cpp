@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
 #include "text/text.h"
 #include "windows/host_subclass_win.h"
 #include "windows/queries/clipboard_answer.h"
@@ -75,8 +75,8 @@ std::optional<std::string> read_html() {
 bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void read_image(clipboard_contents& c) {
-  if (!IsClipboardFormatAvailable(CF_BITMAP) || !core::ensure_gdiplus()) return;
-  const CLSID* png = core::png_encoder();
+  if (!IsClipboardFormatAvailable(CF_BITMAP) || !platform::ensure_gdiplus()) return;
+  const CLSID* png = platform::png_encoder();
   auto bitmap_handle = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
   if (!png || !bitmap_handle) return;
   Gdiplus::GpBitmap* bitmap = nullptr;

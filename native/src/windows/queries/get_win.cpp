@@ -9,11 +9,10 @@
 #include "windows/ops/window_op_state.h"
 #include "windows/queries/clipboard_answer.h"
 #include "windows/queries/clipboard_read_win.h"
-#include "windows/queries/menu_item_source.h"
+#include "windows/queries/menu_and_tray_sources.h"
 #include "windows/queries/query_answers.h"
 #include "windows/queries/query_parse.h"
 #include "windows/state/screens_win.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
@@ -22,6 +21,7 @@ namespace vorlix::windows {
 namespace {
 
 menu_item_finder item_finder = nullptr;  // UI thread
+tray_presence tray_shown = nullptr;
 
 std::string window_list() {
   std::vector<std::string> ids;
@@ -60,11 +60,11 @@ std::string window_state(const std::string& id) {
   f.resizable = (style & WS_THICKFRAME) != 0;
   f.click_through = is_main && op_state().click_through;
   f.level = is_main ? op_state().level : "normal";
-  f.frame = is_main ? !(flags().frameless || flags().square_corners) : (style & WS_CAPTION) == WS_CAPTION;
+  f.frame = is_main ? !(main_window().frameless || main_window().square_corners) : (style & WS_CAPTION) == WS_CAPTION;
   f.system_menu = (style & WS_SYSMENU) != 0;
   f.minimize_box = (style & WS_MINIMIZEBOX) != 0;
   f.maximize_box = (style & WS_MAXIMIZEBOX) != 0;
-  f.square_corners = is_main && flags().square_corners;
+  f.square_corners = is_main && main_window().square_corners;
   return window_query_json(f);
 }
 
@@ -140,7 +140,7 @@ std::string frontmost() {
 }
 
 std::string tray_position() {
-  if (!flags().tray_present) return "null";
+  if (!tray_icon_present()) return "null";
   NOTIFYICONIDENTIFIER id{};
   id.cbSize = sizeof id;
   id.hWnd = host_window();
@@ -161,7 +161,8 @@ std::string menu_item(const query& q) {
 }  // namespace
 
 void set_menu_item_finder(menu_item_finder fn) { item_finder = fn; }
-menu_item_finder current_menu_item_finder() { return item_finder; }
+void set_tray_presence(tray_presence fn) { tray_shown = fn; }
+bool tray_icon_present() { return tray_shown && tray_shown(); }
 
 std::string answer_query(const std::string& text) {
   const query q = parse_query(text);

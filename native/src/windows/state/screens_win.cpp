@@ -5,7 +5,7 @@
 #include "text/text.h"
 #include "windows/host_subclass_win.h"
 #include "windows/state/screens_json.h"
-#include "windows/window_procs.h"
+#include "platform/dpi.h"
 
 namespace vorlix::windows {
 
@@ -71,7 +71,7 @@ device_rect rect_of(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; 
 
 double window_scale(HWND hwnd) {
   if (!hwnd) hwnd = host_window();
-  return dpi_of_window(hwnd) / 96.0;
+  return platform::dpi_of(hwnd) / 96.0;
 }
 
 double monitor_scale(HMONITOR monitor) {

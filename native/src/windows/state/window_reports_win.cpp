@@ -4,12 +4,13 @@
 #include "windows/state/screens_win.h"
 #include "windows/state/window_state_report.h"
 #include "windows/window_registry.h"
-#include "windows/window_services.h"
 #include "wire/link.h"
 
 namespace vorlix::windows {
 
 namespace {
+HWND in_move_size = nullptr;  // the window in a move/size loop: its geometry waits for the end
+
 last_window_states& last_states() {
   static last_window_states states;
   return states;
@@ -33,11 +34,29 @@ void send_window_state(HWND hwnd, int focus) {
 }
 
 void send_window_geometry(HWND hwnd) {
-  if (!hwnd || !op_state().geometry_reports || hwnd == move_size_window()) return;
+  if (!hwnd || !op_state().geometry_reports || hwnd == in_move_size) return;
   const std::string id = window_id_of(hwnd, true);
   if (!id.empty()) wire::send_line("WINGEOM " + id);
 }
 
 void forget_last_window_state(const std::string& window_id) { last_states().forget(window_id); }
+
+void move_size_step(HWND hwnd, UINT msg) {
+  switch (msg) {
+    case WM_MOVE:
+      send_window_state(hwnd, -1);
+      send_window_geometry(hwnd);
+      break;
+    case WM_ENTERSIZEMOVE:
+      in_move_size = hwnd;
+      break;
+    case WM_EXITSIZEMOVE:
+      in_move_size = nullptr;
+      send_window_geometry(hwnd);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace vorlix::windows
