@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "headless_fixture.h"
 #include "standin_client.h"
 #include "windows/queries/get_win.h"
 
@@ -158,4 +159,21 @@ TEST(StateClipboard, HeldOpenElsewhereAnswersEmptyWithTheCount) {
   CloseHandle(opened);
   CloseHandle(done);
   EXPECT_EQ(ask_clipboard()["text"].str(), "busy");
+}
+
+// The launcher reads what another program (this test) put there.
+TEST(StateClipboard, TheLauncherAnswersFromTheSharedClipboard) {
+  const std::wstring long_path = L"C:\\" + std::wstring(280, L'x') + L".txt";
+  put({{CF_HDROP, drop_files({long_path})}, {CF_UNICODETEXT, wide_bytes(L"copied")}});
+  vorlix::testing::headless_launcher l;
+  l.send("GET c clipboard");
+  auto line = l.next();
+  ASSERT_TRUE(line);
+  json::value v = json::parse(line->substr(std::string("GOT c ").size()));
+  EXPECT_EQ(v["kind"].str(), "files");
+  ASSERT_EQ(v["paths"].size(), 1u);
+  EXPECT_EQ(v["paths"][0].str(), std::string(long_path.begin(), long_path.end()));
+  EXPECT_EQ(v["text"].str(), "copied");
+  EXPECT_EQ(v["changeCount"].integer(), static_cast<long long>(GetClipboardSequenceNumber()));
+  EXPECT_EQ(l.quit(), 0u);
 }

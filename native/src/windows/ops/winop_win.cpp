@@ -86,7 +86,9 @@ void set_pixel_size(HWND hwnd, int w, int h) {
   main_window().programmatic_resize = false;
 }
 
+// An index that names no screen leaves the window as it is, full screen or not.
 void full_screen_on(HWND hwnd, bool is_main, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= current_screens().size()) return;
   if (is_main) {
     set_fullscreen(false);
     center_on_screen(hwnd, index);
