@@ -61,6 +61,8 @@ void set_fullscreen(bool on) {
   send_window_state(hwnd, -1);
 }
 
+bool is_fullscreen(HWND hwnd) { return hwnd && hwnd == main_window().hwnd && op_state().fullscreen; }
+
 void bring_window_on_screen(HWND hwnd) {
   RECT r{};
   if (!hwnd || IsZoomed(hwnd) || IsIconic(hwnd) || !GetWindowRect(hwnd, &r)) return;

@@ -9,6 +9,8 @@ namespace vorlix::windows {
 
 // Main window only: popup style over the whole nearest monitor, and back to what it was.
 void set_fullscreen(bool on);
+// Whether hwnd is the main window in full screen (a menu bar change then keeps its size).
+bool is_fullscreen(HWND hwnd);
 
 // Back onto a screen when less than 24 x 24 pixels of it can be reached.
 void bring_window_on_screen(HWND hwnd);
