@@ -255,6 +255,28 @@ TEST(WindowReports, BadIdsNumbersAndPositionsChangeNothingAndAnswerNothing) {
   EXPECT_EQ(t.l.process->err(), "");
 }
 
+TEST(WindowReports, ADisplayChangeBringsWindowsBackUnlessRescueIsOff) {
+  launched t;
+  auto lost_and_display_changed = [&] {
+    SetWindowPos(t.main, nullptr, -3000, -2000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageTimeoutW(t.main, WM_DISPLAYCHANGE, 24, MAKELPARAM(1280, 1024), SMTO_NORMAL, 5000, nullptr);
+    t.lines_until_answer("win");
+    RECT r{};
+    GetWindowRect(t.main, &r);
+    return r;
+  };
+  RECT r = lost_and_display_changed();
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  t.l.send("WINOP rescue 0");
+  r = lost_and_display_changed();
+  EXPECT_EQ(r.left, -3000);
+  t.l.send("WINOP rescue 1");
+  r = lost_and_display_changed();
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(t.l.quit(), 0u);
+}
+
 TEST(WindowReports, HeadlessHasNoMainWindow) {
   peer::pipe_server server;
   peer::launch how;
