@@ -329,3 +329,32 @@ TEST(WindowOperations, NativeMoveNeedsTheButtonDown) {
   EXPECT_FALSE(w::op_state().move_in_progress);
   pump();
 }
+
+// Headless mode: "hide" and "show" aimed at the missing main window act on the secondary
+// windows, remembering which ones were hidden.
+TEST(WindowOperations, HeadlessHideAndShowRememberTheWindows) {
+  w::main_window() = w::main_window_state{};
+  w::main_window().headless = true;
+  as_secondary a("a", make_window(0, 0, 200, 100));
+  HWND b = make_window(300, 0, 200, 100);
+  w::window_registry()["b"] = std::make_unique<w::window_record>();
+  w::window_registry()["b"]->hwnd = b;
+  ShowWindow(b, SW_HIDE);  // already hidden: not remembered
+
+  w::run_winop("main", "hide");
+  EXPECT_FALSE(IsWindowVisible(a.hwnd));
+  EXPECT_EQ(w::op_state().headless_hidden, std::vector<std::string>{"a"});
+  w::run_winop("nope", "show");  // another id: nothing
+  EXPECT_FALSE(IsWindowVisible(a.hwnd));
+  w::run_winop("", "show 0");
+  EXPECT_TRUE(IsWindowVisible(a.hwnd));
+  EXPECT_FALSE(IsWindowVisible(b));
+  EXPECT_TRUE(w::op_state().headless_hidden.empty());
+
+  w::run_winop("", "rescue 0");
+  EXPECT_FALSE(w::op_state().rescue_on_display_change);
+  w::run_winop("", "center");  // nothing else applies without a window
+  w::main_window() = w::main_window_state{};
+  w::op_state() = {};
+  DestroyWindow(b);
+}
