@@ -208,6 +208,7 @@ TEST(WindowReports, FullScreenChromeAndZoomOnTheMainWindow) {
   t.l.send("WINOP zoomfactor 1.5");
   t.l.send("WINOP zoomfactor 0");  // ignored
   t.l.send("WINOP zoomfactor -2");
+  t.l.send("WINOP zoomfactor inf");
   t.ask("win");
   EXPECT_EQ(t.l.state()["zoom"].number(), 1.5);
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cmath>
+
 #include "windows/ops/placement.h"
 #include "windows/ops/window_moves_win.h"
 #include "windows/ops/window_op_state.h"
@@ -187,7 +189,9 @@ void run_winop(const std::string& id, const std::string& text) {
       }
       break;
     case winop_kind::zoomfactor:
-      if (ICoreWebView2Controller* c = controller_of(id); c && op.factor > 0) c->put_ZoomFactor(op.factor);
+      if (ICoreWebView2Controller* c = controller_of(id); c && op.factor > 0 && std::isfinite(op.factor)) {
+        c->put_ZoomFactor(op.factor);
+      }
       break;
     case winop_kind::fullscreen_toggle:
       set_fullscreen(!op_state().fullscreen);
