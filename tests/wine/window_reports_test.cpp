@@ -135,6 +135,17 @@ TEST(WindowReports, QueriesAnswerWhatWin32Says) {
   EXPECT_EQ(v["resizable"].boolean(), (GetWindowLongPtrW(t.main, GWL_STYLE) & WS_THICKFRAME) != 0);
   EXPECT_EQ(v["screenId"].integer(), 0);
 
+  t.l.send("WINOP hide");
+  EXPECT_FALSE(t.ask("win")["visible"].boolean());
+  EXPECT_FALSE(IsWindowVisible(t.main));
+  t.l.send("WINOP show");
+  EXPECT_TRUE(t.ask("win")["visible"].boolean());
+  EXPECT_TRUE(IsWindowVisible(t.main));
+  t.l.send("WINOP ontop 1");
+  EXPECT_TRUE(t.ask("win")["alwaysOnTop"].boolean());
+  EXPECT_TRUE(GetWindowLongPtrW(t.main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  t.l.send("WINOP ontop 0");
+
   EXPECT_EQ(t.ask("windows").dump(), R"(["main"])");
   value screens = t.ask("screens");
   ASSERT_EQ(screens.size(), 1u);
