@@ -1,0 +1,184 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "core/environment.h"
+#include "core/launch_config.h"
+#include "menus_input/menus/menu_build.h"
+#include "menus_input/menus/menu_sink_win.h"
+#include "menus_input/menus/menu_tables.h"
+#include "menus_input/tray/emoji_icon_win.h"
+#include "menus_input/tray/tray_icon.h"
+#include "menus_input/tray/tray_rules.h"
+#include "platform/message_ids.h"
+#include "text/text.h"
+#include "windows/app_icon.h"
+#include "windows/host_subclass_win.h"
+#include "windows/window_flags.h"
+#include "wire/link.h"
+
+namespace vorlix::tray {
+
+namespace {
+
+HMENU tray_menu = nullptr;
+bool primary_click = false;
+HICON tray_icon = nullptr;  // owned unless it is a shared system or application icon
+bool icon_owned = false;
+
+void drop_menu() {
+  menus::menu_items().remove(menus::item_kind::tray);
+  if (tray_menu) DestroyMenu(tray_menu);
+  tray_menu = nullptr;
+}
+
+void prepare_data(NOTIFYICONDATAW& d) {
+  d.cbSize = sizeof(NOTIFYICONDATAW);
+  d.hWnd = windows::host_window();
+  d.uID = 1;
+}
+
+// The icon handle and where it came from, for the debug line.
+HICON make_icon(const std::string& icon, bool& owned, const char*& from) {
+  icon_choice c = choose_icon(icon);
+  HICON h = nullptr;
+  if (c.source == icon_source::emoji) {
+    h = emoji_icon(c.text);
+    from = "emoji";
+  } else if (c.source == icon_source::file) {
+    h = windows::load_app_icon(c.text);
+    from = "file";
+  }
+  owned = h != nullptr;
+  if (!h) {
+    h = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    from = "application";
+  }
+  return h;
+}
+
+void debug_line(const char* what) {
+  if (!core::launcher_debug()) return;
+  std::fprintf(stderr, "launcher: tray %s\n", what);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+NOTIFYICONDATAW& icon_data() {
+  static NOTIFYICONDATAW data{};
+  return data;
+}
+
+bool show_icon() {
+  NOTIFYICONDATAW& d = icon_data();
+  prepare_data(d);
+  bool& present = windows::flags().tray_present;
+  // A shell that lost the icon (restarted without telling) refuses the modify: add it anew.
+  bool ok = present && Shell_NotifyIconW(NIM_MODIFY, &d);
+  if (!ok) ok = Shell_NotifyIconW(NIM_ADD, &d);
+  present = ok;
+  return ok;
+}
+
+void apply_tray(const tray_request& r) {
+  auto& flags = windows::flags();
+  if (r.remove) {
+    if (flags.tray_present) {
+      NOTIFYICONDATAW d{};
+      prepare_data(d);
+      Shell_NotifyIconW(NIM_DELETE, &d);
+      flags.tray_present = false;
+      debug_line("deleted");
+    }
+    if (tray_menu) drop_menu();
+    return;
+  }
+  drop_menu();
+  if (!r.items.empty() && (tray_menu = CreatePopupMenu())) {
+    menus::win32_menu_sink sink;
+    menus::build_popup(menus::menu_items(), sink, tray_menu, r.items, menus::item_kind::tray, nullptr);
+  }
+  primary_click = r.primary_click;
+
+  bool owned = false;
+  const char* from = "application";
+  HICON icon = make_icon(r.icon, owned, from);
+  if (tray_icon && tray_icon != icon && icon_owned) DestroyIcon(tray_icon);
+  tray_icon = icon;
+  icon_owned = owned;
+
+  NOTIFYICONDATAW& d = icon_data();
+  prepare_data(d);
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = platform::tray_callback_message;
+  d.hIcon = icon;
+  std::wstring tip = tip_text(r.tooltip, r.title, core::config().title);
+  std::fill(std::begin(d.szTip), std::end(d.szTip), L'\0');
+  std::copy(tip.begin(), tip.end(), d.szTip);
+  bool ok = show_icon();
+
+  if (core::launcher_debug()) {
+    std::fprintf(stderr, "launcher: tray %s icon=%s tip-units=%u tip=%s\n", ok ? "shown" : "refused", from,
+                 static_cast<unsigned>(tip.size()), text::utf16_to_utf8(tip).c_str());
+    std::fflush(stderr);
+    menus::debug_dump("tray", tray_menu);
+  }
+}
+
+bool icon_rect(RECT& out) {
+  if (!windows::flags().tray_present) return false;
+  NOTIFYICONIDENTIFIER id{};
+  id.cbSize = sizeof id;
+  id.hWnd = windows::host_window();
+  id.uID = 1;
+  return SUCCEEDED(Shell_NotifyIconGetRect(&id, &out));
+}
+
+void show_popup_at_cursor(HMENU menu, const char* event_word) {
+  if (!menu) return;
+  HWND host = windows::host_window();
+  POINT at{};
+  GetCursorPos(&at);
+  SetForegroundWindow(host);
+  UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, host, nullptr));
+  PostMessageW(host, WM_NULL, 0, 0);
+  if (chosen) menus::choose_item(chosen, event_word);
+}
+
+bool on_callback(HWND, UINT, WPARAM, LPARAM lp, LRESULT& result) {
+  switch (click_for(LOWORD(lp), primary_click, tray_menu != nullptr)) {
+    case click_action::show_menu:
+      show_popup_at_cursor(tray_menu, "TRAY");
+      break;
+    case click_action::send_click:
+      wire::send_line("TRAYCLICK");
+      break;
+    case click_action::none:
+      return false;  // balloon clicks and the like belong to the notifications
+  }
+  result = 0;
+  return true;
+}
+
+bool on_taskbar_created(HWND, UINT, WPARAM, LPARAM, LRESULT&) {
+  if (windows::flags().tray_present) {
+    windows::flags().tray_present = false;
+    bool ok = show_icon();
+    debug_line(ok ? "re-added" : "re-add refused");
+  }
+  return false;  // others may want to hear of it too
+}
+
+void remove_at_shutdown() {
+  if (!windows::flags().tray_present) return;
+  NOTIFYICONDATAW d{};
+  prepare_data(d);
+  Shell_NotifyIconW(NIM_DELETE, &d);
+  windows::flags().tray_present = false;
+  debug_line("deleted at shutdown");
+}
+
+}  // namespace vorlix::tray
