@@ -3,7 +3,7 @@
 
 #include "menus_input/hotkeys/key_combo.h"
 
-using namespace vorlix::hotkeys;
+using namespace vorlix::menus_input::hotkeys;
 
 namespace {
 // A layout where "," and "é" have keys and nothing else does.

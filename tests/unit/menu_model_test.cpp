@@ -10,7 +10,7 @@
 #include "menus_input/menus/menu_build.h"
 #include "menus_input/menus/menu_table.h"
 
-using namespace vorlix::menus;
+using namespace vorlix::menus_input::menus;
 using vorlix::wire::item_list;
 using vorlix::wire::menu_item;
 using vorlix::wire::top_menu;

@@ -7,6 +7,7 @@
 #include "menus_input/tray/tray_rules.h"
 
 using namespace vorlix;
+using namespace vorlix::menus_input;
 
 TEST(TrayRules, TipChoiceAndLength) {
   EXPECT_EQ(tray::tip_text("tip", "title", "app"), L"tip");

@@ -21,11 +21,11 @@
 #include "menus_input/tray/tray_icon.h"
 #include "peer/peer.h"
 #include "text/text.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
 using namespace vorlix;
+using namespace vorlix::menus_input;
 using wire::item_list;
 using wire::menu_item;
 using wire::top_menu;
@@ -116,7 +116,10 @@ struct windows_in_place {
     tray::apply_tray({"", "", "", false, true, {}});
     windows::window_registry().clear();
     menus::menu_items() = menus::menu_table{};
-    windows::main_window() = {};
+    windows::main_window().hwnd = nullptr;
+    windows::main_window().menu_bar.reset();
+    windows::main_window().menu_override.clear();
+    windows::main_window().has_menu_override = false;
     DestroyWindow(main);
     DestroyWindow(second);
   }
@@ -187,18 +190,18 @@ TEST(MenusShell, HiddenBarsStillHoldTheirItems) {
   HWND frameless = make_window(WS_POPUP, L"frameless");
   windows::main_window().hwnd = frameless;
   menus::apply_menu("main", {{"File", "", {item("save", "Save", "cmd+s")}}});
-  EXPECT_TRUE(windows::main_window().menu_bar);
+  EXPECT_TRUE(windows::main_window().menu_bar.get());
   EXPECT_EQ(GetMenu(frameless), nullptr);
   const menus::item_record* r = menus::menu_items().match_accelerator(frameless, 's', false, false);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->id, "save");
 
   windows::main_window().hwnd = w.main;
-  windows::flags().main_transparent = true;
+  windows::main_window().transparent = true;
   menus::apply_menu("main", {{"File", "", {item("save")}}});
-  EXPECT_TRUE(windows::main_window().menu_bar);
+  EXPECT_TRUE(windows::main_window().menu_bar.get());
   EXPECT_EQ(GetMenu(w.main), nullptr);
-  windows::flags().main_transparent = false;
+  windows::main_window().transparent = false;
   menus::rebuild_menu_bar(w.main);
   EXPECT_TRUE(GetMenu(w.main));
   DestroyWindow(frameless);

@@ -10,7 +10,7 @@
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
-namespace vorlix::context {
+namespace vorlix::menus_input::context {
 
 namespace {
 
@@ -69,4 +69,4 @@ void attach_accelerator_handler(const windows::webview_context& c) {
   handler->Release();
 }
 
-}  // namespace vorlix::context
+}  // namespace vorlix::menus_input::context

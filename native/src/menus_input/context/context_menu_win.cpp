@@ -9,9 +9,9 @@
 #include "menus_input/tray/tray_icon.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/window_registry.h"
-#include "wire/context_flag.h"
+#include "menus_input/context/suppression_flag.h"
 
-namespace vorlix::context {
+namespace vorlix::menus_input::context {
 
 namespace {
 
@@ -27,7 +27,7 @@ class CtxHandler final : public webview::detail::com_object<ICoreWebView2Context
     if (context_menu) {
       args->put_Handled(TRUE);
       tray::show_popup_at_cursor(context_menu, "CTX");
-    } else if (wire::context_menus_suppressed.load()) {
+    } else if (menus_input::context::suppressed.load()) {
       args->put_Handled(TRUE);
     }
     return S_OK;
@@ -66,4 +66,4 @@ void attach_context_handler(const windows::webview_context& c) {
   if (SUCCEEDED(hr) && c.window_id == "main") handler_attached = true;
 }
 
-}  // namespace vorlix::context
+}  // namespace vorlix::menus_input::context

@@ -6,7 +6,7 @@
 #include "windows/hooks.h"
 #include "wire/menu_model.h"
 
-namespace vorlix::context {
+namespace vorlix::menus_input::context {
 
 // CTXEND (set) and CTXCLEAR (not set).
 void set_context_menu(const wire::item_list& items, bool set);
@@ -19,4 +19,4 @@ void attach_context_handler(const windows::webview_context& c);
 // Web view step: AccelHandler for the window on its controller.
 void attach_accelerator_handler(const windows::webview_context& c);
 
-}  // namespace vorlix::context
+}  // namespace vorlix::menus_input::context

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 void drag_log(const std::string& text);
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

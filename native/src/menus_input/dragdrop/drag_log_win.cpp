@@ -1,15 +1,11 @@
 #include "menus_input/dragdrop/drag_log.h"
 
-#include <cstdio>
+#include "platform/debug_log.h"
 
-#include "core/environment.h"
-
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 void drag_log(const std::string& text) {
-  if (!core::launcher_debug()) return;
-  std::fprintf(stderr, "dragdbg: %s\n", text.c_str());
-  std::fflush(stderr);
+  platform::debug_line("dragdbg: %s\n", text.c_str());
 }
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

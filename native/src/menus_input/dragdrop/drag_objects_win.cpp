@@ -13,7 +13,7 @@
 #include "webview/detail/backends/com_object.h"
 #include "wire/link.h"
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 std::atomic<int> live_drag_objects{0};
 
@@ -160,4 +160,4 @@ IDataObject* make_hdrop_data_object(HGLOBAL block) { return new HDropDataObject(
 IDropSource* make_drop_source() { return new DropSource(); }
 IDropTarget* make_drop_target() { return new DropTarget(); }
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

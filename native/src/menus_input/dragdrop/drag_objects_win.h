@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 // Live drag-out objects, so a test can see that every drag released its own.
 extern std::atomic<int> live_drag_objects;
@@ -16,4 +16,4 @@ IDataObject* make_hdrop_data_object(HGLOBAL block);
 IDropSource* make_drop_source();
 IDropTarget* make_drop_target();
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

@@ -14,7 +14,7 @@
 #include "menus_input/dragdrop/file_list.h"
 #include "text/text.h"
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 namespace {
 
@@ -102,4 +102,4 @@ void start_drag_out(std::vector<std::string> paths) {
   }
 }
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

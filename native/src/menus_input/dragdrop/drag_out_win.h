@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 void start_drag_out(std::vector<std::string> paths);
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

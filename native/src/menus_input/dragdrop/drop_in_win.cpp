@@ -12,13 +12,13 @@
 #include "menus_input/dragdrop/file_list.h"
 #include "page_scripts.h"
 #include "text/text.h"
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/engine_base.h"
 #include "wire/link.h"
 #include "wire/ui_queue.h"
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 namespace {
 
@@ -76,4 +76,4 @@ void attach_drop(const windows::webview_context& c) {
   handler->Release();
 }
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

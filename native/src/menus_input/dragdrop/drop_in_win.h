@@ -3,10 +3,10 @@
 #pragma once
 #include "windows/hooks.h"
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 // Web view step: the drop script and the page-message handler on every web view; the
 // drop target on the main window only.
 void attach_drop(const windows::webview_context& c);
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

@@ -2,7 +2,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 namespace {
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -40,4 +40,4 @@ std::string path_array(const std::vector<std::string>& paths) {
 
 std::string drop_event(const std::vector<std::string>& paths) { return "DROP " + path_array(paths); }
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

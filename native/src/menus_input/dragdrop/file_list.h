@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::dragdrop {
+namespace vorlix::menus_input::dragdrop {
 
 // DROPFILES header (files offset 20, point 0,0, client area, wide) followed by each path
 // and its NUL in UTF-16 (little-endian), then one more NUL.
@@ -16,4 +16,4 @@ std::string drop_event(const std::vector<std::string>& paths);
 // The JSON array alone.
 std::string path_array(const std::vector<std::string>& paths);
 
-}  // namespace vorlix::dragdrop
+}  // namespace vorlix::menus_input::dragdrop

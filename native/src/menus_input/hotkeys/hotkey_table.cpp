@@ -2,7 +2,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 std::vector<int> hotkey_table::take(std::string_view name) {
   std::vector<int> out;
@@ -34,4 +34,4 @@ std::string register_reply(std::string_view error) {
 
 std::string keystroke_reply(bool ok) { return std::string("{\"ok\":") + (ok ? "true" : "false") + ",\"trusted\":true}"; }
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

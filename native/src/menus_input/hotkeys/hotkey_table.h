@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 inline constexpr std::string_view error_unusable = "needs exactly one known key plus modifiers";
 inline constexpr std::string_view error_refused = "the system refused it (another app may hold it)";
@@ -31,4 +31,4 @@ hotkey_table& hotkey_names();
 std::string register_reply(std::string_view error);  // empty error: ok
 std::string keystroke_reply(bool ok);
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

@@ -8,7 +8,7 @@
 #include "windows/host_subclass_win.h"
 #include "wire/link.h"
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 void unregister_hotkey(const std::string& name) {
   HWND host = windows::host_window();
@@ -50,4 +50,4 @@ bool on_hotkey(HWND, UINT, WPARAM wp, LPARAM, LRESULT& result) {
   return true;
 }
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

@@ -5,7 +5,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::vector<key_event> keystroke_events(unsigned modifiers, int vk) {
   return out;
 }
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 // Modifier bits; also the order in which modifier keys go down.
 enum modifier : unsigned { ctrl = 1, alt = 2, shift = 4, win = 8 };
@@ -42,4 +42,4 @@ struct key_event {
 };
 std::vector<key_event> keystroke_events(unsigned modifiers, int vk);
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 int layout_key(char16_t c) {
   SHORT r = VkKeyScanW(static_cast<wchar_t>(c));
@@ -30,4 +30,4 @@ bool send_key_combo(std::string_view text) {
   return vk != 0 && send_keystroke(combo.modifiers, vk);
 }
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

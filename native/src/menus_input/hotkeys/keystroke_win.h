@@ -4,7 +4,7 @@
 
 #include "menus_input/hotkeys/key_combo.h"
 
-namespace vorlix::hotkeys {
+namespace vorlix::menus_input::hotkeys {
 
 // The low byte of VkKeyScanW, -1 when the layout has no key for the character.
 int layout_key(char16_t c);
@@ -15,4 +15,4 @@ bool send_keystroke(unsigned modifiers, int vk);
 // Parses and sends; false (and nothing sent) when the combination is not usable.
 bool send_key_combo(std::string_view text);
 
-}  // namespace vorlix::hotkeys
+}  // namespace vorlix::menus_input::hotkeys

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::vector<std::string_view> role_entries(std::string_view role) {
   return {};
 }
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

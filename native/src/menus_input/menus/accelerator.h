@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 // Every menu accelerator is a Ctrl combination; only Alt and Shift vary.
 struct accelerator {
@@ -33,4 +33,4 @@ const edit_role* find_edit_role(std::string_view role);
 // empty name) after redo; an edit role is itself; anything else is nothing.
 std::vector<std::string_view> role_entries(std::string_view role);
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

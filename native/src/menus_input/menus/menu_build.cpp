@@ -2,7 +2,7 @@
 
 #include "menus_input/menus/accelerator.h"
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 namespace {
 
@@ -126,4 +126,4 @@ void patch_record(item_record& r, const menu_update& u) {
   if (u.has_enabled) r.enabled = u.enabled;
 }
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

@@ -7,7 +7,7 @@
 #include "menus_input/menus/menu_table.h"
 #include "wire/menu_model.h"
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 // The few menu calls a build makes (CreatePopupMenu, AppendMenuW).
 class menu_sink {
@@ -49,4 +49,4 @@ int patch_specs(std::vector<wire::top_menu>& menus, const menu_update& u);
 // Patches a live record's stored state (the native entry is the caller's).
 void patch_record(item_record& r, const menu_update& u);
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

@@ -5,7 +5,7 @@
 #include "menus_input/menus/menu_build.h"
 #include "text/text.h"
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 class win32_menu_sink final : public menu_sink {
  public:
@@ -23,4 +23,4 @@ class win32_menu_sink final : public menu_sink {
   }
 };
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

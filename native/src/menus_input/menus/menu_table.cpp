@@ -1,6 +1,6 @@
 #include "menus_input/menus/menu_table.h"
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 const char* kind_name(item_kind kind) {
   switch (kind) {
@@ -103,4 +103,4 @@ menu_table& menu_items() {
   return table;
 }
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 using menu_handle = void*;
 using window_handle = void*;
@@ -70,4 +70,4 @@ class menu_table {
 
 menu_table& menu_items();
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

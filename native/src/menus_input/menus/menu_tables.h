@@ -10,7 +10,7 @@
 #include "menus_input/menus/menu_table.h"
 #include "wire/menu_model.h"
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 // Builds hwnd's bar from its own menus or the application menu and attaches it when the
 // window may show one (showMenuBar, a caption, not transparent), keeping the page size.
@@ -42,4 +42,4 @@ void forget_window_menus(HWND hwnd);
 // native menu, so tests can see what the shell shows.
 void debug_dump(const std::string& what, HMENU menu);
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

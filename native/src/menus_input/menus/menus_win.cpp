@@ -4,18 +4,17 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "menus_input/hotkeys/keystroke_win.h"
 #include "menus_input/menus/accelerator.h"
 #include "menus_input/menus/menu_build.h"
 #include "menus_input/menus/menu_sink_win.h"
 #include "menus_input/menus/menu_tables.h"
 #include "text/text.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
-namespace vorlix::menus {
+namespace vorlix::menus_input::menus {
 
 namespace {
 
@@ -32,7 +31,7 @@ bool (*fullscreen_query)(HWND) = nullptr;
 struct menu_block {
   std::vector<top_menu>* menus = nullptr;
   bool* has_override = nullptr;
-  HMENU* bar = nullptr;
+  win::unique_menu* bar = nullptr;
   bool show_bar = true;
   bool transparent = false;
   bool is_main = false;
@@ -43,7 +42,7 @@ std::optional<menu_block> block_of(HWND hwnd) {
   auto& main = windows::main_window();
   if (hwnd == main.hwnd) {
     return menu_block{&main.menu_override, &main.has_menu_override, &main.menu_bar, main.show_menu_bar,
-                      windows::flags().main_transparent, true};
+                      main.transparent, true};
   }
   std::string id = windows::window_id_of(hwnd);
   windows::window_record* rec = id.empty() ? nullptr : windows::find_window_record(id);
@@ -131,12 +130,11 @@ void dump_into(std::string& out, HMENU menu, int depth) {
 void set_fullscreen_query(bool (*is_fullscreen)(HWND)) { fullscreen_query = is_fullscreen; }
 
 void debug_dump(const std::string& what, HMENU menu) {
-  if (!core::launcher_debug()) return;
+  if (!platform::debugging()) return;
   std::string tree;
   if (menu) dump_into(tree, menu, 0);
   else tree = "(none)";
-  std::fprintf(stderr, "launcher: menu-dump %s %s\n", what.c_str(), tree.c_str());
-  std::fflush(stderr);
+  platform::debug_line("launcher: menu-dump %s %s\n", what.c_str(), tree.c_str());
 }
 
 void rebuild_menu_bar(HWND hwnd) {
@@ -162,14 +160,16 @@ void rebuild_menu_bar(HWND hwnd) {
       bar = nullptr;
     }
   }
-  HMENU previous = *b->bar;
-  *b->bar = bar;
+  // The previous bar goes once the new one is attached (DestroyMenu of an attached bar
+  // would leave the window pointing at a freed menu).
+  win::unique_menu previous(b->bar->release());
+  b->bar->reset(bar);
 
   // A bar that may not show stays built: its items still work as accelerators.
   LONG style = GetWindowLongW(hwnd, GWL_STYLE);
   bool may_show = b->show_bar && (style & WS_CAPTION) && !b->transparent;
   attach_bar(hwnd, may_show ? bar : nullptr, b->is_main);
-  if (previous && previous != GetMenu(hwnd)) DestroyMenu(previous);
+  if (previous && previous.get() == GetMenu(hwnd)) previous.release();  // not ours any more
   debug_dump("bar " + name_of(hwnd) + (may_show && bar ? " shown" : " hidden"), bar);
 }
 
@@ -243,7 +243,7 @@ void update_menu(const std::string& window_id, const std::vector<std::string>& f
   }
   for (item_record* r : targets) {
     patch_live(*r, u);
-    if (core::launcher_debug()) {
+    if (platform::debugging()) {
       debug_dump(std::string("item ") + u.id + " " + kind_name(r->kind) +
                      (r->owner ? " " + name_of(static_cast<HWND>(r->owner)) : std::string()),
                  static_cast<HMENU>(r->menu));
@@ -253,4 +253,4 @@ void update_menu(const std::string& window_id, const std::vector<std::string>& f
 
 void forget_window_menus(HWND hwnd) { menu_items().remove(item_kind::menu, hwnd); }
 
-}  // namespace vorlix::menus
+}  // namespace vorlix::menus_input::menus

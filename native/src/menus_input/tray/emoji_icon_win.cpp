@@ -1,9 +1,9 @@
 #include "menus_input/tray/emoji_icon_win.h"
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
 #include "text/text.h"
 
-namespace vorlix::tray {
+namespace vorlix::menus_input::tray {
 
 namespace {
 
@@ -37,7 +37,7 @@ struct gdip_objects {
 }  // namespace
 
 HICON emoji_icon(const std::string& text) {
-  if (!core::ensure_gdiplus()) return nullptr;
+  if (!platform::ensure_gdiplus()) return nullptr;
   gdip_objects g;
   if (DllExports::GdipCreateBitmapFromScan0(32, 32, 0, PixelFormat32bppARGB, nullptr, &g.bitmap) != Ok) return nullptr;
   if (DllExports::GdipGetImageGraphicsContext(g.bitmap, &g.graphics) != Ok) return nullptr;
@@ -57,4 +57,4 @@ HICON emoji_icon(const std::string& text) {
   return icon;
 }
 
-}  // namespace vorlix::tray
+}  // namespace vorlix::menus_input::tray

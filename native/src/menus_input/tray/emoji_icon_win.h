@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace vorlix::tray {
+namespace vorlix::menus_input::tray {
 
 HICON emoji_icon(const std::string& text);
 
-}  // namespace vorlix::tray
+}  // namespace vorlix::menus_input::tray

@@ -9,7 +9,7 @@
 
 #include "wire/menu_model.h"
 
-namespace vorlix::tray {
+namespace vorlix::menus_input::tray {
 
 struct tray_request {
   std::string title, icon, tooltip;
@@ -38,9 +38,11 @@ bool on_callback(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 bool on_taskbar_created(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 // Process end: the icon goes.
 void remove_at_shutdown();
+// The shell shows the icon: closing the main window with hide-on-close then hides it.
+bool icon_present();
 
 // Shows menu at the cursor, owned by the host window; a chosen entry goes to
 // menus::choose_item with the event word ("TRAY" or "CTX").
 void show_popup_at_cursor(HMENU menu, const char* event_word);
 
-}  // namespace vorlix::tray
+}  // namespace vorlix::menus_input::tray

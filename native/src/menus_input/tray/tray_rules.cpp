@@ -2,7 +2,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::tray {
+namespace vorlix::menus_input::tray {
 
 icon_choice choose_icon(std::string_view icon) {
   if (icon.starts_with("emoji:")) return {icon_source::emoji, std::string(icon.substr(6))};
@@ -28,4 +28,4 @@ click_action click_for(unsigned message, bool primary_click, bool has_menu) {
   return click_action::none;
 }
 
-}  // namespace vorlix::tray
+}  // namespace vorlix::menus_input::tray

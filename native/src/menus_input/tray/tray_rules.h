@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::tray {
+namespace vorlix::menus_input::tray {
 
 enum class icon_source { emoji, file, app_default };
 struct icon_choice {
@@ -28,4 +28,4 @@ inline constexpr unsigned right_button_up = 0x0205; // WM_RBUTTONUP
 inline constexpr unsigned context_menu = 0x007B;    // WM_CONTEXTMENU
 click_action click_for(unsigned message, bool primary_click, bool has_menu);
 
-}  // namespace vorlix::tray
+}  // namespace vorlix::menus_input::tray

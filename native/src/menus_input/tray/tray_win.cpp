@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "core/launch_config.h"
 #include "menus_input/menus/menu_build.h"
 #include "menus_input/menus/menu_sink_win.h"
@@ -15,10 +15,9 @@
 #include "text/text.h"
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
-#include "windows/window_flags.h"
 #include "wire/link.h"
 
-namespace vorlix::tray {
+namespace vorlix::menus_input::tray {
 
 namespace {
 
@@ -26,6 +25,7 @@ HMENU tray_menu = nullptr;
 bool primary_click = false;
 HICON tray_icon = nullptr;  // owned unless it is a shared system or application icon
 bool icon_owned = false;
+bool present = false;  // the shell has the icon (set only when it took it)
 
 void drop_menu() {
   menus::menu_items().remove(menus::item_kind::tray);
@@ -58,11 +58,7 @@ HICON make_icon(const std::string& icon, bool& owned, const char*& from) {
   return h;
 }
 
-void debug_line(const char* what) {
-  if (!core::launcher_debug()) return;
-  std::fprintf(stderr, "launcher: tray %s\n", what);
-  std::fflush(stderr);
-}
+void debug_line(const char* what) { platform::debug_line("launcher: tray %s\n", what); }
 
 }  // namespace
 
@@ -74,7 +70,6 @@ NOTIFYICONDATAW& icon_data() {
 bool show_icon() {
   NOTIFYICONDATAW& d = icon_data();
   prepare_data(d);
-  bool& present = windows::flags().tray_present;
   // A shell that lost the icon (restarted without telling) refuses the modify: add it anew.
   bool ok = present && Shell_NotifyIconW(NIM_MODIFY, &d);
   if (!ok) ok = Shell_NotifyIconW(NIM_ADD, &d);
@@ -83,13 +78,12 @@ bool show_icon() {
 }
 
 void apply_tray(const tray_request& r) {
-  auto& flags = windows::flags();
   if (r.remove) {
-    if (flags.tray_present) {
+    if (present) {
       NOTIFYICONDATAW d{};
       prepare_data(d);
       Shell_NotifyIconW(NIM_DELETE, &d);
-      flags.tray_present = false;
+      present = false;
       debug_line("deleted");
     }
     if (tray_menu) drop_menu();
@@ -119,16 +113,15 @@ void apply_tray(const tray_request& r) {
   std::copy(tip.begin(), tip.end(), d.szTip);
   bool ok = show_icon();
 
-  if (core::launcher_debug()) {
-    std::fprintf(stderr, "launcher: tray %s icon=%s tip-units=%u tip=%s\n", ok ? "shown" : "refused", from,
-                 static_cast<unsigned>(tip.size()), text::utf16_to_utf8(tip).c_str());
-    std::fflush(stderr);
+  if (platform::debugging()) {
+    platform::debug_line("launcher: tray %s icon=%s tip-units=%u tip=%s\n", ok ? "shown" : "refused", from,
+                         static_cast<unsigned>(tip.size()), text::utf16_to_utf8(tip).c_str());
     menus::debug_dump("tray", tray_menu);
   }
 }
 
 bool icon_rect(RECT& out) {
-  if (!windows::flags().tray_present) return false;
+  if (!present) return false;
   NOTIFYICONIDENTIFIER id{};
   id.cbSize = sizeof id;
   id.hWnd = windows::host_window();
@@ -164,8 +157,8 @@ bool on_callback(HWND, UINT, WPARAM, LPARAM lp, LRESULT& result) {
 }
 
 bool on_taskbar_created(HWND, UINT, WPARAM, LPARAM, LRESULT&) {
-  if (windows::flags().tray_present) {
-    windows::flags().tray_present = false;
+  if (present) {
+    present = false;
     bool ok = show_icon();
     debug_line(ok ? "re-added" : "re-add refused");
   }
@@ -173,12 +166,14 @@ bool on_taskbar_created(HWND, UINT, WPARAM, LPARAM, LRESULT&) {
 }
 
 void remove_at_shutdown() {
-  if (!windows::flags().tray_present) return;
+  if (!present) return;
   NOTIFYICONDATAW d{};
   prepare_data(d);
-  Shell_NotifyIconW(NIM_DELETE, &d);
-  windows::flags().tray_present = false;
-  debug_line("deleted at shutdown");
+  BOOL ok = Shell_NotifyIconW(NIM_DELETE, &d);
+  present = false;
+  platform::debug_line("launcher: tray deleted at shutdown (%s)\n", ok ? "ok" : "refused");
 }
 
-}  // namespace vorlix::tray
+bool icon_present() { return present; }
+
+}  // namespace vorlix::menus_input::tray
