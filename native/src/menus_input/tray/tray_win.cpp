@@ -70,9 +70,10 @@ NOTIFYICONDATAW& icon_data() {
 bool show_icon() {
   NOTIFYICONDATAW& d = icon_data();
   prepare_data(d);
-  // A shell that lost the icon (restarted without telling) refuses the modify: add it anew.
-  bool ok = present && Shell_NotifyIconW(NIM_MODIFY, &d);
-  if (!ok) ok = Shell_NotifyIconW(NIM_ADD, &d);
+  // A shell that lost the icon refuses the modify, one that kept it refuses the add:
+  // each falls back to the other verb. The icon counts as present only when one worked.
+  DWORD first = present ? NIM_MODIFY : NIM_ADD;
+  bool ok = Shell_NotifyIconW(first, &d) || Shell_NotifyIconW(first == NIM_ADD ? NIM_MODIFY : NIM_ADD, &d);
   present = ok;
   return ok;
 }
