@@ -1,10 +1,9 @@
-// The menus, drop-in and drag-out shell on windows of this process (menus of another
-// process cannot be read under Wine): real Win32 menus, page size, live patches, the
-// drop target's file list and overlapping drags. Wire events go to a pipe of this test.
+// The menus and drop-in shell on windows of this process (menus of another
+// process cannot be read under Wine): real Win32 menus, page size, live patches and the
+// drop target's file list. Wire events go to a pipe of this test.
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 
 #include "menus_input/context/context_menu_win.h"
 #include "menus_input/dragdrop/drag_objects_win.h"
-#include "menus_input/dragdrop/drag_out_win.h"
 #include "menus_input/dragdrop/file_list.h"
 #include "menus_input/menus/menu_tables.h"
 #include "menus_input/tray/tray_icon.h"
@@ -303,35 +301,6 @@ class text_only final : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 };
 
-int thread_count() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 t{};
-  t.dwSize = sizeof t;
-  int n = 0;
-  for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t))
-    if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-  CloseHandle(snap);
-  return n;
-}
-
-template <typename Pred>
-bool within(DWORD ms, Pred pred) {
-  ULONGLONG end = GetTickCount64() + ms;
-  while (!pred() && GetTickCount64() < end) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    Sleep(20);
-  }
-  return pred();
-}
-
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-}
-
 }  // namespace
 
 TEST(DropShell, DropTargetSendsFullPathsAndRefusesOtherData) {
@@ -381,32 +350,4 @@ TEST(DropShell, DropTargetSendsFullPathsAndRefusesOtherData) {
   target->Release();
   data->Release();
   EXPECT_EQ(dragdrop::live_drag_objects.load(), 0);
-}
-
-TEST(DropShell, OverlappingDragsEndAndReleaseEverything) {
-  OleInitialize(nullptr);
-  HWND pad = make_window(WS_OVERLAPPEDWINDOW, L"pad");
-  SetForegroundWindow(pad);
-  RECT r{};
-  GetWindowRect(pad, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  int before = thread_count();
-
-  // Button up: both drags give up at once.
-  dragdrop::start_drag_out({"C:\\a.txt"});
-  dragdrop::start_drag_out({"C:\\b.txt"});
-  EXPECT_TRUE(within(5000, [&] { return thread_count() <= before; }));
-
-  // Button held: one drag runs, the other waits for it; releasing ends both.
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  ASSERT_TRUE(within(2000, [] { return GetAsyncKeyState(VK_LBUTTON) < 0; }));
-  dragdrop::start_drag_out({"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"});
-  dragdrop::start_drag_out({"C:\\d.txt"});
-  EXPECT_TRUE(within(5000, [] { return dragdrop::live_drag_objects.load() == 2; }));
-  Sleep(300);
-  EXPECT_EQ(dragdrop::live_drag_objects.load(), 2);  // never both at once
-  mouse(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(within(8000, [&] { return dragdrop::live_drag_objects.load() == 0 && thread_count() <= before; }));
-  EXPECT_EQ(dragdrop::live_drag_objects.load(), 0);
-  DestroyWindow(pad);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "launch_fixture.h"
 #include "menus_input/dragdrop/drag_objects_win.h"
+#include "menus_input/dragdrop/drag_out_win.h"
 #include "menus_input/dragdrop/file_list.h"
 
 using namespace vorlix::testing;
@@ -121,6 +123,17 @@ class recording_target final : public IDropTarget {
   std::vector<std::wstring> files;
 };
 
+int thread_count() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 t{};
+  t.dwSize = sizeof t;
+  int n = 0;
+  for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t))
+    if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+  CloseHandle(snap);
+  return n;
+}
+
 HGLOBAL block_of(const std::vector<std::wstring>& paths) {
   auto bytes = dd::dropfiles_block(paths);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
@@ -180,4 +193,35 @@ TEST(DragDropLaunch, DragOutReachesATargetHereAndGivesUpWithoutTheButton) {
   RevokeDragDrop(pad);
   DestroyWindow(pad);
   EXPECT_EQ(l.quit(), DWORD(0));
+}
+
+// In this process: two DRAGOUTs at once never run two drags, and both end with their
+// threads and OLE objects.
+TEST(DragDropLaunch, OverlappingDragsEndAndReleaseEverything) {
+  OleInitialize(nullptr);
+  HWND pad = CreateWindowExW(0, L"STATIC", L"pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(pad);
+  RECT r{};
+  GetWindowRect(pad, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  int before = thread_count();
+
+  // Button up: both drags give up at once.
+  dd::start_drag_out({"C:\\a.txt"});
+  dd::start_drag_out({"C:\\b.txt"});
+  EXPECT_TRUE(pumping_until(5000, [&] { return thread_count() <= before; }));
+
+  // Button held: one drag runs, the other waits for it; releasing ends both.
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(pumping_until(2000, [] { return GetAsyncKeyState(VK_LBUTTON) < 0; }));
+  dd::start_drag_out({"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"});
+  dd::start_drag_out({"C:\\d.txt"});
+  EXPECT_TRUE(pumping_until(5000, [] { return dd::live_drag_objects.load() == 2; }));
+  Sleep(300);
+  EXPECT_EQ(dd::live_drag_objects.load(), 2);  // never both at once
+  mouse(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(pumping_until(8000, [&] { return dd::live_drag_objects.load() == 0 && thread_count() <= before; }));
+  EXPECT_EQ(dd::live_drag_objects.load(), 0);
+  DestroyWindow(pad);
 }

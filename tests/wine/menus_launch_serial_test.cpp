@@ -252,3 +252,67 @@ TEST(MenusLaunch, PageDropsAndTheDropScript) {
   EXPECT_TRUE(err_has(l, "dragdbg: drop-in: []\n"));
   EXPECT_EQ(l.quit(), DWORD(0));
 }
+
+TEST(MenusLaunch, OlderWebViewsAndDeveloperMode) {
+  launch_options o = debug_launch();
+  o.env.push_back({L"VORLIX_DEBUG", L"1"});
+  o.env.push_back({L"VORLIX_STANDIN_WEBVIEW_VERSION", L"10"});  // no context-menu event
+  normal_launcher l(o);
+  main_of(l);
+  EXPECT_EQ(l.state()["handlers"]["ContextMenuRequested"].integer(), 0);
+  // Without the event, suppression turns the web view's own menus off and on.
+  l.send("CTXSUPPRESS 1");
+  value s = l.state_when([](const value& v) { return !v["settings"]["AreDefaultContextMenusEnabled"].boolean(); });
+  EXPECT_FALSE(s["settings"]["AreDefaultContextMenusEnabled"].boolean());
+  EXPECT_FALSE(l.call(R"({"op":"contextMenu","x":1,"y":1})")["raised"].boolean());
+  l.send("CTXSUPPRESS 0");
+  s = l.state_when([](const value& v) { return v["settings"]["AreDefaultContextMenusEnabled"].boolean(); });
+  EXPECT_TRUE(s["settings"]["AreDefaultContextMenusEnabled"].boolean());
+
+  EXPECT_TRUE(l.call(R"({"op":"accelerator","key":123})")["handled"].boolean());
+  EXPECT_EQ(l.state()["devtools"].integer(), 1);
+  EXPECT_EQ(l.quit(), DWORD(0));
+}
+
+TEST(MenusLaunch, RoleItemsTypeTheirKeysIntoTheFocusedWindow) {
+  normal_launcher l(debug_launch());
+  HWND main = main_of(l);
+  for (const char* line : {"MENUBEGIN", "MENU Edit", "ROLEITEM copy", "ROLEITEM nonsense", "MENUEND"}) l.send(line);
+  ASSERT_TRUE(err_has(l, "menu-dump bar main shown Edit{Copy\\tCtrl+C#1000}\n")) << l.process->err();
+
+  HWND edit = CreateWindowExW(0, L"EDIT", L"copied", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 100, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(edit);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  PostMessageW(main, WM_COMMAND, 1000, 0);  // the role acts; no event
+  std::string clip;
+  ULONGLONG end = GetTickCount64() + 5000;
+  while (clip != "copied" && GetTickCount64() < end) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* w = static_cast<const wchar_t*>(GlobalLock(h))) {
+          clip = utf8_of(w);
+          GlobalUnlock(h);
+        }
+      }
+      CloseClipboard();
+    }
+    Sleep(20);
+  }
+  EXPECT_EQ(clip, "copied");
+  DestroyWindow(edit);
+  l.send("KEYSTROKE 1 a");
+  EXPECT_EQ(next_starting(l, "GOT 1"), "GOT 1 {\"ok\":true,\"trusted\":true}");
+  EXPECT_EQ(l.server.received().find("MENU "), std::string::npos);
+  EXPECT_EQ(l.quit(), DWORD(0));
+}
