@@ -167,6 +167,18 @@ TEST(MenusLaunch, TrayIconClicksMenuAndRemoval) {
   EXPECT_EQ(next_starting(l, "TRAY"), "TRAY open");
   PostMessageW(main, WM_APP + 2, 1, WM_MOUSEMOVE);  // ignored
 
+  // A new tray menu arrives while the old one is open: the open one is destroyed only
+  // once it has closed, and the next click shows the new one.
+  PostMessageW(main, WM_APP + 2, 1, WM_RBUTTONUP);
+  Sleep(500);
+  for (const char* line : {"TRAYBEGIN My title\t\t1\ttip", "ITEM fresh\tFresh", "TRAYEND"}) l.send(line);
+  EXPECT_TRUE(err_has(l, "menu-dump tray Fresh#1002\n")) << l.process->err();
+  tap(VK_ESCAPE);
+  Sleep(300);
+  PostMessageW(main, WM_APP + 2, 1, WM_LBUTTONUP);
+  choose_first_entry_of_open_menu();
+  EXPECT_EQ(next_starting(l, "TRAY"), "TRAY fresh");
+
   // Primary click on, no items: every click is a TRAYCLICK; the tip falls back to the title.
   l.send("TRAYBEGIN Title only\tsf:star.fill\t1\t\t1");
   l.send("TRAYEND");

@@ -38,7 +38,7 @@ class CtxHandler final : public webview::detail::com_object<ICoreWebView2Context
 
 void set_context_menu(const wire::item_list& items, bool set) {
   menus::menu_items().remove(menus::item_kind::ctx);
-  if (context_menu) DestroyMenu(context_menu);
+  tray::destroy_popup(context_menu);
   context_menu = nullptr;
   if (set && !items.empty() && (context_menu = CreatePopupMenu())) {
     menus::win32_menu_sink sink;

@@ -44,5 +44,8 @@ bool icon_present();
 // Shows menu at the cursor, owned by the host window; a chosen entry goes to
 // menus::choose_item with the event word ("TRAY" or "CTX").
 void show_popup_at_cursor(HMENU menu, const char* event_word);
+// Destroys a popup menu, or, while it is open (a command that replaces it can run inside
+// the menu's modal loop), once it has closed.
+void destroy_popup(HMENU menu);
 
 }  // namespace vorlix::menus_input::tray

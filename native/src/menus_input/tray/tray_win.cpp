@@ -27,9 +27,12 @@ HICON tray_icon = nullptr;  // owned unless it is a shared system or application
 bool icon_owned = false;
 bool present = false;  // the shell has the icon (set only when it took it)
 
+HMENU open_popup = nullptr;     // the menu TrackPopupMenu is showing
+bool destroy_when_closed = false;
+
 void drop_menu() {
   menus::menu_items().remove(menus::item_kind::tray);
-  if (tray_menu) DestroyMenu(tray_menu);
+  destroy_popup(tray_menu);
   tray_menu = nullptr;
 }
 
@@ -136,10 +139,23 @@ void show_popup_at_cursor(HMENU menu, const char* event_word) {
   POINT at{};
   GetCursorPos(&at);
   SetForegroundWindow(host);
+  if (open_popup) return;  // one menu at a time
+  open_popup = menu;
   UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, host, nullptr));
+  open_popup = nullptr;
+  if (destroy_when_closed) {
+    destroy_when_closed = false;
+    DestroyMenu(menu);
+  }
   PostMessageW(host, WM_NULL, 0, 0);
   if (chosen) menus::choose_item(chosen, event_word);
+}
+
+void destroy_popup(HMENU menu) {
+  if (!menu) return;
+  if (menu == open_popup) destroy_when_closed = true;
+  else DestroyMenu(menu);
 }
 
 bool on_callback(HWND, UINT, WPARAM, LPARAM lp, LRESULT& result) {
