@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include "core/launch_config.h"
+#include "webview/detail/engine_options.h"
 #include "menus_input/context/context_menu_win.h"
 #include "menus_input/menus/menu_table.h"
 #include "webview/detail/backends/com_object.h"
@@ -26,7 +26,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
     if (FAILED(args->get_KeyEventKind(&kind)) || kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN) return S_OK;
     UINT key = 0;
     if (FAILED(args->get_VirtualKey(&key))) return S_OK;
-    if (key == VK_F12 && core::config().developer_mode) {
+    if (key == VK_F12 && webview::detail::current_engine_options().developer_tools) {
       args->put_Handled(TRUE);
       open_devtools();
       return S_OK;

@@ -18,6 +18,9 @@ struct tray_request {
   wire::item_list items;
 };
 
+// The application title: the tooltip when neither tooltip nor title is given.
+void set_application_title(std::string title);
+
 // TRAYEND and TRAYREMOVE.
 void apply_tray(const tray_request& r);
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/debug_log.h"
-#include "core/launch_config.h"
 #include "menus_input/menus/menu_build.h"
 #include "menus_input/menus/menu_sink_win.h"
 #include "menus_input/menus/menu_tables.h"
@@ -25,6 +24,7 @@ HMENU tray_menu = nullptr;
 bool primary_click = false;
 HICON tray_icon = nullptr;  // owned unless it is a shared system or application icon
 bool icon_owned = false;
+std::string application_title = "vorlix";
 bool present = false;  // the shell has the icon (set only when it took it)
 
 HMENU open_popup = nullptr;     // the menu TrackPopupMenu is showing
@@ -64,6 +64,8 @@ HICON make_icon(const std::string& icon, bool& owned, const char*& from) {
 void debug_line(const char* what) { platform::debug_line("launcher: tray %s\n", what); }
 
 }  // namespace
+
+void set_application_title(std::string title) { application_title = std::move(title); }
 
 NOTIFYICONDATAW& icon_data() {
   static NOTIFYICONDATAW data{};
@@ -112,7 +114,7 @@ void apply_tray(const tray_request& r) {
   d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   d.uCallbackMessage = platform::tray_callback_message;
   d.hIcon = icon;
-  std::wstring tip = tip_text(r.tooltip, r.title, core::config().title);
+  std::wstring tip = tip_text(r.tooltip, r.title, application_title);
   std::fill(std::begin(d.szTip), std::end(d.szTip), L'\0');
   std::copy(tip.begin(), tip.end(), d.szTip);
   bool ok = show_icon();
