@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launch_fixture.h"
+#include "platform/gdiplus_session_win.h"
 
 using namespace vorlix::testing;
 using vorlix::standin::json::value;
@@ -56,6 +57,17 @@ void choose_first_entry_of_open_menu() {
 }
 
 HWND main_of(normal_launcher& l) { return top_of(l.state_when(navigated)); }
+
+// A small PNG, written with GDI+.
+bool write_png(const std::wstring& path) {
+  using namespace Gdiplus;
+  if (!vorlix::platform::ensure_gdiplus() || !vorlix::platform::png_encoder()) return false;
+  GpBitmap* bitmap = nullptr;
+  if (DllExports::GdipCreateBitmapFromScan0(16, 16, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok) return false;
+  bool ok = DllExports::GdipSaveImageToFile(bitmap, path.c_str(), vorlix::platform::png_encoder(), nullptr) == Ok;
+  DllExports::GdipDisposeImage(bitmap);
+  return ok;
+}
 
 }  // namespace
 
@@ -187,6 +199,16 @@ TEST(MenusLaunch, TrayIconClicksMenuAndRemoval) {
   EXPECT_EQ(next_starting(l, "TRAY"), "TRAYCLICK");
   PostMessageW(main, WM_APP + 2, 1, WM_RBUTTONUP);
   EXPECT_EQ(next_starting(l, "TRAY"), "TRAYCLICK");
+
+  // An image file, and one that is not there.
+  std::wstring png = l.dir + L"\\tray.png";
+  ASSERT_TRUE(write_png(png));
+  l.send("TRAYBEGIN Picture\t" + utf8_of(png));
+  l.send("TRAYEND");
+  EXPECT_TRUE(err_has(l, "launcher: tray shown icon=file tip-units=7 tip=Picture\n")) << l.process->err();
+  l.send("TRAYBEGIN Missing\t" + utf8_of(l.dir) + "\\nope.png");
+  l.send("TRAYEND");
+  EXPECT_TRUE(err_has(l, "launcher: tray shown icon=application tip-units=7 tip=Missing\n")) << l.process->err();
 
   l.send("TRAYREMOVE");
   l.send("TRAYREMOVE");

@@ -19,6 +19,7 @@
 #include "menus_input/tray/tray_icon.h"
 #include "peer/peer.h"
 #include "text/text.h"
+#include "windows/hooks.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
@@ -350,4 +351,56 @@ TEST(DropShell, DropTargetSendsFullPathsAndRefusesOtherData) {
   target->Release();
   data->Release();
   EXPECT_EQ(dragdrop::live_drag_objects.load(), 0);
+}
+
+namespace {
+
+// What the tray asked of the shell, and what the shell answers.
+std::vector<DWORD> shell_calls;
+bool shell_takes_add = true, shell_takes_modify = true;
+
+BOOL WINAPI recording_shell(DWORD message, PNOTIFYICONDATAW data) {
+  shell_calls.push_back(message);
+  EXPECT_EQ(data->cbSize, sizeof(NOTIFYICONDATAW));
+  EXPECT_EQ(data->uID, 1u);
+  if (message == NIM_ADD) return shell_takes_add;
+  if (message == NIM_MODIFY) return shell_takes_modify;
+  return TRUE;
+}
+
+}  // namespace
+
+TEST(TrayShell, PresentOnlyWhenTheShellTookTheIcon) {
+  tray::set_shell_notify(&recording_shell);
+  windows::feature_hooks().on_keep_running(&tray::icon_present);  // as the tray registers it
+  tray::tray_request icon{"t", "", "tip", false, false, {}};
+
+  // Refused: not present, so closing the main window would not hide it, and nothing is
+  // deleted later.
+  shell_takes_add = shell_takes_modify = false;
+  tray::apply_tray(icon);
+  EXPECT_FALSE(tray::icon_present());
+  EXPECT_FALSE(windows::something_keeps_running());
+  tray::apply_tray({"", "", "", false, true, {}});
+  tray::remove_at_shutdown();
+  EXPECT_EQ(shell_calls, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY}));
+
+  shell_calls.clear();
+  shell_takes_add = shell_takes_modify = true;
+  tray::apply_tray(icon);
+  EXPECT_TRUE(tray::icon_present());
+  EXPECT_TRUE(windows::something_keeps_running());
+  tray::apply_tray(icon);  // present: modified
+  // The shell lost the icon without telling: the modify is refused and the icon added anew.
+  shell_takes_modify = false;
+  tray::apply_tray(icon);
+  EXPECT_TRUE(tray::icon_present());
+  EXPECT_EQ(shell_calls, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY, NIM_MODIFY, NIM_ADD}));
+
+  shell_calls.clear();
+  tray::remove_at_shutdown();
+  tray::remove_at_shutdown();
+  EXPECT_EQ(shell_calls, std::vector<DWORD>{NIM_DELETE});  // once, by its one owner
+  EXPECT_FALSE(tray::icon_present());
+  tray::set_shell_notify(nullptr);
 }

@@ -44,6 +44,11 @@ void remove_at_shutdown();
 // The shell shows the icon: closing the main window with hide-on-close then hides it.
 bool icon_present();
 
+// The shell call every icon change goes through; tests put a recording one in its place
+// (Wine's shell takes every icon, so a refusal cannot be produced there).
+using shell_notify_fn = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAW data);
+void set_shell_notify(shell_notify_fn fn);
+
 // Shows menu at the cursor, owned by the host window; a chosen entry goes to
 // menus::choose_item with the event word ("TRAY" or "CTX").
 void show_popup_at_cursor(HMENU menu, const char* event_word);

@@ -25,6 +25,7 @@ bool primary_click = false;
 HICON tray_icon = nullptr;  // owned unless it is a shared system or application icon
 bool icon_owned = false;
 std::string application_title = "vorlix";
+shell_notify_fn shell_notify = &Shell_NotifyIconW;
 bool present = false;  // the shell has the icon (set only when it took it)
 
 HMENU open_popup = nullptr;     // the menu TrackPopupMenu is showing
@@ -65,6 +66,8 @@ void debug_line(const char* what) { platform::debug_line("launcher: tray %s\n", 
 
 }  // namespace
 
+void set_shell_notify(shell_notify_fn fn) { shell_notify = fn ? fn : &Shell_NotifyIconW; }
+
 void set_application_title(std::string title) { application_title = std::move(title); }
 
 NOTIFYICONDATAW& icon_data() {
@@ -78,7 +81,7 @@ bool show_icon() {
   // A shell that lost the icon refuses the modify, one that kept it refuses the add:
   // each falls back to the other verb. The icon counts as present only when one worked.
   DWORD first = present ? NIM_MODIFY : NIM_ADD;
-  bool ok = Shell_NotifyIconW(first, &d) || Shell_NotifyIconW(first == NIM_ADD ? NIM_MODIFY : NIM_ADD, &d);
+  bool ok = shell_notify(first, &d) || shell_notify(first == NIM_ADD ? NIM_MODIFY : NIM_ADD, &d);
   present = ok;
   return ok;
 }
@@ -88,7 +91,7 @@ void apply_tray(const tray_request& r) {
     if (present) {
       NOTIFYICONDATAW d{};
       prepare_data(d);
-      Shell_NotifyIconW(NIM_DELETE, &d);
+      shell_notify(NIM_DELETE, &d);
       present = false;
       debug_line("deleted");
     }
@@ -188,7 +191,7 @@ void remove_at_shutdown() {
   if (!present) return;
   NOTIFYICONDATAW d{};
   prepare_data(d);
-  BOOL ok = Shell_NotifyIconW(NIM_DELETE, &d);
+  BOOL ok = shell_notify(NIM_DELETE, &d);
   present = false;
   platform::debug_line("launcher: tray deleted at shutdown (%s)\n", ok ? "ok" : "refused");
 }
