@@ -1,15 +1,14 @@
 // Menu bars on windows, MENUEND / MENURESET@ / MENUUPD, and chosen entries.
 #include <windows.h>
 
-#include <cstdio>
 #include <optional>
 
-#include "platform/debug_log.h"
 #include "menus_input/hotkeys/keystroke_win.h"
 #include "menus_input/menus/accelerator.h"
 #include "menus_input/menus/menu_build.h"
 #include "menus_input/menus/menu_sink_win.h"
 #include "menus_input/menus/menu_tables.h"
+#include "platform/debug_log.h"
 #include "text/text.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"

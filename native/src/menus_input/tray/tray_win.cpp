@@ -1,16 +1,16 @@
+// The tray icon: its records, the shell calls, clicks and its popup menus.
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
-#include "platform/debug_log.h"
 #include "menus_input/menus/menu_build.h"
 #include "menus_input/menus/menu_sink_win.h"
 #include "menus_input/menus/menu_tables.h"
 #include "menus_input/tray/emoji_icon_win.h"
 #include "menus_input/tray/tray_icon.h"
 #include "menus_input/tray/tray_rules.h"
+#include "platform/debug_log.h"
 #include "platform/message_ids.h"
+#include "platform/win_handle.h"
 #include "text/text.h"
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
@@ -22,8 +22,7 @@ namespace {
 
 HMENU tray_menu = nullptr;
 bool primary_click = false;
-HICON tray_icon = nullptr;  // owned unless it is a shared system or application icon
-bool icon_owned = false;
+win::unique_icon own_icon;  // the last icon made from an image or emoji (the system's is shared)
 std::string application_title = "vorlix";
 shell_notify_fn shell_notify = &Shell_NotifyIconW;
 bool present = false;  // the shell has the icon (set only when it took it)
@@ -108,9 +107,6 @@ void apply_tray(const tray_request& r) {
   bool owned = false;
   const char* from = "application";
   HICON icon = make_icon(r.icon, owned, from);
-  if (tray_icon && tray_icon != icon && icon_owned) DestroyIcon(tray_icon);
-  tray_icon = icon;
-  icon_owned = owned;
 
   NOTIFYICONDATAW& d = icon_data();
   prepare_data(d);
@@ -121,6 +117,8 @@ void apply_tray(const tray_request& r) {
   std::fill(std::begin(d.szTip), std::end(d.szTip), L'\0');
   std::copy(tip.begin(), tip.end(), d.szTip);
   bool ok = show_icon();
+  // The shell keeps its own copy; the earlier icon can go now.
+  own_icon.reset(owned ? icon : nullptr);
 
   if (platform::debugging()) {
     platform::debug_line("launcher: tray %s icon=%s tip-units=%u tip=%s\n", ok ? "shown" : "refused", from,
