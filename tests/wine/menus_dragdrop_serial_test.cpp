@@ -225,3 +225,28 @@ TEST(DragDropLaunch, OverlappingDragsEndAndReleaseEverything) {
   EXPECT_EQ(dd::live_drag_objects.load(), 0);
   DestroyWindow(pad);
 }
+
+TEST(DragDropLaunch, EscapeCancelsADragOut) {
+  normal_launcher l(debug_launch());
+  top_of(l.state_when(navigated));
+  HWND pad = CreateWindowExW(0, L"STATIC", L"pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 200, 400, 300, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(pad);
+  cursor_to_middle_of(pad);
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(pumping_until(2000, [] { return GetAsyncKeyState(VK_LBUTTON) < 0; }));
+  l.send("DRAGOUT img\tC:\\\\one.txt");
+  EXPECT_TRUE(err_has(l, "dragdbg: QueryContinueDrag: first call (loop is alive)\n")) << l.process->err();
+  INPUT esc[2] = {};
+  esc[0].type = esc[1].type = INPUT_KEYBOARD;
+  esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
+  esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &esc[0], sizeof(INPUT));
+  EXPECT_TRUE(err_has(l, "dragdbg: QueryContinueDrag: CANCEL (esc)\n")) << l.process->err();
+  SendInput(1, &esc[1], sizeof(INPUT));
+  mouse(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(err_has(l, "dragdbg: DoDragDrop: returned hr=0x40101 effect=0\n")) << l.process->err();
+  EXPECT_TRUE(err_has(l, "dragdbg: thread end, live objects=0\n")) << l.process->err();
+  DestroyWindow(pad);
+  EXPECT_EQ(l.quit(), DWORD(0));
+}
