@@ -1,7 +1,6 @@
 #include "services/notifications/register.h"
 
 #include "platform/message_ids.h"
-#include "services/notifications/balloon_tray_win.h"
 #include "services/notifications/notifications_win.h"
 #include "services/notifications/records.h"
 
@@ -19,7 +18,6 @@ void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<wire::cmd::notify, &show>("NOTIFY");
   hooks.on_message(platform::tray_callback_message, windows::scope::host, &on_tray_callback);
   hooks.on_startup(windows::startup_step::app_shortcut, &ensure_shortcut_at_startup);
-  hooks.on_shutdown(&remove_balloon_icon);
 }
 
 }  // namespace vorlix::services::notifications
