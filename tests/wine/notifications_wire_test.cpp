@@ -111,6 +111,28 @@ TEST(NotificationsWire, BalloonInsteadOfToastAndItsClickReportsTheNewestId) {
   DeleteFileW((programs_folder() + L"\\nd-balloon-test.lnk").c_str());
 }
 
+TEST(NotificationsWire, BalloonOnTheAppsOwnTrayIconKeepsTrayClicksApart) {
+  titled_launcher l(L"nd-tray-balloon-test");
+  HWND host = l.host();
+  ASSERT_NE(host, nullptr);
+  l.send("TRAYBEGIN App\t\t1\ttip\t1");
+  l.send("TRAYEND");
+  l.send("NOTIFY n7\tOn the tray");
+  ASSERT_TRUE(l.err_has("notification n7 shown as a balloon"));
+  click_balloon(host);
+  EXPECT_EQ(l.server.read_until("NOTIFY", wire_wait), "NOTIFYCLICK n7");
+  PostMessageW(host, platform::tray_callback_message, 1, WM_LBUTTONUP);
+  EXPECT_EQ(l.server.read_until("TRAY", wire_wait), "TRAYCLICK");
+  // The tray removed, a later balloon brings an icon back.
+  l.send("TRAYREMOVE");
+  l.send("NOTIFY n8\tAgain");
+  ASSERT_TRUE(l.err_has("notification n8 shown as a balloon"));
+  click_balloon(host);
+  EXPECT_EQ(l.server.read_until("NOTIFY", wire_wait), "NOTIFYCLICK n8");
+  EXPECT_EQ(l.quit(), 0u);
+  DeleteFileW((programs_folder() + L"\\nd-tray-balloon-test.lnk").c_str());
+}
+
 TEST(NotificationsWire, FirstNotificationLeavesAShortcutNamedAfterTheTitle) {
   const std::wstring lnk = programs_folder() + L"\\app.lnk";
   DeleteFileW(lnk.c_str());
