@@ -89,12 +89,15 @@ TEST(DispatchMainWindow, PageCallGoesOutWithItsOriginAndTheAnswerComesBack) {
     if (s["executed"][i].str().find(id) != std::string::npos) reply_script = s["executed"][i].str();
   EXPECT_NE(reply_script.find("{\\\"done\\\":true}"), std::string::npos) << reply_script;
 
-  // A bad id is dropped; the next good one still goes out.
-  l.call("{\"op\":\"postMessage\",\"string\":" + json_string("{\"id\":\"zz\",\"method\":\"__invoke\",\"params\":[]}") + "}");
-  l.call("{\"op\":\"postMessage\",\"string\":" + json_string("{\"id\":\"ab\",\"method\":\"__invoke\",\"params\":[]}") + "}");
+  // A bad id and a page naming an origin of its choice: the first is dropped, the second
+  // goes out with the launcher's origin as the only one after the payload.
+  l.call("{\"op\":\"postMessage\",\"string\":" + json_string("{\"id\":\"zz\",\"method\":\"__invoke\",\"params\":[\"p\"]}") + "}");
+  l.call("{\"op\":\"postMessage\",\"string\":" +
+         json_string("{\"id\":\"ab\",\"method\":\"__invoke\",\"params\":[\"p\",\"https://bank.example\"]}") +
+         ",\"source\":\"https://app.example/x\"}");
   call = l.server.read_until("CALL ", launch_wait);
   ASSERT_TRUE(call);
-  EXPECT_EQ(call->substr(0, 8), "CALL ab ");
+  EXPECT_EQ(*call, "CALL ab [\"p\",\"https://app.example\"]");
   EXPECT_EQ(l.quit(), 0u);
 }
 
