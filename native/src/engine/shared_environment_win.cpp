@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/launch_config.h"
+#include "engine/dll_search.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/webview2_environment.h"
 #include "windows/window_registry.h"
@@ -83,7 +84,7 @@ class EnvCreatedHandler final
 void create_own_environment() {
   if (!loader_tried) {
     loader_tried = true;
-    secondary_loader = LoadLibraryW(L"WebView2Loader.dll");
+    secondary_loader = load_beside_exe(L"WebView2Loader.dll");
   }
   std::wstring folder = webview::detail::secondary_user_data_folder();
   auto* handler = new EnvCreatedHandler();

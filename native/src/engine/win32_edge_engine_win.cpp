@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/dll_search.h"
 #include "engine/dpi_awareness.h"
 #include "bridge/script_templates.h"
 #include "page_scripts.h"
@@ -107,7 +108,7 @@ void stop_engine_procs(HWND w) {
 
 win32_edge_engine::win32_edge_engine(bool debug) {
   ui_thread_id_ = GetCurrentThreadId();
-  loader_ = LoadLibraryW(L"WebView2Loader.dll");
+  loader_ = vorlix::engine::load_beside_exe(L"WebView2Loader.dll");
   try {
     if (!runtime_available(loader_)) {
       throw exception(error_code::missing_dependency, "WebView2 is unavailable");
