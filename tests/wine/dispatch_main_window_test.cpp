@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "launch_fixture.h"
 
@@ -111,6 +113,43 @@ TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
   ASSERT_TRUE(l.server.write(burst));
   for (int i = 0; i < count; ++i)
     ASSERT_EQ(l.server.read_line(launch_wait), "GOT " + std::to_string(i) + " {\"status\":\"granted\"}");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// Replies to main-window calls share that road: each settles its page call once, in
+// order, and in its turn among the other commands (a script sent after a reply runs after it).
+TEST(DispatchMainWindow, FloodOfRepliesToMainWindowCallsArrivesCompleteAndInOrder) {
+  constexpr int count = 20000;
+  normal_launcher l;
+  l.state_when(navigated);
+  auto id_of = [](int i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "%032x", i);
+    return std::string(id);
+  };
+  std::vector<std::string> expected;
+  std::string burst;
+  for (int i = 0; i < count; ++i) {
+    burst += "RET " + id_of(i) + " 0 " + std::to_string(i) + "\n";
+    expected.push_back("window.__webview__.onReply(\"" + id_of(i) + "\", 0, \"" + std::to_string(i) + "\")");
+    if (i % 1000 == 0) {
+      burst += "EVAL mark" + std::to_string(i) + "\n";
+      expected.push_back("mark" + std::to_string(i));
+    }
+  }
+  burst += "PERMCHK sync camera\n";
+  ASSERT_TRUE(l.server.write(burst));
+  EXPECT_EQ(l.server.read_until("GOT sync ", launch_wait), "GOT sync {\"status\":\"granted\"}");
+  value s = l.state();
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < s["executed"].size(); ++i) {
+    const std::string& code = s["executed"][i].str();
+    if (code.find("onReply(") == std::string::npos && code.rfind("mark", 0) != 0) continue;
+    ASSERT_LT(next, expected.size()) << code;
+    ASSERT_EQ(code, expected[next]);
+    ++next;
+  }
+  EXPECT_EQ(next, expected.size());
   EXPECT_EQ(l.quit(), 0u);
 }
 

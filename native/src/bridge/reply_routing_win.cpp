@@ -1,4 +1,8 @@
 #include "bridge/reply_routing.h"
+
+#include <cstdio>
+
+#include "core/environment.h"
 #include "webview/detail/engine_base.h"
 #include "webviews/run_script.h"
 #include "wire/handlers.h"
@@ -17,11 +21,12 @@ void route_reply(std::string_view id, int error, std::string_view json) {
       webviews::run_script_in_window(r.window, r.script);
       return;
     case reply_route::main_window:
+      // Already on the UI thread: the reply runs here, in its turn among the closures,
+      // rather than through one more posted message that a full queue could refuse.
       if (auto* engine = wire::ui_engine()) {
-        try {
-          engine->resolve(std::string(id), error != 0 ? 1 : 0, std::string(json));
-        } catch (...) {
-        }
+        auto done = engine->eval(webview::detail::reply_eval_for(std::string(id), error != 0 ? 1 : 0, std::string(json)));
+        if (!done.ok() && core::launcher_debug())
+          std::fprintf(stderr, "launcher: reply to a main-window call not delivered: %s\n", done.error().message().c_str());
       }
       return;
     case reply_route::dropped:
