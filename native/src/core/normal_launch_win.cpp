@@ -127,7 +127,8 @@ int normal_launch() {
 
   std::string url = cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page);
   if (launcher_debug()) std::fprintf(stderr, "launcher: navigate %s\n", url.c_str());
-  webview::webview_navigate(created, url);
+  if (int rc = webview::webview_navigate(created, url); rc != 0 && launcher_debug())
+    std::fprintf(stderr, "launcher: navigate failed (%d)\n", rc);
 
   if (cfg.accessory) {
     ShowWindow(hwnd, SW_HIDE);

@@ -1,11 +1,15 @@
 #include "webview/detail/win32_edge_engine.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <utility>
 
+#include "engine/debug_line.h"
 #include "engine/dll_search.h"
 #include "engine/dpi_awareness.h"
 #include "bridge/script_templates.h"
+#include "core/environment.h"
 #include "page_scripts.h"
 #include "engine/engine_utf.h"
 #include "engine/title_bar_theme.h"
@@ -47,6 +51,12 @@ SIZE window_size_for(int client_width, int client_height, DWORD style, int dpi) 
     AdjustWindowRect(&r, style, FALSE);
   }
   return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+error_info hresult_error(const char* call, HRESULT hr) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s failed (0x%08lx)", call, static_cast<unsigned long>(hr));
+  return error_info(error_code::unspecified, text);
 }
 
 constexpr UINT size_only = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
@@ -212,7 +222,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
 
   RECT bounds{};
   GetClientRect(widget_, &bounds);
-  controller_->put_Bounds(bounds);
+  if (HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr)) vorlix::engine::debug_hresult("put_Bounds", hr);
   controller_->put_IsVisible(TRUE);
   ShowWindow(widget_, SW_SHOW);
   UpdateWindow(widget_);
@@ -287,7 +297,9 @@ void win32_edge_engine::deplete_run_loop_event_queue() {
 }
 
 noresult win32_edge_engine::navigate(const std::string& url) {
-  if (webview_) webview_->Navigate(vorlix::engine::widen_strict(url).c_str());
+  if (!webview_) return make_error(error_code::invalid_state, "no web view");
+  HRESULT hr = webview_->Navigate(vorlix::engine::widen_strict(url).c_str());
+  if (FAILED(hr)) return hresult_error("Navigate", hr);
   return {};
 }
 
@@ -359,12 +371,16 @@ noresult win32_edge_engine::set_size(int width, int height, int hint) {
 }
 
 noresult win32_edge_engine::show_html(const std::string& html) {
-  if (webview_) webview_->NavigateToString(vorlix::engine::widen_strict(html).c_str());
+  if (!webview_) return make_error(error_code::invalid_state, "no web view");
+  HRESULT hr = webview_->NavigateToString(vorlix::engine::widen_strict(html).c_str());
+  if (FAILED(hr)) return hresult_error("NavigateToString", hr);
   return {};
 }
 
 noresult win32_edge_engine::eval(const std::string& js) {
-  if (webview_) webview_->ExecuteScript(vorlix::engine::widen_strict(js).c_str(), nullptr);
+  if (!webview_) return make_error(error_code::invalid_state, "no web view");
+  HRESULT hr = webview_->ExecuteScript(vorlix::engine::widen_strict(js).c_str(), nullptr);
+  if (FAILED(hr)) return hresult_error("ExecuteScript", hr);
   return {};
 }
 
@@ -516,7 +532,7 @@ LRESULT CALLBACK win32_edge_engine::widget_proc(HWND hwnd, UINT msg, WPARAM wp, 
       if (engine->controller_) {
         RECT r{};
         GetClientRect(hwnd, &r);
-        engine->controller_->put_Bounds(r);
+        if (HRESULT hr = engine->controller_->put_Bounds(r); FAILED(hr)) vorlix::engine::debug_hresult("put_Bounds", hr);
       }
       return 0;
     default:
@@ -543,8 +559,11 @@ LRESULT CALLBACK win32_edge_engine::message_proc(HWND hwnd, UINT msg, WPARAM wp,
         std::unique_ptr<dispatch_fn> closure(reinterpret_cast<dispatch_fn*>(lp));
         try {
           (*closure)();
-        } catch (...) {
+        } catch (const std::exception& e) {
           // A failing closure must not unwind through the window system.
+          if (vorlix::core::launcher_debug()) std::fprintf(stderr, "launcher: a UI closure failed: %s\n", e.what());
+        } catch (...) {
+          vorlix::engine::debug_line("a UI closure failed");
         }
       }
       return 0;

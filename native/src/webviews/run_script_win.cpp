@@ -1,5 +1,6 @@
 #include "webviews/run_script.h"
 
+#include "engine/debug_line.h"
 #include "text/text.h"
 #include "windows/window_registry.h"
 
@@ -9,7 +10,8 @@ void run_script_in_window(const std::string& window_id, const std::string& scrip
   windows::window_record* record = windows::find_window_record(window_id);
   if (!record) return;
   if (record->webview) {
-    record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
+    HRESULT hr = record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
+    if (FAILED(hr)) engine::debug_hresult("ExecuteScript in a secondary window", hr);
   } else {
     record->pending_scripts.push_back(script);
   }

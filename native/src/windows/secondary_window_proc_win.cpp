@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/debug_line.h"
 #include "windows/window_procs.h"
 #include "windows/window_registry.h"
 #include "windows/window_services.h"
@@ -58,7 +59,7 @@ LRESULT CALLBACK secondary_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       if (rec && rec->controller) {
         RECT r{};
         GetClientRect(hwnd, &r);
-        rec->controller->put_Bounds(r);
+        if (HRESULT hr = rec->controller->put_Bounds(r); FAILED(hr)) engine::debug_hresult("put_Bounds", hr);
       }
       report_window_state(hwnd, -1);
       report_window_geometry(hwnd);
