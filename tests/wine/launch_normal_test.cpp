@@ -128,6 +128,23 @@ TEST(LaunchNormal, FailedCreationsAreRetriedWithinTheBudget) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// The start-up wait limits one attempt, not the series: 17 failures of 2 s each take longer
+// than that limit, and the attempt after them still opens the window.
+TEST(LaunchNormal, SlowFailuresWithinTheBudgetStillStart) {
+  launch_options opts;
+  opts.env = {{L"VORLIX_STANDIN_CONTROLLER", L"late:2000:0x80004005*17"}};
+  normal_launcher l(opts, false);
+  ASSERT_TRUE(l.server.accept(launch_wait, l.process.get()));
+  auto theme = l.server.read_line(60000);
+  ASSERT_TRUE(theme.has_value()) << l.process->err();
+  EXPECT_EQ(theme->rfind("SYS theme ", 0), 0u) << *theme;
+  l.control = vorlix::standin::client::connect_name(l.control_pipe, launch_wait);
+  ASSERT_TRUE(l.control.has_value());
+  value s = l.state_when(navigated);
+  EXPECT_TRUE(navigated(s)) << s.dump();
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(LaunchNormal, CreationThatNeverSucceedsExitsWithOne) {
   const char* message = "launcher: failed to create webview (is the WebView2 runtime installed?)\n";
   struct {

@@ -20,9 +20,10 @@ namespace webview::detail {
 
 namespace {
 
-// How long start-up waits for the web view before it gives up. Some failures of the
-// runtime complete nothing at all; without a limit the launcher would wait, windowless,
-// forever.
+// How long start-up waits for one creation attempt before it gives up. Some failures of
+// the runtime complete nothing at all; without a limit the launcher would wait, windowless,
+// forever. Each new attempt starts the wait afresh: a series of slow failures still within
+// the attempt budget is progress, not a hang.
 constexpr UINT startup_timeout_ms = 30000;
 
 template <typename F>
@@ -89,12 +90,26 @@ class webview2_user_script_added_handler final
   std::shared_ptr<script_added_state> state_;
 };
 
-// The flag of the start-up that is waiting; one engine per process, UI thread only.
+// The flag of the start-up that is waiting and the wait of its current attempt; one
+// engine per process, UI thread only.
 bool* g_startup_waiting = nullptr;
+UINT_PTR g_startup_timer = 0;
 
 void CALLBACK startup_timeout(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
+  if (id == g_startup_timer) g_startup_timer = 0;
   if (g_startup_waiting) *g_startup_waiting = false;
+}
+
+void stop_startup_timer() {
+  if (g_startup_timer) KillTimer(nullptr, g_startup_timer);
+  g_startup_timer = 0;
+}
+
+void start_attempt_timer() {
+  if (!g_startup_waiting) return;
+  stop_startup_timer();
+  g_startup_timer = SetTimer(nullptr, 0, startup_timeout_ms, &startup_timeout);
 }
 
 void register_class(const wchar_t* name, WNDPROC proc, HICON icon) {
@@ -197,9 +212,11 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
         waiting = false;
       },
       [this, folder] {
+        start_attempt_timer();
         return create_environment(loader_, folder.c_str(), options_provider(), com_handler_);
       });
 
+  g_startup_waiting = &waiting;
   com_handler_->try_create_environment();
   noresult waited = wait_for_controller(waiting);
   com_handler_->end_startup();
@@ -232,7 +249,6 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
 
 noresult win32_edge_engine::wait_for_controller(bool& waiting) {
   g_startup_waiting = &waiting;
-  UINT_PTR timer = waiting ? SetTimer(nullptr, 0, startup_timeout_ms, &startup_timeout) : 0;
   noresult outcome;
   while (waiting) {
     MSG msg;
@@ -243,7 +259,7 @@ noresult win32_edge_engine::wait_for_controller(bool& waiting) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (timer) KillTimer(nullptr, timer);
+  stop_startup_timer();
   g_startup_waiting = nullptr;
   return outcome;
 }

@@ -36,6 +36,7 @@ HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRES
     case outcome::kind::never: return S_OK;
     case outcome::kind::error: loop::post([on_error, hr = o.hr] { on_error(hr); }); return S_OK;
     case outcome::kind::slow: loop::post_after(o.ms, std::move(on_success)); return S_OK;
+    case outcome::kind::late: loop::post_after(o.ms, [on_error, hr = o.hr] { on_error(hr); }); return S_OK;
     case outcome::kind::ok: loop::post(std::move(on_success)); return S_OK;
   }
   return S_OK;
