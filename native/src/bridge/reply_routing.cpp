@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "bridge/script_templates.h"
+#include "text/script_templates.h"
 
 namespace vorlix::bridge {
 

@@ -1,11 +1,8 @@
 #include "bridge/reply_routing.h"
 
-#include <cstdio>
-
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "webview/detail/engine_base.h"
-#include "webviews/run_script.h"
-#include "wire/handlers.h"
+#include "webviews/run_script/run_script.h"
 #include "wire/link.h"
 #include "wire/ui_queue.h"
 
@@ -25,8 +22,8 @@ void route_reply(std::string_view id, int error, std::string_view json) {
       // rather than through one more posted message that a full queue could refuse.
       if (auto* engine = wire::ui_engine()) {
         auto done = engine->eval(webview::detail::reply_eval_for(std::string(id), error != 0 ? 1 : 0, std::string(json)));
-        if (!done.ok() && core::launcher_debug())
-          std::fprintf(stderr, "launcher: reply to a main-window call not delivered: %s\n", done.error().message().c_str());
+        if (!done.ok())
+          platform::debug_line("launcher: reply to a main-window call not delivered: %s\n", done.error().message().c_str());
       }
       return;
     case reply_route::dropped:
@@ -35,9 +32,3 @@ void route_reply(std::string_view id, int error, std::string_view json) {
 }
 
 }  // namespace vorlix::bridge
-
-namespace vorlix::wire {
-
-void handle(cmd::ret& r, engine_base*) { bridge::route_reply(r.id, r.status, r.payload); }
-
-}  // namespace vorlix::wire
