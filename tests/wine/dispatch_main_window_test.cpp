@@ -116,6 +116,30 @@ TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// The reader answers its own rows at once, even while the UI thread hangs: a UI command sent
+// first is answered only after them.
+TEST(DispatchMainWindow, ReaderRowsAreAnsweredWhileTheUiThreadIsBlocked) {
+  normal_launcher l;
+  l.state_when(navigated);
+  value blocked = l.call(R"({"op":"block","ms":6000})");
+  ASSERT_TRUE(blocked["ok"].boolean()) << blocked.dump();
+  Sleep(200);
+  ULONGLONG start = GetTickCount64();
+  l.send("PERMCHK ui camera");
+  l.send("OSA 6 tell");
+  l.send("AI available 5");
+  l.send("AI chat 12");
+  l.send("LOGIN 13");
+  const std::string unsupported = "{\"ok\":false,\"error\":\"unsupported on windows\"}";
+  for (const std::string& want : {"GOT 6 " + unsupported, std::string("GOT 5 {\"status\":\"unsupported\"}"),
+                                  std::string("GOT 12 {\"ok\":false,\"error\":\"not built in\"}"),
+                                  std::string("GOT 13 {\"status\":\"unsupported\"}")})
+    EXPECT_EQ(l.server.read_line(launch_wait), want);
+  EXPECT_LT(GetTickCount64() - start, 4000u) << "the reader waited for the UI thread";
+  EXPECT_EQ(l.server.read_line(launch_wait), "GOT ui {\"status\":\"granted\"}");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 // Replies to main-window calls share that road: each settles its page call once, in
 // order, and in its turn among the other commands (a script sent after a reply runs after it).
 TEST(DispatchMainWindow, FloodOfRepliesToMainWindowCallsArrivesCompleteAndInOrder) {

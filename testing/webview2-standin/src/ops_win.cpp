@@ -173,6 +173,13 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     return reply(ok_answer().dump());
   }
 
+  if (op == "block") {
+    // Holds the host's UI thread, as a handler that hangs would; answered first.
+    reply(ok_answer().dump());
+    DWORD ms = static_cast<DWORD>(req["ms"].integer());
+    loop::post([ms] { Sleep(ms); });
+    return;
+  }
   if (handle_cookie_request(op, req, reply)) return;
   if (op == "event") {
     json::value v = snapshot_of(static_cast<int>(req["event"].integer()));
