@@ -48,6 +48,8 @@ check "mingw compiler in a host tree" host "$(tree win-in-host Debug '-g' "$ming
 check "host tree as configured" host "$(tree host Debug '-g' "$work/bin/c++" "$work/bin/c++")" reuse
 check "fuzz tree needs clang" host-fuzz "$(tree fuzz-gcc Debug '-g' "$work/bin/c++" '')" fresh
 check "fuzz tree with clang" host-fuzz "$(tree fuzz Debug '-g' "$work/bin/clang++" '')" reuse
+check "win64 debug tree as configured" win64-debug "$(tree dbg Debug '-g' "$mingw" '')" reuse
+check "host compiler in a win64 debug tree" win64-debug "$(tree dbg-host Debug '-g' "$work/bin/c++" '')" fresh
 check "no tree at all" win64 "$work/none" fresh
 
 echo "build trees: $passed passed, $failed failed"

@@ -1,13 +1,13 @@
-#include "webviews/run_script/run_script.h"
+#include "windows/window_scripts.h"
 
 #include "platform/debug_log.h"
 #include "text/text.h"
 #include "windows/window_registry.h"
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 void run_script_in_window(const std::string& window_id, const std::string& script) {
-  windows::window_record* record = windows::find_window_record(window_id);
+  window_record* record = find_window_record(window_id);
   if (!record) return;
   if (record->webview) {
     HRESULT hr = record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
@@ -19,4 +19,4 @@ void run_script_in_window(const std::string& window_id, const std::string& scrip
   }
 }
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows
