@@ -3,11 +3,18 @@
 #include "bridge/replies/register.h"
 #include "core/quit/register.h"
 #include "menus_input/context/register.h"
+#include "menus_input/dragdrop/register.h"
+#include "menus_input/hotkeys/register.h"
+#include "menus_input/menus/register.h"
+#include "menus_input/tray/register.h"
 #include "services/audio_tap/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
 #include "windows/display/register.h"
+#include "windows/ops/register.h"
 #include "windows/power/register.h"
+#include "windows/queries/register.h"
+#include "windows/state/register.h"
 #include "windows/theme/register.h"
 #include "windows/window_commands/register.h"
 #include "wire/own_handlers.h"
@@ -24,7 +31,14 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);
   windows::display::register_feature(commands, hooks);
+  windows::ops::register_feature(commands, hooks);
+  windows::state::register_feature(commands, hooks);
+  windows::queries::register_feature(commands, hooks);
   menus_input::context::register_feature(commands, hooks);
+  menus_input::menus::register_feature(commands, hooks);
+  menus_input::tray::register_feature(commands, hooks);
+  menus_input::hotkeys::register_feature(commands, hooks);
+  menus_input::dragdrop::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
 }
 
