@@ -134,9 +134,9 @@ TEST(DispatchMainWindow, ReaderRowsAreAnsweredWhileTheUiThreadIsBlocked) {
   for (const std::string& want : {"GOT 6 " + unsupported, std::string("GOT 5 {\"status\":\"unsupported\"}"),
                                   std::string("GOT 12 {\"ok\":false,\"error\":\"not built in\"}"),
                                   std::string("GOT 13 {\"status\":\"unsupported\"}")})
-    EXPECT_EQ(l.server.read_line(launch_wait), want);
+    EXPECT_EQ(l.server.read_until("GOT ", launch_wait), want);
   EXPECT_LT(GetTickCount64() - start, 4000u) << "the reader waited for the UI thread";
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT ui {\"status\":\"granted\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT ui {\"status\":\"granted\"}");
   EXPECT_EQ(l.quit(), 0u);
 }
 

@@ -137,9 +137,8 @@ TEST(LaunchNormal, SlowFailuresWithinTheBudgetStillStart) {
   opts.env = {{L"VORLIX_STANDIN_CONTROLLER", L"late:2000:0x80004005*17"}};
   normal_launcher l(opts, false);
   ASSERT_TRUE(l.server.accept(launch_wait, l.process.get()));
-  auto theme = l.server.read_line(60000);
-  ASSERT_TRUE(theme.has_value()) << l.process->err();
-  EXPECT_EQ(theme->rfind("SYS theme ", 0), 0u) << *theme;
+  // The theme follows the main window's creation; window-state lines may come first.
+  ASSERT_TRUE(l.server.read_until("SYS theme ", 60000).has_value()) << l.process->err();
   l.control = vorlix::standin::client::connect_name(l.control_pipe, launch_wait);
   ASSERT_TRUE(l.control.has_value());
   value s = l.state_when(navigated);
