@@ -1,6 +1,12 @@
 #include "webviews/run_script.h"
 
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "core/environment.h"
 #include "text/text.h"
+#include "webviews/pending_scripts.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::webviews {
@@ -8,11 +14,22 @@ namespace vorlix::webviews {
 void run_script_in_window(const std::string& window_id, const std::string& script) {
   windows::window_record* record = windows::find_window_record(window_id);
   if (!record) return;
-  if (record->webview) {
+  if (record->webview && record->page_loading) {
     record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
-  } else {
-    record->pending_scripts.push_back(script);
+    return;
   }
+  if (queue_script(record->pending_scripts, script) && core::launcher_debug())
+    std::fprintf(stderr, "launcher: window '%s' queues too many scripts; the oldest was dropped\n",
+                 window_id.c_str());
+}
+
+void run_pending_scripts(const std::string& window_id) {
+  windows::window_record* record = windows::find_window_record(window_id);
+  if (!record || !record->webview) return;
+  record->page_loading = true;
+  std::vector<std::string> queue = std::move(record->pending_scripts);
+  record->pending_scripts.clear();
+  for (const std::string& script : queue) record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
 }
 
 }  // namespace vorlix::webviews

@@ -7,7 +7,6 @@ void report_window_state(HWND, int) {}
 void report_window_geometry(HWND) {}
 void forget_window_state(const char*) {}
 void bring_on_screen(HWND) {}
-void forget_navigation_state(const char*) {}
 bool run_menu_command(HWND, unsigned) { return false; }
 void forget_menu_items_of(HWND) {}
 void run_hotkey(WPARAM) {}

@@ -7,10 +7,6 @@ namespace vorlix::wire {
 #define VORLIX_NOT_YET(T) \
   void handle(cmd::T&, engine_base*) {}
 
-VORLIX_NOT_YET(winopen)
-VORLIX_NOT_YET(winclose)
-VORLIX_NOT_YET(reload)
-VORLIX_NOT_YET(navr)
 VORLIX_NOT_YET(popupr)
 VORLIX_NOT_YET(winop)
 VORLIX_NOT_YET(chrome)

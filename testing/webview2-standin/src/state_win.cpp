@@ -142,6 +142,13 @@ bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_o
       o.what = navigation_outcome::kind::ok;
     } else if (item == "drop") {
       o.what = navigation_outcome::kind::drop;
+    } else if (item == "silentCancel") {
+      o.what = navigation_outcome::kind::silent_cancel;
+    } else if (item.rfind("lateCancel:", 0) == 0 && item.size() > 11) {
+      char* end = nullptr;
+      o.what = navigation_outcome::kind::late_cancel;
+      o.ms = static_cast<UINT>(std::strtoul(item.c_str() + 11, &end, 10));
+      if (*end) return false;
     } else if (item.rfind("fail:", 0) == 0 && item.size() > 5) {
       char* end = nullptr;
       o.what = navigation_outcome::kind::fail;

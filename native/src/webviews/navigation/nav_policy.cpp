@@ -35,7 +35,8 @@ void policy::send_nav(const std::string& window, const char* kind, const std::st
 }
 
 std::string policy::new_question(question q, const char* frame, actions& out) {
-  std::string id = "n" + std::to_string(++question_counter_);
+  std::string id(1, 'n');
+  id += std::to_string(++question_counter_);
   q.timer = start_timer(question_timeout_ms, timer_use::question, id, out);
   out.push_back(action{action::send, {}, navq_event(id, q.window, q.url, frame)});
   questions_[id] = std::move(q);

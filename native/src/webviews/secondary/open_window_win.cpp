@@ -1,0 +1,160 @@
+// WINOPEN and WINCLOSE.
+#include <windows.h>
+#include <dwmapi.h>
+
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include "core/launch_config.h"
+#include "engine/shared_environment.h"
+#include "text/text.h"
+#include "webviews/secondary/secondary_windows.h"
+#include "windows/app_icon.h"
+#include "windows/host_subclass_win.h"
+#include "windows/secondary_window_proc.h"
+#include "windows/window_procs.h"
+#include "windows/window_registry.h"
+
+namespace vorlix::webviews::secondary {
+
+namespace {
+
+constexpr wchar_t class_name[] = L"VorlixSecondary";
+
+void register_class_once() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = windows::secondary_window_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = class_name;
+  registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+double window_scale() {
+  HWND reference = windows::main_window().hwnd ? windows::main_window().hwnd : windows::host_window();
+  return reference ? windows::dpi_of_window(reference) / 96.0 : 1.0;
+}
+
+double monitor_scale(HMONITOR monitor) {
+  using get_dpi_fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static auto get_dpi = [] {
+    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return shcore ? reinterpret_cast<get_dpi_fn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  UINT x = 0, y = 0;
+  if (get_dpi && SUCCEEDED(get_dpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x) return x / 96.0;
+  return 1.0;
+}
+
+BOOL CALLBACK add_screen(HMONITOR monitor, HDC, LPRECT, LPARAM out) {
+  auto& screens = *reinterpret_cast<std::vector<screen_box>*>(out);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  const double scale = monitor_scale(monitor);
+  const RECT& m = info.rcMonitor;
+  screen_box s;
+  s.x = static_cast<int>(std::lround(m.left / scale));
+  s.y = static_cast<int>(std::lround(m.top / scale));
+  s.width = static_cast<int>(std::lround((m.right - m.left) / scale));
+  s.height = static_cast<int>(std::lround((m.bottom - m.top) / scale));
+  s.monitor_left = m.left;
+  s.monitor_top = m.top;
+  s.scale = scale;
+  screens.push_back(s);
+  return TRUE;
+}
+
+// Every monitor with its logical origin taken from its own device origin: exact for one
+// screen and for screens of one scale.
+std::vector<screen_box> screens_for_placement() {
+  std::vector<screen_box> screens;
+  EnumDisplayMonitors(nullptr, nullptr, &add_screen, reinterpret_cast<LPARAM>(&screens));
+  return screens;
+}
+
+}  // namespace
+
+void open_window(const open_request& r) {
+  if (windows::window_record* existing = windows::find_window_record(r.id)) {
+    ShowWindow(existing->hwnd, SW_SHOW);
+    SetForegroundWindow(existing->hwnd);
+    return;
+  }
+  register_class_once();
+
+  const DWORD style = r.frameless ? (WS_POPUP | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+                                  : WS_OVERLAPPEDWINDOW;
+  double scale = window_scale();
+  std::optional<device_position> position;
+  if (r.position) {
+    position = to_device(screens_for_placement(), r.position->first, r.position->second);
+    scale = position->scale;
+  }
+  const int client_w = device_size(r.width, scale);
+  const int client_h = device_size(r.height, scale);
+  RECT outer{0, 0, client_w, client_h};
+  if (!r.frameless) AdjustWindowRect(&outer, style, FALSE);
+  const int outer_w = outer.right - outer.left;
+  const int outer_h = outer.bottom - outer.top;
+
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (position) {
+    rect64 v{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    std::tie(x, y) = clamp_to_virtual_screen(position->x, position->y, outer_w, v);
+  }
+  const DWORD ex_style = (r.frameless || r.transparent) ? WS_EX_NOREDIRECTIONBITMAP : 0;
+  HWND owner = r.owner.empty() ? nullptr : windows::resolve_window(r.owner);
+  HWND hwnd = CreateWindowExW(ex_style, class_name, text::utf8_to_utf16(r.caption).c_str(), style, x, y, outer_w,
+                              outer_h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) return;
+
+  windows::webview_context context{r.id, hwnd, nullptr, nullptr};
+  windows::run_webview_step(windows::webview_step::identity, context);
+  if (core::config().headless) {
+    if (HICON icon = windows::app_icon()) {
+      SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+  }
+  if (r.square_corners) {
+    DWORD corner = 1;  // DWMWCP_DONOTROUND
+    DwmSetWindowAttribute(hwnd, 33 /* DWMWA_WINDOW_CORNER_PREFERENCE */, &corner, sizeof corner);
+  }
+
+  auto record = std::make_unique<windows::window_record>();
+  record->hwnd = hwnd;
+  record->transparent = r.transparent;
+  record->frameless = r.frameless;
+  record->show_menu_bar = r.show_menu_bar;
+  record->url = r.url;
+  windows::window_registry()[r.id] = std::move(record);
+
+  if (r.frameless)
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  windows::run_webview_step(windows::webview_step::menu_bar, context);
+  windows::set_client_size(hwnd, client_w, client_h);
+  ShowWindow(hwnd, SW_SHOW);
+
+  controller_request request;
+  request.window_id = r.id;
+  request.hwnd = hwnd;
+  request.transparent = r.transparent;
+  request.frameless = r.frameless;
+  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler = make_controller_handler(std::move(request));
+  engine::request_controller(r.id, hwnd, handler);
+  handler->Release();
+}
+
+void close_window(const std::string& window_id) {
+  if (windows::is_main_id(window_id)) return;
+  if (HWND hwnd = windows::resolve_window(window_id)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+}  // namespace vorlix::webviews::secondary
