@@ -3,7 +3,7 @@
 
 #include "webviews/navigation/nav_events.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 namespace {
 
 TEST(NavigationEvents, ValuesAreJsonStringsAndOnlyReportedUrlsGiveAnEvent) {
@@ -29,4 +29,4 @@ TEST(NavigationEvents, WebErrorTable) {
 }
 
 }  // namespace
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -7,7 +7,7 @@
 
 #include "webviews/navigation/nav_policy.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 namespace {
 
 struct fixture {
@@ -248,4 +248,4 @@ TEST(NavigationPolicy, ForgettingAWindowDropsItsQuestionsAndEveryTimer) {
 }
 
 }  // namespace
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

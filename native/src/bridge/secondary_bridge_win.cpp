@@ -5,9 +5,8 @@
 #include <optional>
 
 #include "bridge/origin.h"
-#include "bridge/script_templates.h"
+#include "text/script_templates.h"
 #include "bridge/secondary_call.h"
-#include "core/environment.h"
 #include "core/launch_config.h"
 #include "page_scripts.h"
 #include "text/text.h"
@@ -18,13 +17,7 @@ namespace vorlix::bridge {
 
 namespace {
 
-// VORLIX_INJECT; a headless launch has not read it for a main window.
-const std::string& inject_script() {
-  static const std::string value = core::config().headless
-                                       ? core::read_unbounded(core::process_environment(), L"VORLIX_INJECT").value_or("")
-                                       : core::config().inject_script;
-  return value;
-}
+const std::string& inject_script() { return core::config().inject_script; }
 
 void add_script(ICoreWebView2* webview, const std::string& code) {
   webview->AddScriptToExecuteOnDocumentCreated(text::utf8_to_utf16(code).c_str(), nullptr);

@@ -45,8 +45,8 @@ bool parse_outcomes(const std::string& text, std::vector<outcome>& out) {
     char* end = nullptr;
     if (word == "ok") {
       o.what = outcome::kind::ok;
-    } else if (word == "slow") {
-      o.what = outcome::kind::slow;
+    } else if (word == "slow" || word == "late") {
+      o.what = word == "slow" ? outcome::kind::slow : outcome::kind::late;
       o.ms = static_cast<UINT>(std::strtoul(arg.c_str(), &end, 10));
       if (arg.empty() || *end) return false;
     } else if (word == "fail" || word == "error") {

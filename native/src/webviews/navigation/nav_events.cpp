@@ -2,7 +2,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 namespace {
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -45,4 +45,4 @@ std::string web_error_text(int status) {
 
 bool ignored_web_error(int status) { return status == 9 || status == 14; }
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

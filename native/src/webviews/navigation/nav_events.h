@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 // Only empty, about:blank, http(s) and file URLs are reported.
 bool reported_url(std::string_view url);
@@ -24,4 +24,4 @@ std::string web_error_text(int status);
 // Statuses of navigations the launcher cancelled itself: not reported.
 bool ignored_web_error(int status);
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -9,9 +9,9 @@
 #include "webview/detail/backends/com_object.h"
 #include "webviews/navigation/navigation.h"
 #include "webviews/navigation/navigation_shell.h"
-#include "webviews/run_script.h"
+#include "webviews/run_script/run_script.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 namespace {
 
@@ -135,4 +135,4 @@ void register_handlers(const windows::webview_context& c) {
   windows::run_webview_step(windows::webview_step::downloads, c);
 }
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -2,7 +2,7 @@
 
 #include "webviews/navigation/nav_events.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 namespace {
 bool is_web(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
@@ -224,4 +224,4 @@ actions policy::forget_window(const std::string& window_in) {
   return out;
 }
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 enum class decision { allow = 0, deny = 1, external = 2 };
 enum class nav_kind { new_document, reload, back_or_forward };
@@ -134,4 +134,4 @@ class policy {
   timer_token next_timer_ = 1;
 };
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -5,7 +5,7 @@
 
 #include "windows/hooks.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 // The handlers of Part "register handlers", in order, with the other features' slots
 // between them. The navigation set-up step of every web view.
@@ -23,4 +23,4 @@ void forget_window(const std::string& window_id);
 // Timers of the policy still running (a debug query for tests).
 std::size_t live_timers();
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

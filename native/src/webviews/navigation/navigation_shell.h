@@ -4,9 +4,9 @@
 
 #include "webviews/navigation/nav_policy.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 policy& process_policy();
 void run_actions(const actions& list);
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -13,7 +13,7 @@
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
-namespace vorlix::webviews::nav {
+namespace vorlix::webviews::navigation {
 
 namespace {
 
@@ -121,4 +121,4 @@ void forget_window(const std::string& window_id) { run(the_policy().forget_windo
 
 std::size_t live_timers() { return timer_ids().size(); }
 
-}  // namespace vorlix::webviews::nav
+}  // namespace vorlix::webviews::navigation

@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "bridge/secondary_bridge.h"
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "core/launch_config.h"
 #include "engine/webview_settings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
-#include "webviews/run_script.h"
 #include "webviews/secondary/secondary_windows.h"
 #include "windows/hooks.h"
 #include "windows/window_registry.h"
@@ -33,7 +32,7 @@ void set_up(const controller_request& req, windows::window_record& rec, ICoreWeb
   const HRESULT qi = controller->QueryInterface(IID_PPV_ARGS(&controller2));
   HRESULT setbg = E_ABORT;  // not attempted
   if (transparent && SUCCEEDED(qi)) setbg = controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
-  if (core::launcher_debug())
+  if (platform::debugging())
     std::fprintf(stderr, "dragdbg: secwin '%s' transparent=%d qi=%ld setbg=%ld\n", req.window_id.c_str(),
                  transparent ? 1 : 0, static_cast<long>(qi), static_cast<long>(setbg));
 
@@ -71,6 +70,7 @@ class SecCtrlHandler final
     // A window closed while its controller was on its way, or closed and opened again
     // under the same id, does not take it.
     if (rec && request_.hwnd && rec->hwnd != request_.hwnd) rec = nullptr;
+    if (rec && request_.opening && opening_of(request_.window_id) != request_.opening) rec = nullptr;
     if (rec && SUCCEEDED(hr) && controller && !rec->controller) {
       set_up(request_, *rec, controller);
     } else if (controller && !rec) {

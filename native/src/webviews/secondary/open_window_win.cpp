@@ -3,40 +3,27 @@
 #include <dwmapi.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <tuple>
 
 #include "core/launch_config.h"
-#include "engine/shared_environment.h"
+#include "platform/dpi.h"
+#include "webviews/shared_environment.h"
 #include "text/text.h"
 #include "webviews/secondary/secondary_windows.h"
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
 #include "windows/secondary_window_proc.h"
-#include "windows/window_procs.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::webviews::secondary {
 
 namespace {
 
-constexpr wchar_t class_name[] = L"VorlixSecondary";
-
-void register_class_once() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = windows::secondary_window_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = class_name;
-  registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 double window_scale() {
   HWND reference = windows::main_window().hwnd ? windows::main_window().hwnd : windows::host_window();
-  return reference ? windows::dpi_of_window(reference) / 96.0 : 1.0;
+  return reference ? platform::dpi_of(reference) / 96.0 : 1.0;
 }
 
 double monitor_scale(HMONITOR monitor) {
@@ -78,7 +65,19 @@ std::vector<screen_box> screens_for_placement() {
   return screens;
 }
 
+std::map<std::string, std::uint64_t>& openings() {
+  static std::map<std::string, std::uint64_t> m;
+  return m;
+}
+
 }  // namespace
+
+std::uint64_t opening_of(const std::string& window_id) {
+  auto found = openings().find(window_id);
+  return found == openings().end() ? 0 : found->second;
+}
+
+void forget_opening(const std::string& window_id) { openings().erase(window_id); }
 
 void open_window(const open_request& r) {
   if (windows::window_record* existing = windows::find_window_record(r.id)) {
@@ -86,8 +85,6 @@ void open_window(const open_request& r) {
     SetForegroundWindow(existing->hwnd);
     return;
   }
-  register_class_once();
-
   const DWORD style = r.frameless ? (WS_POPUP | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
                                   : WS_OVERLAPPEDWINDOW;
   double scale = window_scale();
@@ -111,9 +108,25 @@ void open_window(const open_request& r) {
   }
   const DWORD ex_style = (r.frameless || r.transparent) ? WS_EX_NOREDIRECTIONBITMAP : 0;
   HWND owner = r.owner.empty() ? nullptr : windows::resolve_window(r.owner);
-  HWND hwnd = CreateWindowExW(ex_style, class_name, text::utf8_to_utf16(r.caption).c_str(), style, x, y, outer_w,
-                              outer_h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd) return;
+
+  // The record is the window's object: in the registry before the window exists, so its
+  // first messages find it (the non-client size of a frameless window among them).
+  auto& registry = windows::window_registry();
+  auto owned = std::make_unique<windows::window_record>();
+  windows::window_record& record = *owned;
+  record.transparent = r.transparent;
+  record.frameless = r.frameless;
+  record.show_menu_bar = r.show_menu_bar;
+  record.url = r.url;
+  registry[r.id] = std::move(owned);
+  HWND hwnd = windows::create_secondary_window(record, ex_style, style, text::utf8_to_utf16(r.caption).c_str(), x,
+                                               y, outer_w, outer_h, owner);
+  if (!hwnd) {
+    registry.erase(r.id);
+    return;
+  }
+  static std::uint64_t serial = 0;
+  openings()[r.id] = ++serial;
 
   windows::webview_context context{r.id, hwnd, nullptr, nullptr};
   windows::run_webview_step(windows::webview_step::identity, context);
@@ -128,14 +141,6 @@ void open_window(const open_request& r) {
     DwmSetWindowAttribute(hwnd, 33 /* DWMWA_WINDOW_CORNER_PREFERENCE */, &corner, sizeof corner);
   }
 
-  auto record = std::make_unique<windows::window_record>();
-  record->hwnd = hwnd;
-  record->transparent = r.transparent;
-  record->frameless = r.frameless;
-  record->show_menu_bar = r.show_menu_bar;
-  record->url = r.url;
-  windows::window_registry()[r.id] = std::move(record);
-
   if (r.frameless)
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
   windows::run_webview_step(windows::webview_step::menu_bar, context);
@@ -145,10 +150,11 @@ void open_window(const open_request& r) {
   controller_request request;
   request.window_id = r.id;
   request.hwnd = hwnd;
+  request.opening = serial;
   request.transparent = r.transparent;
   request.frameless = r.frameless;
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler = make_controller_handler(std::move(request));
-  engine::request_controller(r.id, hwnd, handler);
+  request_controller(r.id, hwnd, handler);
   handler->Release();
 }
 
