@@ -1,9 +1,9 @@
 // The queue of scripts waiting for a window's page: bounded, oldest out first.
 #include <gtest/gtest.h>
 
-#include "webviews/run_script/pending_scripts.h"
+#include "windows/pending_scripts.h"
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 namespace {
 
 TEST(PendingScripts, AFullQueueDropsItsOldestScriptAndKeepsTheOrder) {
@@ -20,4 +20,4 @@ TEST(PendingScripts, AFullQueueDropsItsOldestScriptAndKeepsTheOrder) {
 }
 
 }  // namespace
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows

@@ -7,7 +7,6 @@
 #include "bridge/origin.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
-#include "core/launch_config.h"
 #include "page_scripts.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -17,7 +16,10 @@ namespace vorlix::bridge {
 
 namespace {
 
-const std::string& inject_script() { return core::config().inject_script; }
+secondary_page_options& options() {
+  static secondary_page_options o;
+  return o;
+}
 
 void add_script(ICoreWebView2* webview, const std::string& code) {
   webview->AddScriptToExecuteOnDocumentCreated(text::utf8_to_utf16(code).c_str(), nullptr);
@@ -50,12 +52,15 @@ class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebM
 
 }  // namespace
 
+void set_secondary_page_options(secondary_page_options o) { options() = std::move(o); }
+const secondary_page_options& page_options() { return options(); }
+
 void add_secondary_scripts(ICoreWebView2* webview, const std::string& window_id, bool frameless) {
   if (!webview) return;
   // The id is the backend's choice: it goes into the shim as a string literal, never as code.
   add_script(webview, scripts::bridge_shim_for(window_id, frameless));
   add_script(webview, scripts::client_shim());
-  if (!inject_script().empty()) add_script(webview, inject_script());
+  if (!options().inject_script.empty()) add_script(webview, options().inject_script);
 }
 
 void add_secondary_message_handler(ICoreWebView2* webview, const std::string& window_id) {

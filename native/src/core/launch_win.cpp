@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "bridge/secondary_bridge.h"
 #include "core/command_table.h"
 #include "core/environment.h"
 #include "core/features.h"
@@ -63,6 +64,7 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  bridge::set_secondary_page_options({cfg.inject_script, cfg.open_devtools});
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

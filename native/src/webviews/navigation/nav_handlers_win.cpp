@@ -9,7 +9,7 @@
 #include "webview/detail/backends/com_object.h"
 #include "webviews/navigation/navigation.h"
 #include "webviews/navigation/navigation_shell.h"
-#include "webviews/run_script/run_script.h"
+#include "windows/window_scripts.h"
 
 namespace vorlix::webviews::navigation {
 
@@ -65,7 +65,7 @@ class ContentLoadingHandler final : public com_object<ICoreWebView2ContentLoadin
   explicit ContentLoadingHandler(std::string window) : window_(std::move(window)) {}
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) override {
     run_actions(process_policy().content_loading(window_, source_of(sender)));
-    run_pending_scripts(window_);  // the page can take the scripts queued for it now
+    windows::run_pending_scripts(window_);  // the page can take the scripts queued for it now
     return S_OK;
   }
 

@@ -6,7 +6,6 @@
 
 #include "bridge/secondary_bridge.h"
 #include "platform/debug_log.h"
-#include "core/launch_config.h"
 #include "engine/webview_settings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -56,7 +55,7 @@ void set_up(const controller_request& req, windows::window_record& rec, ICoreWeb
       webview->Navigate(text::utf8_to_utf16(rec.url).c_str());
     // Queued scripts wait for the page: its first navigation may be held for a question,
     // and a script run now would land in the blank page and be lost.
-    if (core::config().open_devtools) webview->OpenDevToolsWindow();
+    if (bridge::page_options().open_devtools) webview->OpenDevToolsWindow();
   }
 }
 

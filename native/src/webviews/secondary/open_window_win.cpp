@@ -7,7 +7,6 @@
 #include <memory>
 #include <tuple>
 
-#include "core/launch_config.h"
 #include "platform/dpi.h"
 #include "webviews/shared_environment.h"
 #include "text/text.h"
@@ -130,7 +129,7 @@ void open_window(const open_request& r) {
 
   windows::webview_context context{r.id, hwnd, nullptr, nullptr};
   windows::run_webview_step(windows::webview_step::identity, context);
-  if (core::config().headless) {
+  if (windows::main_window().headless) {
     if (HICON icon = windows::app_icon()) {
       SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
       SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 inline constexpr std::size_t max_pending_scripts = 256;
 
 // Appends; when the queue is full the oldest script goes first. True when one was dropped.
 bool queue_script(std::vector<std::string>& queue, std::string script, std::size_t limit = max_pending_scripts);
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows

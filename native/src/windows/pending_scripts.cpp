@@ -1,6 +1,6 @@
-#include "webviews/run_script/pending_scripts.h"
+#include "windows/pending_scripts.h"
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 bool queue_script(std::vector<std::string>& queue, std::string script, std::size_t limit) {
   bool dropped = false;
@@ -13,4 +13,4 @@ bool queue_script(std::vector<std::string>& queue, std::string script, std::size
   return dropped;
 }
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows

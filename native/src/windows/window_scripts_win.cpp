@@ -1,17 +1,17 @@
-#include "webviews/run_script/run_script.h"
+#include "windows/window_scripts.h"
 
 #include <utility>
 #include <vector>
 
 #include "platform/debug_log.h"
 #include "text/text.h"
-#include "webviews/run_script/pending_scripts.h"
+#include "windows/pending_scripts.h"
 #include "windows/window_registry.h"
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 void run_script_in_window(const std::string& window_id, const std::string& script) {
-  windows::window_record* record = windows::find_window_record(window_id);
+  window_record* record = find_window_record(window_id);
   if (!record) return;
   if (record->webview && record->page_loading) {
     record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
@@ -23,7 +23,7 @@ void run_script_in_window(const std::string& window_id, const std::string& scrip
 }
 
 void run_pending_scripts(const std::string& window_id) {
-  windows::window_record* record = windows::find_window_record(window_id);
+  window_record* record = find_window_record(window_id);
   if (!record || !record->webview) return;
   record->page_loading = true;
   std::vector<std::string> queue = std::move(record->pending_scripts);
@@ -31,4 +31,4 @@ void run_pending_scripts(const std::string& window_id) {
   for (const std::string& script : queue) record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
 }
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows

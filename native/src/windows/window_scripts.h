@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 // Nothing when no secondary window has that id. Until the window's first allowed page
 // has started loading (its first navigation may be held for a question), the script waits.
@@ -12,4 +12,4 @@ void run_script_in_window(const std::string& window_id, const std::string& scrip
 // The window's page has started loading: its queued scripts run now, in order.
 void run_pending_scripts(const std::string& window_id);
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows
