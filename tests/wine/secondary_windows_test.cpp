@@ -88,11 +88,12 @@ TEST(SecondaryWindows, FramelessSquareTransparentAndAnIdThatIsNotCode) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
-TEST(SecondaryWindows, PositionsFarOffScreenKeepSixtyPixelsOnIt) {
+TEST(SecondaryWindows, PositionsFarOffScreenKeepSixtyPixelsOnItAndOwnersAreResolved) {
   secondary_launcher l;
   l.send("WINOPEN p1\t" + utf8_of(l.page) + "\t\t200x100\t0\t\t\t\t\t\t-100000\t-99999999999");
   l.send("WINOPEN p2\t" + utf8_of(l.page) + "\t\t200x100\t0\t\t\t\t\t\t99999\t99999");
-  l.send("WINOPEN p3\t" + utf8_of(l.page) + "\t\t-5x0\t\t\t\t\t\t\t10\t20");
+  l.send("WINOPEN p3\t" + utf8_of(l.page) + "\t\t-5x0\t\t\t\t\t\t\t10\t20\t\t\tp1");
+  l.send("WINOPEN p4\t" + utf8_of(l.page) + "\t\t\t\t\t\t\t\t\t\t\t\t\tnosuch");
   HWND p1 = l.window(L"p1"), p2 = l.window(L"p2"), p3 = l.window(L"p3");
   ASSERT_TRUE(p1 && p2 && p3);
   const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -110,6 +111,10 @@ TEST(SecondaryWindows, PositionsFarOffScreenKeepSixtyPixelsOnIt) {
   EXPECT_EQ(r3.top, 20);
   EXPECT_EQ(client_size(p3).cx, 600);
   EXPECT_EQ(client_size(p3).cy, 400);
+  EXPECT_EQ(GetWindow(p3, GW_OWNER), p1);
+  HWND p4 = l.window(L"p4");
+  ASSERT_TRUE(p4);
+  EXPECT_EQ(GetWindow(p4, GW_OWNER), nullptr);  // an unknown owner is none
   EXPECT_EQ(l.quit(), 0u);
 }
 
