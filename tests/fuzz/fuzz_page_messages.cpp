@@ -1,6 +1,7 @@
 // What a page can send: the web message text goes through the engine's JSON lookup and
 // unquote, its source URL through origin_of, and a page call through the CALL builder with
-// the message log, or a secondary window's call through its CALL builder. Input: a URL, a NUL byte, then the message text.
+// the message log (main window) or the secondary windows' CALL builder. Input: a URL, a
+// NUL byte, then the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
