@@ -210,6 +210,7 @@ TEST(NavigationPolicy, FailuresReportTheAttemptsUrlExceptCancellations) {
   // A window with no current URL reports an empty one.
   EXPECT_EQ(fixture::lines(f.p.completed("w2", 4, false, 15, "", f.now)),
             std::vector<std::string>{"NAV {\"window\":\"w2\",\"kind\":\"fail\",\"url\":\"\",\"error\":\"web error 15\"}"});
+  EXPECT_FALSE(f.p.knows_window("w2"));
   EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")),
             std::vector<std::string>{nav("w1", "crash", "https://x/")});
 }

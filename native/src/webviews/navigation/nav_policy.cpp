@@ -167,8 +167,10 @@ actions policy::completed(const std::string& window_in, std::uint64_t navigation
                           int web_error_status, const std::string& source, std::uint64_t now) {
   actions out;
   const std::string window = canonical(window_in);
-  window_state& w = windows_[window];
-  if (w.held && *w.held == navigation_id) {
+  // A completion never creates state: one arriving while a window is torn down leaves none.
+  auto found = windows_.find(window);
+  if (found != windows_.end() && found->second.held && *found->second.held == navigation_id) {
+    window_state& w = found->second;
     w.held.reset();
     if (w.deferred && w.deferred->navigation_id == navigation_id) carry_out_deferred(window, now, out);
   }
@@ -176,7 +178,7 @@ actions policy::completed(const std::string& window_in, std::uint64_t navigation
     send_nav(window, "finish", source, out);
   } else if (!ignored_web_error(web_error_status)) {
     std::string error = web_error_text(web_error_status);
-    send_nav(window, "fail", windows_[window].current_url, out, &error);
+    send_nav(window, "fail", found != windows_.end() ? found->second.current_url : std::string(), out, &error);
   }
   return out;
 }
