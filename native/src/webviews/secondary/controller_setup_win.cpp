@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "bridge/secondary_bridge.h"
-#include "platform/debug_log.h"
 #include "engine/webview_settings.h"
+#include "platform/debug_log.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
 #include "webviews/secondary/secondary_windows.h"

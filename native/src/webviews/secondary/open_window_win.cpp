@@ -5,12 +5,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "platform/dpi.h"
-#include "webviews/shared_environment.h"
 #include "text/text.h"
 #include "webviews/secondary/secondary_windows.h"
+#include "webviews/shared_environment.h"
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
 #include "windows/secondary_window_proc.h"
