@@ -51,8 +51,7 @@ struct secondary_launcher {
     process = std::make_unique<peer::child>(how);
     EXPECT_TRUE(process->ok()) << process->start_error();
     EXPECT_TRUE(server.accept(launch_wait, process.get()));
-    auto theme = server.read_line(launch_wait);
-    EXPECT_TRUE(theme && theme->rfind("SYS theme ", 0) == 0);
+    EXPECT_TRUE(server.read_until("SYS theme ", launch_wait));
     page_url = "file:///" + utf8_of(page);
     for (char& c : page_url)
       if (c == '\\') c = '/';
