@@ -235,6 +235,25 @@ TEST(SecondaryWindows, AControllerArrivingAfterItsWindowClosedIsClosedAtOnce) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(SecondaryWindows, AWindowWhoseControllerFailsStaysOpenAndEmpty) {
+  secondary_launcher l(env_list{{L"VORLIX_STANDIN_CONTROLLER", L"error:0x80004005,fail:0x80070005"}});
+  for (const char* id : {"e1", "e2"}) {
+    l.send(std::string("WINOPEN ") + id + "\t" + utf8_of(l.page));
+    l.send(std::string("EVAL@") + id + " window.never = 1");
+  }
+  HWND e1 = l.window(L"e1"), e2 = l.window(L"e2");
+  ASSERT_TRUE(e1 && e2);
+  auto lines = l.lines_until_barrier();
+  for (const auto& line : lines) EXPECT_NE(line.rfind("NAV", 0), 0u) << line;
+  EXPECT_TRUE(IsWindowVisible(e1) && IsWindowVisible(e2));
+  EXPECT_EQ(l.call("{\"op\":\"list\"}")["webviews"].size(), 0u);
+  l.send("WINCLOSE e1");
+  l.send("WINCLOSE e2");
+  EXPECT_TRUE(l.next("WINCLOSED "));
+  EXPECT_TRUE(l.next("WINCLOSED "));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(SecondaryWindows, FiftyWindowsOpenedAndClosedLeaveNothingBehind) {
   secondary_launcher l;
   HANDLE proc = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, l.process->pid());
