@@ -235,6 +235,24 @@ TEST(SecondaryWindows, AControllerArrivingAfterItsWindowClosedIsClosedAtOnce) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(SecondaryWindows, NewWindowsShowTheApplicationMenuUnlessTheySayNo) {
+  secondary_launcher l;
+  for (const char* line : {"MENUBEGIN", "MENU File", "ITEM save\tSave", "MENUEND"}) l.send(line);
+  l.send("WINOPEN m1\t" + utf8_of(l.page));
+  l.send("WINOPEN m2\t" + utf8_of(l.page) + "\t\t\t\t\t\t\t\t\t\t\t0");
+  HWND m1 = l.window(L"m1"), m2 = l.window(L"m2");
+  ASSERT_TRUE(m1 && m2);
+  l.lines_until_barrier();
+  EXPECT_NE(GetMenu(m1), nullptr);
+  EXPECT_EQ(GetMenu(m2), nullptr);
+  // The bar does not eat into the page: the client area is still the size asked for.
+  RECT c{};
+  GetClientRect(m1, &c);
+  EXPECT_EQ(c.right, 600);
+  EXPECT_EQ(c.bottom, 400);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(SecondaryWindows, AWindowWhoseControllerFailsStaysOpenAndEmpty) {
   secondary_launcher l(env_list{{L"VORLIX_STANDIN_CONTROLLER", L"error:0x80004005,fail:0x80070005"}});
   for (const char* id : {"e1", "e2"}) {

@@ -32,7 +32,6 @@ enum class webview_step {
   drop,              // drop target, drop script and drop message handler
   accelerators,      // accelerator key handler
   share_files,       // network-share file serving
-  menu_bar,          // secondary window: attach its menu bar (before its web view exists)
 };
 
 struct webview_context {

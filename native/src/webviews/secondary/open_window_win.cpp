@@ -14,6 +14,7 @@
 #include "webviews/shared_environment.h"
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
+#include "windows/ops/menu_bar_rebuild.h"
 #include "windows/secondary_window_proc.h"
 #include "windows/window_registry.h"
 
@@ -143,7 +144,7 @@ void open_window(const open_request& r) {
 
   if (r.frameless)
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-  windows::run_webview_step(windows::webview_step::menu_bar, context);
+  windows::rebuild_menu_bar(hwnd);  // the application's menu bar, when the window may show one
   windows::set_client_size(hwnd, client_w, client_h);
   ShowWindow(hwnd, SW_SHOW);
 
