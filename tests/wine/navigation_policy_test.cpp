@@ -257,6 +257,7 @@ TEST(Navigation, ReloadWithAMainWindowReloadsItAlone) {
   l.lines_until_barrier();
   value main = l.call("{\"op\":\"state\",\"webview\":1}");
   EXPECT_EQ(main["navigations"][main["navigations"].size() - 1]["kind"].str(), "reload") << main.dump();
+  EXPECT_FALSE(main["settings"]["AreDefaultScriptDialogsEnabled"].boolean());  // the main window's handlers too
   EXPECT_EQ(w.navigations(), 1u);
   EXPECT_EQ(l.quit(), 0u);
 }

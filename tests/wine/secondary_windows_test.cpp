@@ -50,6 +50,9 @@ TEST(SecondaryWindows, OnlyAnIdAndAPageOpenAFramedWindowThatLoadsThePage) {
   EXPECT_EQ(s["bounds"][3].integer(), 400);
   // The document-start scripts were in place for the first navigation.
   EXPECT_EQ(s["navigations"][0]["scripts"].size(), s["scripts"].size());
+  // Its own dialogs are off so the page's script dialogs reach the launcher.
+  EXPECT_FALSE(s["settings"]["AreDefaultScriptDialogsEnabled"].boolean()) << s["settings"].dump();
+  EXPECT_TRUE(s["settings"].has("AreDefaultScriptDialogsEnabled"));
 
   // The same id again only brings the window forward.
   l.send("WINOPEN w1\t" + utf8_of(l.page) + "\tOther title");

@@ -25,7 +25,7 @@ enum class webview_step {
   identity,          // a window's AppUserModel identity: main and each secondary (no web view yet: hwnd only)
   navigation,        // navigation event handlers (also calls the slots below)
   downloads,         // download handler (slot of the navigation handlers)
-  script_dialogs,    // default script dialogs off, then the page's own (slot of the navigation handlers)
+  script_dialogs,    // page's own script dialogs (slot of the navigation handlers)
   popups,            // new-window requests; a "popup..." id's title too (slot of the navigation handlers)
   external_schemes,  // launching external URI schemes (slot of the navigation handlers)
   context_menu,      // context-menu handler

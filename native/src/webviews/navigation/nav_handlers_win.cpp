@@ -128,9 +128,12 @@ void register_handlers(const windows::webview_context& c) {
   add(new ContentLoadingHandler(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
   add(new NavDoneHandler(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
   add(new ProcFailHandler(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
-  // New-window requests (and a popup's title handler), then the page's script dialogs
-  // (their settings switch first), then downloads: each feature's own slot.
+  // New-window requests (and a popup's title handler), the page's script dialogs and
+  // downloads are each feature's own slot. The runtime raises ScriptDialogOpening only
+  // once its own dialogs are off.
   windows::run_webview_step(windows::webview_step::popups, c);
+  ComPtr<ICoreWebView2Settings> settings;
+  if (SUCCEEDED(w->get_Settings(&settings)) && settings) settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   windows::run_webview_step(windows::webview_step::script_dialogs, c);
   windows::run_webview_step(windows::webview_step::downloads, c);
 }
