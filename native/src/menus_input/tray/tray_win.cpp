@@ -139,9 +139,11 @@ bool icon_rect(RECT& out) {
   return SUCCEEDED(Shell_NotifyIconGetRect(&id, &out));
 }
 
-void show_popup_at_cursor(HMENU menu, const char* event_word) {
+void show_popup_at_cursor(HMENU menu, const char* event_word, HWND owner) {
   if (!menu) return;
-  HWND host = windows::host_window();
+  // A context menu belongs to the window that was clicked: its role items (Copy, ...)
+  // must type into that page, not into the main window.
+  HWND host = owner && IsWindow(owner) ? owner : windows::host_window();
   POINT at{};
   GetCursorPos(&at);
   SetForegroundWindow(host);
