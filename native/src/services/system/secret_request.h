@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/system/answers.h"
+
 namespace vorlix::services::system {
 
 enum class secret_op { get, set, del, unknown };
@@ -34,6 +36,5 @@ std::string secret_write_failed_answer(unsigned long error);
 inline constexpr const char* secret_ok_answer = "{\"ok\":true}";
 inline constexpr const char* secret_read_failed_answer = "{\"ok\":false,\"error\":\"credential read failed\"}";
 inline constexpr const char* secret_delete_failed_answer = "{\"ok\":false,\"error\":\"credential delete failed\"}";
-inline constexpr const char* unknown_op_answer = "{\"ok\":false,\"error\":\"unknown op\"}";
 
 }  // namespace vorlix::services::system

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/system/answers.h"
+
 namespace vorlix::services::system {
 
 enum class shell_op { open, reveal, trash, unknown };
