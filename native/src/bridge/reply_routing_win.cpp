@@ -1,7 +1,6 @@
 #include "bridge/reply_routing.h"
 #include "webview/detail/engine_base.h"
-#include "webviews/run_script.h"
-#include "wire/handlers.h"
+#include "webviews/run_script/run_script.h"
 #include "wire/link.h"
 #include "wire/ui_queue.h"
 
@@ -30,9 +29,3 @@ void route_reply(std::string_view id, int error, std::string_view json) {
 }
 
 }  // namespace vorlix::bridge
-
-namespace vorlix::wire {
-
-void handle(cmd::ret& r, engine_base*) { bridge::route_reply(r.id, r.status, r.payload); }
-
-}  // namespace vorlix::wire
