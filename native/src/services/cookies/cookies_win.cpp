@@ -7,7 +7,7 @@
 #include "services/cookies/cookie_request.h"
 #include "services/cookies/cookies_commands.h"
 #include "text/text.h"
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "wire/link.h"
 

@@ -14,7 +14,7 @@
 #include "services/downloads/download_watch.h"
 #include "services/downloads/downloads_win.h"
 #include "text/text.h"
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/host_subclass_win.h"
 #include "wire/link.h"

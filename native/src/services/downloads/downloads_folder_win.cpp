@@ -6,7 +6,7 @@
 #include "services/downloads/download_names.h"
 #include "services/downloads/downloads_win.h"
 #include "text/text.h"
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 
 namespace vorlix::services::downloads {
 

@@ -8,7 +8,7 @@
 
 #include "services/downloads/downloads_win.h"
 #include "text/text.h"
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 
 namespace vorlix::services::downloads {
 
