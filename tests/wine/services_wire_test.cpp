@@ -20,8 +20,8 @@ struct titled_launcher {
   vorlix::peer::pipe_server server;
   std::unique_ptr<vorlix::peer::child> process;
 
-  explicit titled_launcher(const std::string& title) {
-    auto how = headless_launch_of(server);
+  explicit titled_launcher(const std::string& title, env_list env = {}) {
+    auto how = headless_launch_of(server, std::move(env));
     how.args.push_back(vorlix::peer::to_utf16(title));
     process = std::make_unique<vorlix::peer::child>(how);
     EXPECT_TRUE(process->ok());
@@ -44,7 +44,8 @@ struct titled_launcher {
 }  // namespace
 
 TEST(ServicesWire, SecretsRoundTripAndStayOutOfStderr) {
-  titled_launcher l("vorlix");
+  // Debug lines on: still nothing of a secret reaches standard error.
+  titled_launcher l("vorlix", {{L"VORLIX_LAUNCHER_DEBUG", L"1"}});
   std::string args = "\t" + unique("vorlix-wire-test") + "\tcarol";
   EXPECT_EQ(l.ask("s1", "SECRET s1 set" + args + "\tHunter2-\\tsecret"), R"j({"ok":true})j");
   EXPECT_EQ(l.ask("s2", "SECRET s2 get" + args), R"j({"ok":true,"value":"Hunter2-\tsecret"})j");
