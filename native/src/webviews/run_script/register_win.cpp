@@ -2,7 +2,7 @@
 
 #include "webview/detail/engine_base.h"
 #include "webviews/run_script/records.h"
-#include "webviews/run_script/run_script.h"
+#include "windows/window_scripts.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::webviews::run_script {
@@ -17,10 +17,10 @@ void handle(wire::cmd::eval& r, wire::engine_base* engine) {
   }
   if (r.window == "*") {
     if (engine) engine->eval(r.script);
-    for (auto& [id, record] : windows::window_registry()) run_script_in_window(id, r.script);
+    for (auto& [id, record] : windows::window_registry()) windows::run_script_in_window(id, r.script);
     return;
   }
-  run_script_in_window(r.window, r.script);
+  windows::run_script_in_window(r.window, r.script);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include "webviews/run_script/run_script.h"
+#include "windows/window_scripts.h"
 
 #include "text/text.h"
 #include "windows/window_registry.h"
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 void run_script_in_window(const std::string& window_id, const std::string& script) {
-  windows::window_record* record = windows::find_window_record(window_id);
+  window_record* record = find_window_record(window_id);
   if (!record) return;
   if (record->webview) {
     record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
@@ -15,4 +15,4 @@ void run_script_in_window(const std::string& window_id, const std::string& scrip
   }
 }
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows

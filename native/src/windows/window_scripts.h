@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-namespace vorlix::webviews {
+namespace vorlix::windows {
 
 // Nothing when no secondary window has that id.
 void run_script_in_window(const std::string& window_id, const std::string& script);
 
-}  // namespace vorlix::webviews
+}  // namespace vorlix::windows
