@@ -14,6 +14,8 @@
 #include "engine/dpi_awareness.h"
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
+#include "services/downloads/register.h"
+#include "services/system/register.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "windows/app_icon.h"
@@ -63,6 +65,8 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  services::downloads::set_download_policy(cfg.downloads_policy);
+  services::system::set_application_title(cfg.title);
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

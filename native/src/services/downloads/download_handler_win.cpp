@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "core/launch_config.h"
 #include "services/downloads/download_events.h"
 #include "services/downloads/download_names.h"
 #include "services/downloads/download_policy.h"
 #include "services/downloads/download_watch.h"
 #include "services/downloads/downloads_win.h"
+#include "services/downloads/register.h"
 #include "text/text.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
@@ -26,6 +26,11 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 using webview::detail::com_object;
+
+policy& current_policy() {
+  static policy p = policy::automatic;
+  return p;
+}
 
 download_ids& ids() {
   static download_ids counter;
@@ -146,7 +151,7 @@ class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStarti
     d.suggested = suggested_name(proposed);
     args->put_Handled(TRUE);
 
-    switch (policy_of(core::config().downloads_policy)) {
+    switch (current_policy()) {
       case policy::deny:
         args->put_Cancel(TRUE);
         wire::send_line(download_line({d.id, d.url, d.suggested, ""}, download_state::denied));
@@ -175,6 +180,8 @@ class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStarti
 };
 
 }  // namespace
+
+void set_download_policy(std::string_view word) { current_policy() = policy_of(word); }
 
 void attach_download_handler(const windows::webview_context& context) {
   ComPtr<ICoreWebView2_4> webview;
