@@ -41,6 +41,13 @@ struct download_launcher : normal_launcher {
   bool has_handler() { return state()["handlers"]["DownloadStarting"].integer() > 0; }
 
   json::value start(const std::string& url, const std::string& extra = "") {
+    return start_in(0, url, extra);
+  }
+  // In web view `webview` (ids count from 1 in creation order); 0: the first live one.
+  json::value start_in(int webview, const std::string& url, const std::string& extra = "") {
+    if (webview)
+      return call(R"j({"op":"download","webview":)j" + std::to_string(webview) + R"j(,"url":)j" + json::quote(url) +
+                  extra + "}");
     return call(R"j({"op":"download","url":)j" + json::quote(url) + extra + "}");
   }
   json::value update(const json::value& download, long long bytes, const char* state = "inProgress", int reason = 0) {
@@ -257,5 +264,32 @@ TEST(DownloadsLaunch, AskShowsTheSaveDialog) {
   EXPECT_FALSE(s2["cancel"].boolean());
   EXPECT_TRUE(s2["completed"].boolean());
   EXPECT_EQ(s2["resultFilePath"].str(), dir + "\\" + name);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(DownloadsLaunch, IdsAreSharedAcrossWindowsDeniedOnesIncluded) {
+  download_launcher l(env_list{{L"VORLIX_DOWNLOADS", L"deny"}});
+  REQUIRE_DOWNLOAD_HANDLER(l);
+  l.send("WINOPEN second\thttps://x.test/second");
+  json::value list;
+  ULONGLONG end = GetTickCount64() + 10000;
+  do {
+    list = l.call(R"j({"op":"list"})j")["webviews"];
+    if (list.size() >= 2) break;
+    Sleep(50);
+  } while (GetTickCount64() < end);
+  if (list.size() < 2) GTEST_SKIP() << "no secondary window opened";
+  int second = static_cast<int>(list[1]["webview"].integer());
+  json::value state = l.call(R"j({"op":"state","webview":)j" + std::to_string(second) + "}");
+  ASSERT_GT(state["handlers"]["DownloadStarting"].integer(), 0) << "no download handler in the secondary window";
+
+  l.start("https://x.test/one.bin");
+  l.start_in(second, "https://x.test/two.bin");
+  l.start("https://x.test/three.bin");
+  for (int id = 1; id <= 3; ++id) {
+    json::value d = l.next();
+    EXPECT_EQ(d["id"].integer(), id);
+    EXPECT_EQ(d["state"].str(), "denied");
+  }
   EXPECT_EQ(l.quit(), 0u);
 }
