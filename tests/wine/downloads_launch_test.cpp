@@ -137,6 +137,10 @@ TEST(DownloadsLaunch, FollowedFromStartToFinishWithThrottledProgress) {
   EXPECT_EQ(last["path"].str(), path);
   EXPECT_EQ(last["id"].integer(), 1);
   EXPECT_TRUE(exists(path));
+  json::value end = l.snapshot(d);
+  EXPECT_EQ(end["state"].str(), "completed");
+  EXPECT_EQ(end["pauses"].integer() + end["resumes"].integer(), 0);  // the launcher never pauses
+  EXPECT_FALSE(end["cancelledByHost"].boolean());
   remove_file(path);
   EXPECT_EQ(l.quit(), 0u);
 }
