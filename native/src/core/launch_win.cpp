@@ -12,6 +12,7 @@
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
 #include "engine/dpi_awareness.h"
+#include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
 #include "services/downloads/register.h"
@@ -65,6 +66,7 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  menus_input::tray::set_application_title(cfg.title);
   services::downloads::set_download_policy(cfg.downloads_policy);
   services::system::set_application_title(cfg.title);
 }
