@@ -8,8 +8,11 @@
 #include "menus_input/menus/register.h"
 #include "menus_input/tray/register.h"
 #include "services/audio_tap/register.h"
+#include "services/clipboard/register.h"
 #include "services/cookies/register.h"
+#include "services/dialogs/register.h"
 #include "services/downloads/register.h"
+#include "services/notifications/register.h"
 #include "services/system/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
@@ -43,6 +46,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   menus_input::hotkeys::register_feature(commands, hooks);
   menus_input::dragdrop::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
+  services::notifications::register_feature(commands, hooks);
+  services::dialogs::register_feature(commands, hooks);
+  services::clipboard::register_feature(commands, hooks);
   services::system::register_feature(commands, hooks);
   services::cookies::register_feature(commands, hooks);
   services::downloads::register_feature(commands, hooks);

@@ -15,11 +15,12 @@
 #include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
+#include "services/dialogs/dialogs_win.h"
 #include "services/downloads/register.h"
-#include "services/system/register.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "windows/app_icon.h"
+#include "windows/application.h"
 #include "windows/hooks.h"
 #include "windows/host_subclass_win.h"
 #include "windows/theme/theme.h"
@@ -54,6 +55,7 @@ void use_temp_folder_as_working_directory() {
 void configure(launch_config& cfg) {
   read_launch_environment(process_environment(), cfg);
   platform::debug_enabled = cfg.launcher_debug;
+  services::dialogs::set_unattended_setting(cfg.test_autodlg);
   webview::detail::engine_options options;
   options.transparent_window = cfg.transparent_present;
   options.user_data_folder = cfg.webview2_data;
@@ -66,9 +68,9 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  windows::application() = {cfg.title, cfg.app_exe};
   menus_input::tray::set_application_title(cfg.title);
   services::downloads::set_download_policy(cfg.downloads_policy);
-  services::system::set_application_title(cfg.title);
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

@@ -12,7 +12,7 @@ constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
     "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
     // services
-    "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SOUND"sv, "SOUND "sv,
+    "SOUND"sv, "SOUND "sv,
     "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
     "APPICON "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
     "THUMB "sv, "AUTH "sv, "FIND "sv, "STOPFIND "sv,

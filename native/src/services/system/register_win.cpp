@@ -2,25 +2,19 @@
 
 #include "services/system/records.h"
 #include "services/system/system_commands.h"
+#include "windows/application.h"
 #include "wire/link.h"
 
 namespace vorlix::services::system {
 
 namespace {
 
-std::string& application_title() {
-  static std::string title;
-  return title;
-}
-
 void shell(wire::cmd::shell& r, wire::engine_base*) { wire::send_got(r.id, run_shell(r.rest)); }
 void power(wire::cmd::power& r, wire::engine_base*) { wire::send_got(r.id, run_power(r.rest)); }
 void secret(wire::cmd::secret& r, wire::engine_base*) { wire::send_got(r.id, run_secret(r.rest)); }
-void login(wire::cmd::login& r, wire::engine_base*) { wire::send_got(r.id, run_login(r.op, application_title())); }
+void login(wire::cmd::login& r, wire::engine_base*) { wire::send_got(r.id, run_login(r.op, windows::application().title)); }
 
 }  // namespace
-
-void set_application_title(std::string title) { application_title() = std::move(title); }
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
   commands.on_ui<wire::cmd::shell, &shell>("SHELL");
