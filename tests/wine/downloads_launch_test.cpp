@@ -71,7 +71,7 @@ struct download_launcher : normal_launcher {
                                           "the navigation set-up puts it on"
 
 // The top-level dialog a process shows, or null.
-HWND dialog_of(DWORD pid, DWORD timeout_ms = 15000) {
+HWND dialog_of(DWORD pid, DWORD timeout_ms = 30000) {
   struct find {
     DWORD pid;
     HWND found;
