@@ -10,7 +10,7 @@ using namespace std::string_view_literals;
 
 constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
-    "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
+    "POPUPR "sv,
     // services
     "SOUND"sv, "SOUND "sv,
     "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
