@@ -9,8 +9,11 @@
 #include "menus_input/tray/register.h"
 #include "services/audio_tap/register.h"
 #include "services/clipboard/register.h"
+#include "services/cookies/register.h"
 #include "services/dialogs/register.h"
+#include "services/downloads/register.h"
 #include "services/notifications/register.h"
+#include "services/system/register.h"
 #include "webviews/navigation/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
@@ -50,6 +53,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   services::notifications::register_feature(commands, hooks);
   services::dialogs::register_feature(commands, hooks);
   services::clipboard::register_feature(commands, hooks);
+  services::system::register_feature(commands, hooks);
+  services::cookies::register_feature(commands, hooks);
+  services::downloads::register_feature(commands, hooks);
 }
 
 wire::handler_table& command_handlers() {

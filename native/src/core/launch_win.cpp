@@ -17,6 +17,7 @@
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
 #include "services/dialogs/dialogs_win.h"
+#include "services/downloads/register.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "windows/app_icon.h"
@@ -71,6 +72,7 @@ void configure(launch_config& cfg) {
   bridge::set_secondary_page_options({cfg.inject_script, cfg.open_devtools});
   windows::application() = {cfg.title, cfg.app_exe};
   menus_input::tray::set_application_title(cfg.title);
+  services::downloads::set_download_policy(cfg.downloads_policy);
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

@@ -12,9 +12,9 @@ constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
     "POPUPR "sv,
     // services
-    "SHELL "sv, "POWER "sv, "SOUND"sv, "SOUND "sv,
-    "SECRET "sv, "COOKIES "sv, "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
-    "APPICON "sv, "LOGIN "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
+    "SOUND"sv, "SOUND "sv,
+    "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
+    "APPICON "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
     "THUMB "sv, "AUTH "sv, "FIND "sv, "STOPFIND "sv,
 });
 
