@@ -1,5 +1,6 @@
 // The navigation policy's shell: one policy for the process, its timers as UI-thread
 // thread timers, and its actions carried out with WebView2, the shell and the wire.
+#include "platform/debug_log.h"
 #include "webviews/navigation/navigation.h"
 
 #include <windows.h>
@@ -80,7 +81,11 @@ void run(const actions& list) {
         kill(a.timer);
         break;
       case action::navigate:
-        if (ICoreWebView2* w = webview_of(a.window)) w->Navigate(text::utf8_to_utf16(a.text).c_str());
+        if (ICoreWebView2* w = webview_of(a.window)) {
+          if (HRESULT hr = w->Navigate(text::utf8_to_utf16(a.text).c_str()); FAILED(hr))
+            platform::debug_line("launcher: navigating window '%s' failed (0x%08lx)\n", a.window.c_str(),
+                                 static_cast<unsigned long>(hr));
+        }
         break;
       case action::reload:
         if (ICoreWebView2* w = webview_of(a.window)) w->Reload();
