@@ -195,6 +195,24 @@ TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
   EXPECT_FALSE(w::op_state().fullscreen);
 }
 
+// Click-through chosen while full screen outlasts it, both ways: leaving full screen must
+// neither drop it nor bring back one that was turned off (a window no click reaches).
+TEST(WindowOperations, ClickThroughSetInFullScreenSurvivesLeavingIt) {
+  as_main m(make_window(30, 40, 500, 350));
+  constexpr LONG_PTR bits = WS_EX_LAYERED | WS_EX_TRANSPARENT;
+  w::run_winop("main", "fullscreen 1");
+  w::run_winop("main", "clickthrough 1");
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_EQ(ex_style_of(m.hwnd) & bits, bits);
+  EXPECT_TRUE(w::op_state().click_through);
+
+  w::run_winop("main", "fullscreen 1");
+  w::run_winop("main", "clickthrough 0");
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_EQ(ex_style_of(m.hwnd) & bits, WS_EX_LAYERED);
+  EXPECT_FALSE(w::op_state().click_through);
+}
+
 TEST(WindowOperations, SecondaryWindowRows) {
   as_main m(make_window(0, 0, 300, 200));
   as_secondary s("side", make_window(50, 50, 300, 200));
