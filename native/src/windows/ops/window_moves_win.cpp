@@ -87,6 +87,11 @@ void center_on_screen(HWND hwnd, int index) {
 }
 
 void style_toggle(HWND hwnd, LONG_PTR bits, bool on) {
+  // Leaving full screen restores the saved style: a change asked for meanwhile goes into it.
+  if (is_fullscreen(hwnd)) {
+    LONG_PTR& saved = before_fullscreen.style;
+    saved = on ? (saved | bits) : (saved & ~bits);
+  }
   RECT before{};
   GetClientRect(hwnd, &before);
   LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
