@@ -12,6 +12,7 @@
 #include "text/text.h"
 #include "webviews/navigation/nav_policy.h"
 #include "windows/window_registry.h"
+#include "windows/window_scripts.h"
 #include "wire/link.h"
 
 namespace vorlix::webviews::navigation {
@@ -92,6 +93,9 @@ void run(const actions& list) {
         break;
       case action::open_external:
         ShellExecuteW(nullptr, L"open", text::utf8_to_utf16(a.text).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        break;
+      case action::page_settled:
+        windows::run_pending_scripts(a.window);
         break;
     }
   }
