@@ -6,6 +6,7 @@
 #include "services/audio_tap/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
+#include "webviews/share_files/register.h"
 #include "windows/display/register.h"
 #include "windows/power/register.h"
 #include "windows/theme/register.h"
@@ -20,6 +21,7 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   bridge::replies::register_feature(commands, hooks);
   webviews::run_script::register_feature(commands, hooks);
   webviews::permissions::register_feature(commands, hooks);
+  webviews::share_files::register_feature(commands, hooks);
   windows::window_commands::register_feature(commands, hooks);
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);

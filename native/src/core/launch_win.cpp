@@ -16,6 +16,7 @@
 #include "platform/window_class.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
+#include "webviews/launch_facts.h"
 #include "windows/app_icon.h"
 #include "windows/hooks.h"
 #include "windows/host_subclass_win.h"
@@ -63,6 +64,7 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  webviews::set_launch_facts({cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page), cfg.popups_policy});
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }
