@@ -8,9 +8,14 @@
 #include "menus_input/menus/register.h"
 #include "menus_input/tray/register.h"
 #include "services/audio_tap/register.h"
+#include "services/clipboard/register.h"
+#include "services/dialogs/register.h"
+#include "services/notifications/register.h"
+#include "webviews/navigation/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
 #include "webviews/share_files/register.h"
+#include "webviews/secondary/register.h"
 #include "windows/display/register.h"
 #include "windows/ops/register.h"
 #include "windows/power/register.h"
@@ -29,6 +34,8 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   webviews::run_script::register_feature(commands, hooks);
   webviews::permissions::register_feature(commands, hooks);
   webviews::share_files::register_feature(commands, hooks);
+  webviews::secondary::register_feature(commands, hooks);
+  webviews::navigation::register_feature(commands, hooks);
   windows::window_commands::register_feature(commands, hooks);
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);
@@ -42,6 +49,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   menus_input::hotkeys::register_feature(commands, hooks);
   menus_input::dragdrop::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
+  services::notifications::register_feature(commands, hooks);
+  services::dialogs::register_feature(commands, hooks);
+  services::clipboard::register_feature(commands, hooks);
 }
 
 wire::handler_table& command_handlers() {

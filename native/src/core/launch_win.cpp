@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "bridge/secondary_bridge.h"
 #include "core/command_table.h"
 #include "core/environment.h"
 #include "core/features.h"
@@ -15,10 +16,12 @@
 #include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
+#include "services/dialogs/dialogs_win.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "webviews/launch_facts.h"
 #include "windows/app_icon.h"
+#include "windows/application.h"
 #include "windows/hooks.h"
 #include "windows/host_subclass_win.h"
 #include "windows/theme/theme.h"
@@ -53,6 +56,7 @@ void use_temp_folder_as_working_directory() {
 void configure(launch_config& cfg) {
   read_launch_environment(process_environment(), cfg);
   platform::debug_enabled = cfg.launcher_debug;
+  services::dialogs::set_unattended_setting(cfg.test_autodlg);
   webview::detail::engine_options options;
   options.transparent_window = cfg.transparent_present;
   options.user_data_folder = cfg.webview2_data;
@@ -66,6 +70,8 @@ void configure(launch_config& cfg) {
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
   webviews::set_launch_facts({cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page), cfg.popups_policy});
+  bridge::set_secondary_page_options({cfg.inject_script, cfg.open_devtools});
+  windows::application() = {cfg.title, cfg.app_exe};
   menus_input::tray::set_application_title(cfg.title);
 }
 

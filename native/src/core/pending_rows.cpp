@@ -10,9 +10,9 @@ using namespace std::string_view_literals;
 
 constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
-    "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
+    "POPUPR "sv,
     // services
-    "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SHELL "sv, "POWER "sv, "SOUND"sv, "SOUND "sv,
+    "SHELL "sv, "POWER "sv, "SOUND"sv, "SOUND "sv,
     "SECRET "sv, "COOKIES "sv, "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
     "APPICON "sv, "LOGIN "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
     "THUMB "sv, "AUTH "sv, "FIND "sv, "STOPFIND "sv,

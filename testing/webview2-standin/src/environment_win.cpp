@@ -35,7 +35,9 @@ HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRES
     case outcome::kind::fail: return o.hr;
     case outcome::kind::never: return S_OK;
     case outcome::kind::error: loop::post([on_error, hr = o.hr] { on_error(hr); }); return S_OK;
-    case outcome::kind::slow: loop::post_after(o.ms, std::move(on_success)); return S_OK;
+    case outcome::kind::slow:
+    case outcome::kind::late: loop::post_after(o.ms, std::move(on_success)); return S_OK;
+    case outcome::kind::slow_fail: loop::post_after(o.ms, [on_error, hr = o.hr] { on_error(hr); }); return S_OK;
     case outcome::kind::ok: loop::post(std::move(on_success)); return S_OK;
   }
   return S_OK;
@@ -46,6 +48,10 @@ HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRES
 HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user_data_folder,
                            ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler, json::value internal) {
+  // The runtime's objects live in a COM apartment; a thread without one gets nothing.
+  APTTYPE apartment{};
+  APTTYPEQUALIFIER qualifier{};
+  if (CoGetApartmentType(&apartment, &qualifier) == CO_E_NOTINITIALIZED) return CO_E_NOTINITIALIZED;
   pin_module();
   start_control_channel();
   environment_record r;
@@ -83,38 +89,50 @@ HRESULT environment::QueryInterface(REFIID riid, void** out) {
 
 HRESULT environment::CreateCoreWebView2Controller(HWND parent,
                                                   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!handler) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> h(handler);
   ComPtr<environment> self(this);
+  auto make_controller = [self, parent] {
+    auto rec = std::make_unique<webview_record>();
+    rec->id = static_cast<int>(webviews().size()) + 1;
+    rec->parent = parent;
+    webview_record* r = rec.get();
+    webviews().push_back(std::move(rec));
+    ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
+    ComPtr<controller> c = make<controller>(r, v);
+    r->page = create_page_window(*r);
+    parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
+    return c;
+  };
+  outcome o = next_outcome(creation::controller);
+  if (o.what == outcome::kind::late) {
+    // Made now, handed over later whatever became of the window meanwhile.
+    ComPtr<controller> c = make_controller();
+    return deliver(o, [h, c] { h->Invoke(S_OK, c.Get()); }, {});
+  }
   return deliver(
-      next_outcome(creation::controller),
-      [h, self, parent] {
+      o,
+      [h, make_controller, parent] {
         if (!IsWindow(parent)) {
           h->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE), nullptr);
           return;
         }
-        auto rec = std::make_unique<webview_record>();
-        rec->id = static_cast<int>(webviews().size()) + 1;
-        rec->parent = parent;
-        webview_record* r = rec.get();
-        webviews().push_back(std::move(rec));
-        ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
-        ComPtr<controller> c = make<controller>(r, v);
-        r->page = create_page_window(*r);
-        parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
+        ComPtr<controller> c = make_controller();
         h->Invoke(S_OK, c.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });
 }
 
-HRESULT environment::get_BrowserVersionString(LPWSTR* version) { return out_string(browser_version(), version); }
+HRESULT environment::get_BrowserVersionString(LPWSTR* version) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(browser_version(), version); }
 
 HRESULT environment::add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* h,
                                                     EventRegistrationToken* t) {
+  VORLIX_STANDIN_OWNER_THREAD();
   return new_version_.add(h, t);
 }
 
-HRESULT environment::remove_NewBrowserVersionAvailable(EventRegistrationToken t) { return new_version_.remove(t); }
+HRESULT environment::remove_NewBrowserVersionAvailable(EventRegistrationToken t) { VORLIX_STANDIN_OWNER_THREAD(); return new_version_.remove(t); }
 
 }  // namespace vorlix::standin

@@ -114,6 +114,11 @@ json::value record_json(const webview_record& r, bool full) {
   }
   v.set("scripts", scripts);
   v.set("executed", strings(r.executed));
+  {
+    json::value in = json::value::make_array();
+    for (UINT64 n : r.executed_in) in.push(json::value::from_number(static_cast<double>(n)));
+    v.set("executedIn", in);
+  }
   v.set("posted", strings(r.posted));
   v.set("pdfs", strings(r.pdfs));
   v.set("settings", r.settings);
@@ -173,6 +178,22 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     return reply(ok_answer().dump());
   }
 
+  if (op == "windowIcons") {
+    // Asked from inside the host's process: another process's WM_GETICON gives nothing under Wine.
+    HWND w = reinterpret_cast<HWND>(static_cast<INT_PTR>(req["hwnd"].integer()));
+    if (!IsWindow(w)) return reply(error_answer("no such window"));
+    json::value v = ok_answer();
+    v.set("big", flag(SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0));
+    v.set("small", flag(SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0));
+    return reply(answer_with(v));
+  }
+  if (op == "block") {
+    // Holds the host's UI thread, as a handler that hangs would; answered first.
+    reply(ok_answer().dump());
+    DWORD ms = static_cast<DWORD>(req["ms"].integer());
+    loop::post([ms] { Sleep(ms); });
+    return;
+  }
   if (handle_cookie_request(op, req, reply)) return;
   if (op == "event") {
     json::value v = snapshot_of(static_cast<int>(req["event"].integer()));
