@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "secondary_fixture.h"
 
 using namespace vorlix::testing;
 using vorlix::standin::json::quote;
@@ -198,6 +199,32 @@ TEST_F(ShareFiles, AFileThatChangesWhileServedFailsTheBody) {
   resize = R"(,"resizeBeforeRead":{"path":)" + quote(utf8_of(path)) + R"(,"size":2000})";
   snap = request(*launcher, base + "changing.bin", "{}", resize);
   EXPECT_TRUE(snap["response"].has("bodyError")) << snap.dump();
+}
+
+// Secondary windows and popups serve share files as the main window does.
+TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
+  wine_share share{L"media"};
+  const std::string bytes = pattern(1000);
+  write_file(share.folder + L"\\My File.bin", bytes);
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}});
+  l.send("WINOPEN w1\t" + utf8_of(l.page));
+  HWND w = l.window(L"w1");
+  ASSERT_TRUE(w);
+  const std::string w1 = l.webview_field(w);
+  l.call("{\"op\":\"newWindow\"," + w1 + ",\"url\":\"about:blank\",\"features\":{}}");
+  ASSERT_TRUE(l.next("POPUPQ p1 popup1\tw1\t"));
+  HWND p = l.window(L"popup1");
+  ASSERT_TRUE(p);
+  const std::string popup = l.webview_field(p);
+  for (const std::string& view : {w1, popup}) {
+    value snap = l.call("{\"op\":\"webResource\"," + view + ",\"uri\":" +
+                        quote("file://" + share.host + "/media/My%20File.bin") +
+                        ",\"headers\":{\"Range\":\"bytes=10-19\"}}");
+    EXPECT_EQ(snap["response"]["status"].integer(), 206) << view << snap.dump();
+    EXPECT_EQ(snap["response"]["headers"]["Content-Range"].str(), "bytes 10-19/1000");
+    EXPECT_EQ(snap["response"]["bodyBase64"].str(), base64(bytes.substr(10, 10)));
+  }
+  EXPECT_EQ(l.quit(), 0u);
 }
 
 }  // namespace
