@@ -14,9 +14,12 @@
 #include "services/downloads/register.h"
 #include "services/notifications/register.h"
 #include "services/system/register.h"
+#include "webviews/external_schemes/register.h"
 #include "webviews/navigation/register.h"
 #include "webviews/permissions/register.h"
+#include "webviews/popups/register.h"
 #include "webviews/run_script/register.h"
+#include "webviews/share_files/register.h"
 #include "webviews/secondary/register.h"
 #include "windows/display/register.h"
 #include "windows/ops/register.h"
@@ -35,8 +38,11 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   bridge::replies::register_feature(commands, hooks);
   webviews::run_script::register_feature(commands, hooks);
   webviews::permissions::register_feature(commands, hooks);
+  webviews::share_files::register_feature(commands, hooks);
   webviews::secondary::register_feature(commands, hooks);
   webviews::navigation::register_feature(commands, hooks);
+  webviews::popups::register_feature(commands, hooks);
+  webviews::external_schemes::register_feature(commands, hooks);
   windows::window_commands::register_feature(commands, hooks);
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);

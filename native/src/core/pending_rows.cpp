@@ -9,8 +9,6 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr auto pending = std::to_array<std::string_view>({
-    // secondary windows, navigation, popups
-    "POPUPR "sv,
     // services
     "SOUND"sv, "SOUND "sv,
     "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
