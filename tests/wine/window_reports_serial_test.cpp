@@ -153,8 +153,14 @@ TEST(WindowReports, QueriesAnswerWhatWin32Says) {
   EXPECT_EQ(screens[0]["width"].integer(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(screens[0]["height"].integer(), GetSystemMetrics(SM_CYSCREEN));
 
+  // Wine moves the X pointer asynchronously: wait until another process sees it there.
   SetCursorPos(200, 300);
   value mouse = t.ask("mouse");
+  for (int i = 0; i < 50 && mouse["x"].integer() != 200; ++i) {
+    Sleep(20);
+    SetCursorPos(200, 300);
+    mouse = t.ask("mouse");
+  }
   POINT q{200, 300};
   ScreenToClient(t.main, &q);
   EXPECT_EQ(mouse["x"].integer(), 200);
