@@ -88,9 +88,11 @@ std::string write(const secret_request& r) {
   if (!n.legacy_differs()) {
     // Our name may hold another pair's secret from before: move it to that pair's own name.
     auto found = read_raw(n.own, error);
+    // (Unless that pair has written since: then this copy is stale.)
     if (found && other_pairs_secret(n.own, found->user, r.account)) {
-      auto owner = legacy_service(n.own, found->user);
-      if (!write_raw(credential_target(*owner, found->user), found->user, found->value))
+      std::string moved = credential_target(*legacy_service(n.own, found->user), found->user);
+      DWORD newer = 0;
+      if (!read_raw(moved, newer) && newer == ERROR_NOT_FOUND && !write_raw(moved, found->user, found->value))
         return secret_write_failed_answer(GetLastError());
     }
   }
