@@ -36,6 +36,21 @@ TEST(SecretRequest, TargetNamesAreUnambiguousAndKeepThePlainForm) {
   for (auto [s, a] : pairs) EXPECT_TRUE(names.insert(credential_target(s, a)).second) << s << " | " << a;
 }
 
+TEST(SecretRequest, LegacyNamesAreOwnedByTheirUserName) {
+  // ("a/b","c") and ("a","b/c") were both stored as "a/b/c"; the user name tells them apart.
+  EXPECT_FALSE(other_pairs_secret("a/b/c", "b/c", "b/c"));
+  EXPECT_TRUE(other_pairs_secret("a/b/c", "c", "b/c"));
+  EXPECT_TRUE(other_pairs_secret("a/b/c", "b/c", "c"));
+  EXPECT_EQ(legacy_service("a/b/c", "c"), "a/b");
+  EXPECT_EQ(legacy_service("a/b/c", "b/c"), "a");
+  // A user name that names no pair under the name leaves it to the name's own pair.
+  EXPECT_FALSE(other_pairs_secret("app/alice", "", "alice"));
+  EXPECT_FALSE(other_pairs_secret("app/alice", "someone", "alice"));
+  EXPECT_FALSE(other_pairs_secret("app/alice", "lice", "alice"));
+  EXPECT_EQ(legacy_service("app/alice", "lice"), std::nullopt);
+  EXPECT_EQ(legacy_target("a/b", "c"), "a/b/c");
+}
+
 TEST(SecretRequest, Answers) {
   EXPECT_EQ(secret_value_answer(std::nullopt), R"j({"ok":true,"value":null})j");
   EXPECT_EQ(secret_value_answer(std::string("p\"\xC3\xA9")), "{\"ok\":true,\"value\":\"p\\\"\xC3\xA9\"}");

@@ -91,6 +91,44 @@ TEST(SystemSecret, PairsWithSlashesStaySeparate) {
   run_secret("del\t" + base + "\ta/b");
 }
 
+// Stored before services could hold a "/": ("svc/x","y") sat at "svc/x/y", the very
+// name of ("svc","x/y"). Its owner still reads it; the other pair neither sees nor
+// replaces nor deletes it.
+TEST(SystemSecret, LegacySharedNameKeepsItsOwner) {
+  std::string svc = unique("legacy");
+  std::wstring shared = vorlix::text::utf8_to_utf16(svc + "/x/y");
+  std::wstring user = L"y";
+  std::string old = "old-secret";
+  CREDENTIALW cred{};
+  cred.Type = CRED_TYPE_GENERIC;
+  cred.TargetName = shared.data();
+  cred.CredentialBlobSize = static_cast<DWORD>(old.size());
+  cred.CredentialBlob = reinterpret_cast<LPBYTE>(old.data());
+  cred.Persist = CRED_PERSIST_LOCAL_MACHINE;
+  cred.UserName = user.data();
+  ASSERT_TRUE(CredWriteW(&cred, 0));
+
+  std::string owner = "\t" + svc + "/x\ty";  // ("svc/x","y"), fields after the op
+  std::string other = "\t" + svc + "\tx/y";  // ("svc","x/y")
+  auto ask = [](const std::string& op, const std::string& pair, const std::string& value = "") {
+    return run_secret(op + pair + (value.empty() ? "" : "\t" + value));
+  };
+  EXPECT_EQ(ask("get", owner), R"j({"ok":true,"value":"old-secret"})j");
+  EXPECT_EQ(ask("get", other), R"j({"ok":true,"value":null})j");
+  EXPECT_EQ(ask("del", other), R"j({"ok":true})j");
+  EXPECT_EQ(ask("get", owner), R"j({"ok":true,"value":"old-secret"})j");
+  EXPECT_EQ(ask("set", other, "mine"), R"j({"ok":true})j");
+  EXPECT_EQ(ask("get", other), R"j({"ok":true,"value":"mine"})j");
+  EXPECT_EQ(ask("get", owner), R"j({"ok":true,"value":"old-secret"})j");
+  EXPECT_EQ(ask("del", owner), R"j({"ok":true})j");
+  EXPECT_EQ(ask("get", owner), R"j({"ok":true,"value":null})j");
+  EXPECT_EQ(ask("get", other), R"j({"ok":true,"value":"mine"})j");
+  EXPECT_EQ(ask("del", other), R"j({"ok":true})j");
+  PCREDENTIALW left = nullptr;
+  EXPECT_FALSE(CredReadW(shared.c_str(), CRED_TYPE_GENERIC, 0, &left));
+  if (left) CredFree(left);
+}
+
 TEST(SystemLogin, RunKeyWrittenAndRemoved) {
   std::string title = unique("Login Test");
   std::wstring value = vorlix::text::utf8_to_utf16("vorlix-" + title);

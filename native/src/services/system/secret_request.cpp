@@ -34,6 +34,21 @@ std::string credential_target(std::string_view service, std::string_view account
   return escaped(service) + "|" + escaped(account);
 }
 
+std::string legacy_target(std::string_view service, std::string_view account) {
+  return std::string(service) + "/" + std::string(account);
+}
+
+std::optional<std::string> legacy_service(std::string_view target, std::string_view user_name) {
+  if (target.size() <= user_name.size()) return std::nullopt;
+  std::size_t cut = target.size() - user_name.size() - 1;
+  if (target[cut] != '/' || target.substr(cut + 1) != user_name) return std::nullopt;
+  return std::string(target.substr(0, cut));
+}
+
+bool other_pairs_secret(std::string_view target, std::string_view user_name, std::string_view account) {
+  return user_name != account && legacy_service(target, user_name).has_value();
+}
+
 std::string secret_value_answer(const std::optional<std::string>& value) {
   return "{\"ok\":true,\"value\":" + (value ? text::json_quote(*value) : std::string("null")) + "}";
 }

@@ -25,6 +25,18 @@ secret_request parse_secret_request(std::string_view rest);
 // by "|", a name without any "/" that the plain form can never produce.
 std::string credential_target(std::string_view service, std::string_view account);
 
+// The name every pair had before: "service/account". Where two pairs shared it, the
+// credential's user name (always the account) tells whose secret it holds.
+std::string legacy_target(std::string_view service, std::string_view account);
+
+// Whether the credential found under the legacy name `target` of the pair with `account`
+// is, by its user name, the secret of another pair that shared the name before. A user
+// name that names no pair leaves it to the name's own pair.
+bool other_pairs_secret(std::string_view target, std::string_view user_name, std::string_view account);
+
+// That other pair's service.
+std::optional<std::string> legacy_service(std::string_view target, std::string_view user_name);
+
 // The Credential Manager's blob limit, checked here because not every system checks it.
 inline constexpr std::size_t secret_max_bytes = 2560;
 
