@@ -86,7 +86,22 @@ TEST(DownloadNames, ReservedNamesAreNotChosenTwice) {
   EXPECT_TRUE(held.reserve(*second));
   EXPECT_FALSE(held.reserve("c:\\d\\A.ZIP"));  // the file system folds case
   held.release(*first);
+  held.release("c:\\d\\A.ZIP");
   EXPECT_EQ(free_target("C:\\D", "a.zip", taken), "C:\\D\\a.zip");
+}
+
+// Two downloads given the same path (an "ask" answered twice alike): the first to end
+// must not free the name the second still writes.
+TEST(DownloadNames, ANameHeldTwiceStaysHeldUntilBothEnd) {
+  name_reservations held;
+  EXPECT_TRUE(held.reserve("C:\\D\\a.zip"));
+  EXPECT_FALSE(held.reserve("C:\\D\\a.zip"));
+  held.release("C:\\D\\a.zip");
+  EXPECT_TRUE(held.held("C:\\D\\a.zip"));
+  held.release("C:\\D\\a.zip");
+  EXPECT_FALSE(held.held("C:\\D\\a.zip"));
+  held.release("C:\\D\\a.zip");  // an extra release is harmless
+  EXPECT_FALSE(held.held("C:\\D\\a.zip"));
 }
 
 namespace {

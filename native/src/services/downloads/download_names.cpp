@@ -82,9 +82,17 @@ std::optional<std::string> free_target(std::string_view folder, std::string_view
   return std::nullopt;
 }
 
-bool name_reservations::reserve(const std::string& path) { return held_.insert(folded(path)).second; }
+bool name_reservations::reserve(const std::string& path) {
+  std::string key = folded(path);
+  const bool fresh = held_.count(key) == 0;
+  held_.insert(std::move(key));
+  return fresh;
+}
 
-void name_reservations::release(const std::string& path) { held_.erase(folded(path)); }
+void name_reservations::release(const std::string& path) {
+  auto found = held_.find(folded(path));
+  if (found != held_.end()) held_.erase(found);
+}
 
 bool name_reservations::held(const std::string& path) const { return held_.count(folded(path)) != 0; }
 

@@ -43,13 +43,14 @@ std::optional<std::string> free_target(std::string_view folder, std::string_view
 // with ASCII letters folded, as the file system compares them.
 class name_reservations {
  public:
-  // False when the path is held already.
+  // Counted: a path reserved twice stays held until released twice. False when the path
+  // was held already.
   bool reserve(const std::string& path);
   void release(const std::string& path);
   bool held(const std::string& path) const;
 
  private:
-  std::set<std::string> held_;
+  std::multiset<std::string> held_;
 };
 
 }  // namespace vorlix::services::downloads
