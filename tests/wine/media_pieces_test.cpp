@@ -1,0 +1,185 @@
+// Media and taskbar pieces inside the test process: the badge icon's pixels, temporary
+// PNG files, and the installed voices.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/gdiplus_session_win.h"
+#include "services/capture/temp_png_win.h"
+#include "services/speech/speech_win.h"
+#include "services/taskbar/taskbar_win.h"
+
+namespace {
+
+struct bgra { unsigned char b, g, r, a; };
+
+// The icon's colour bitmap as top-down 32-bit pixels.
+std::vector<bgra> icon_pixels(HICON icon, int& size) {
+  ICONINFO ii{};
+  if (!GetIconInfo(icon, &ii)) return {};
+  BITMAP bm{};
+  GetObjectW(ii.hbmColor, sizeof bm, &bm);
+  size = bm.bmWidth;
+  std::vector<bgra> px(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = -bm.bmHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, ii.hbmColor, 0, bm.bmHeight, px.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(ii.hbmColor);
+  DeleteObject(ii.hbmMask);
+  return px;
+}
+
+bool is_disc_red(const bgra& p) { return p.r == 214 && p.g == 69 && p.b == 65 && p.a == 255; }
+
+TEST(MediaPieces, BadgeIsARedDiscOnTransparency) {
+  for (const char* text : {"7", "42", "1000"}) {
+    SCOPED_TRACE(text);
+    HICON icon = vorlix::taskbar::make_badge_icon(text);
+    ASSERT_NE(icon, nullptr);
+    int size = 0;
+    std::vector<bgra> px = icon_pixels(icon, size);
+    DestroyIcon(icon);
+    ASSERT_EQ(size, GetSystemMetrics(SM_CXSMICON) > 0 ? GetSystemMetrics(SM_CXSMICON) : 16);
+    ASSERT_EQ(px.size(), static_cast<size_t>(size * size));
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y * size + x)]; };
+    // Outside the disc: the corners are fully transparent and black.
+    for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+      EXPECT_EQ(at(x, y).a, 0) << x << "," << y;
+      EXPECT_EQ(at(x, y).r | at(x, y).g | at(x, y).b, 0) << x << "," << y;
+    }
+    // The disc's rim, left and right of the glyphs, is the badge red.
+    EXPECT_TRUE(is_disc_red(at(1, size / 2)));
+    EXPECT_TRUE(is_disc_red(at(size - 2, size / 2)));
+    EXPECT_TRUE(is_disc_red(at(size / 2, 1)));
+    // Alpha is all or nothing, and says exactly whether the pixel has colour.
+    int red = 0;
+    for (const bgra& p : px) {
+      EXPECT_TRUE(p.a == 0 || p.a == 255);
+      EXPECT_EQ(p.a == 255, (p.r | p.g | p.b) != 0);
+      red += is_disc_red(p);
+    }
+    EXPECT_GT(red, size * size / 3);
+  }
+}
+
+// A 3x2 bitmap of known colours, as the screen capture makes them.
+HBITMAP known_bitmap() {
+  const unsigned char pixels[] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0,
+                                  255, 255, 255, 0, 10, 20, 30, 0, 0, 0, 0, 0};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 3;
+  info.bmiHeader.biHeight = -2;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bm) memcpy(bits, pixels, sizeof pixels);
+  return bm;
+}
+
+std::wstring wide(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+TEST(MediaPieces, TemporaryPngHoldsTheBitmapUnderAFreshName) {
+  HBITMAP bm = known_bitmap();
+  ASSERT_NE(bm, nullptr);
+  auto first = vorlix::capture::write_temp_png(bm);
+  auto second = vorlix::capture::write_temp_png(bm);
+  DeleteObject(bm);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->path, second->path);
+  EXPECT_EQ(first->width, 3u);
+  EXPECT_EQ(first->height, 2u);
+  for (const auto* png : {&*first, &*second}) {
+    std::wstring path = wide(png->path);
+    ASSERT_GT(path.size(), 8u);
+    EXPECT_EQ(path.substr(path.size() - 8), L".tmp.png");
+    EXPECT_NE(path.find(L"\\vlp"), std::wstring::npos);
+    // The placeholder is gone once the PNG is there.
+    EXPECT_EQ(GetFileAttributesW(path.substr(0, path.size() - 4).c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  // Decoded again, the pixels are the bitmap's.
+  ASSERT_TRUE(vorlix::core::ensure_gdiplus());
+  Gdiplus::GpBitmap* decoded = nullptr;
+  ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromFile(wide(first->path).c_str(), &decoded), Gdiplus::Ok);
+  Gdiplus::ARGB c = 0;
+  Gdiplus::DllExports::GdipBitmapGetPixel(decoded, 0, 0, &c);
+  EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
+  Gdiplus::DllExports::GdipBitmapGetPixel(decoded, 2, 0, &c);
+  EXPECT_EQ(c & 0xFFFFFF, 0x0000FFu);
+  Gdiplus::DllExports::GdipBitmapGetPixel(decoded, 1, 1, &c);
+  EXPECT_EQ(c & 0xFFFFFF, 0x1E140Au);
+  Gdiplus::DllExports::GdipDisposeImage(decoded);
+  DeleteFileW(wide(first->path).c_str());
+  DeleteFileW(wide(second->path).c_str());
+}
+
+std::string read_all(const std::wstring& path) {
+  std::string out;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "<missing>";
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(f, buf, sizeof buf, &n, nullptr) && n) out.append(buf, n);
+  CloseHandle(f);
+  return out;
+}
+
+// A PNG the backend still owns sits under the name the system hands out next: it is kept,
+// and the new file goes elsewhere.
+TEST(MediaPieces, TemporaryFileNeverOverwritesAnEarlierPng) {
+  wchar_t folder[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, folder);
+  wchar_t probe[MAX_PATH];
+  ASSERT_NE(GetTempFileNameW(folder, L"vlp", 0, probe), 0u);
+  DeleteFileW(probe);
+  // Whatever number comes next lies at or a little after the probe's: claim those names.
+  std::wstring name(probe);
+  size_t start = name.rfind(L"\\vlp") + 4;
+  unsigned number = std::wcstoul(name.substr(start, name.size() - start - 4).c_str(), nullptr, 16);
+  std::vector<std::wstring> owned;
+  for (unsigned n = number; n < number + 6; ++n) {
+    wchar_t hex[16];
+    swprintf(hex, 16, L"%X", n & 0xFFFF);
+    std::wstring png = std::wstring(folder) + L"vlp" + hex + L".tmp.png";
+    HANDLE f = CreateFileW(png.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) continue;
+    DWORD w = 0;
+    WriteFile(f, "owned", 5, &w, nullptr);
+    CloseHandle(f);
+    owned.push_back(png);
+  }
+  auto path = vorlix::capture::write_new_temp_file("fresh", 5);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(read_all(*path), "fresh");
+  for (const auto& png : owned) {
+    EXPECT_EQ(read_all(png), "owned");
+    DeleteFileW(png.c_str());
+    DeleteFileW(png.substr(0, png.size() - 4).c_str());  // a placeholder kept for it
+  }
+  DeleteFileW(path->c_str());
+}
+
+TEST(MediaPieces, VoicesAreListedFromTheVoiceCategory) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the launcher's UI thread is
+  std::string json = vorlix::speech::voices_json();
+  EXPECT_EQ(json.rfind("{\"ok\":true,\"voices\":[{\"id\":", 0), 0u) << json;
+  EXPECT_NE(json.find("Wine Default Voice"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"quality\":\"default\"}]}"), std::string::npos) << json;
+}
+
+}  // namespace
