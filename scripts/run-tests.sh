@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test tier; ends with a pass/fail summary.
 #   scripts/run-tests.sh            all tiers
-#   scripts/run-tests.sh host wine  only the named tiers (host, asan, wine, js, fuzz)
+#   scripts/run-tests.sh host wine  only the named tiers (host, asan, wine, debug, js, fuzz)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tiers=("$@")
-[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine js fuzz)
+[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine debug js fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 results=()
 passed=0
@@ -40,6 +40,10 @@ for tier in "${tiers[@]}"; do
       else
         record wine FAIL
       fi
+      ;;
+    debug)
+      # Debug builds for Windows (-O0 -g) must keep building; their tests are the wine tier's.
+      if build_preset win64-debug; then record debug PASS; else record debug FAIL; fi
       ;;
     js)
       if [ -x tests/js/run.sh ]; then

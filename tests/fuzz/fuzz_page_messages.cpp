@@ -8,7 +8,7 @@
 
 #include "bridge/origin.h"
 #include "bridge/page_call.h"
-#include "bridge/page_message_log.h"
+#include "engine/page_message_log.h"
 #include "webview/detail/json/json_escape.h"
 #include "webview/detail/json/json_lookup.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sink += wd::json_escape(text).size();
 
   // The engine hands the page call's id and params on; the log holds the raw message.
-  vorlix::bridge::page_message_log log;
+  vorlix::engine::page_message_log log;
   log.record(std::string(text), std::string(url));
   std::string id = wd::json_unquote(text, "id");
   std::string params(wd::json_lookup(text, "params").value_or(std::string_view{}));

@@ -6,7 +6,7 @@
 
 #include "wire/builder.h"
 #include "wire/line_assembler.h"
-#include "wire/recognise.h"
+#include "core/command_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.feed(
         bytes.substr(i, chunk),
         [&](std::string_view line) {
-          if (auto c = vorlix::wire::recognise(line, blocks)) records += c->index() + 1;
+          if (vorlix::core::recognise_line(line, blocks)) ++records;
         },
         [](std::size_t) {});
   }

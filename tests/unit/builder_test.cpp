@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wire/recognise.h"
+#include "recognise_support.h"
 
 namespace vorlix::wire {
 namespace {

@@ -1,7 +1,7 @@
 // PERMCHK / PERMREQ answers.
 #include <gtest/gtest.h>
 
-#include "webviews/permissions.h"
+#include "webviews/permissions/permission_reply.h"
 
 namespace vorlix::webviews {
 namespace {

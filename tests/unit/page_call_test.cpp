@@ -7,6 +7,7 @@
 
 namespace vorlix::bridge {
 namespace {
+using engine::page_message_log;
 
 const std::string id32 = "0123456789abcdef0123456789ABCDEF";
 

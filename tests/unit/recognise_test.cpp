@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wire/recognise.h"
+#include "recognise_support.h"
 
 namespace vorlix::wire {
 namespace {
@@ -230,7 +230,7 @@ TEST(Recognise, EveryRowOutsideBlocks) {
     builder blocks;
     std::optional<command> got = recognise(c.line, blocks);
     ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (got) EXPECT_EQ(got->index(), c.expected->index());
+    if (got) EXPECT_EQ(got->key(), c.expected->key());
     EXPECT_TRUE(got == c.expected);
     EXPECT_FALSE(blocks.any_open());
   }

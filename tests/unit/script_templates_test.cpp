@@ -1,4 +1,4 @@
-#include "bridge/script_templates.h"
+#include "text/script_templates.h"
 
 #include <gtest/gtest.h>
 

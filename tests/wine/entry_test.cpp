@@ -136,8 +136,12 @@ TEST(ProcessEnvironment, BoundedReadsAndPresence) {
   EXPECT_EQ(read_narrow(env, L"VORLIX_ENTRY_TEST", 7), "caf\xC3\xA9");
   SetEnvironmentVariableW(L"VORLIX_ENTRY_TEST", nullptr);
 
+  // Present with an empty value counts as set.
+  launch_config cfg;
   SetEnvironmentVariableW(L"VORLIX_LAUNCHER_DEBUG", L"");
-  EXPECT_TRUE(launcher_debug());
+  read_debug_env(env, cfg);
+  EXPECT_TRUE(cfg.launcher_debug);
   SetEnvironmentVariableW(L"VORLIX_LAUNCHER_DEBUG", nullptr);
-  EXPECT_FALSE(launcher_debug());
+  read_debug_env(env, cfg);
+  EXPECT_FALSE(cfg.launcher_debug);
 }

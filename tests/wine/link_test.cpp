@@ -11,8 +11,8 @@
 
 #include "peer/peer.h"
 #include "wire/link.h"
-#include "wire/sid.h"
-#include "wire/win_handle.h"
+#include "platform/sid.h"
+#include "platform/win_handle.h"
 
 namespace {
 
@@ -166,8 +166,8 @@ TEST(LinkTransfer, FailsWithoutAConnection) {
 
 // --- SIDs and the peer check -------------------------------------------------------
 
-vorlix::wire::sid_bytes well_known(WELL_KNOWN_SID_TYPE type) {
-  vorlix::wire::sid_bytes sid(SECURITY_MAX_SID_SIZE);
+vorlix::platform::sid_bytes well_known(WELL_KNOWN_SID_TYPE type) {
+  vorlix::platform::sid_bytes sid(SECURITY_MAX_SID_SIZE);
   DWORD size = static_cast<DWORD>(sid.size());
   if (!CreateWellKnownSid(type, nullptr, sid.data(), &size)) return {};
   sid.resize(size);
@@ -175,7 +175,7 @@ vorlix::wire::sid_bytes well_known(WELL_KNOWN_SID_TYPE type) {
 }
 
 TEST(SameSid, ComparesUsersByTheirSids) {
-  const auto own = vorlix::wire::own_user_sid();
+  const auto own = vorlix::platform::own_user_sid();
   ASSERT_FALSE(own.empty());
   const auto system = well_known(WinLocalSystemSid);
   const auto world = well_known(WinWorldSid);
@@ -185,14 +185,14 @@ TEST(SameSid, ComparesUsersByTheirSids) {
   longer.push_back(0);
   auto shorter = own;
   shorter.pop_back();
-  auto garbage = vorlix::wire::sid_bytes(own.size(), 0xff);
+  auto garbage = vorlix::platform::sid_bytes(own.size(), 0xff);
   struct row {
     const char* what;
-    const vorlix::wire::sid_bytes& a;
-    const vorlix::wire::sid_bytes& b;
+    const vorlix::platform::sid_bytes& a;
+    const vorlix::platform::sid_bytes& b;
     bool same;
   };
-  const vorlix::wire::sid_bytes none;
+  const vorlix::platform::sid_bytes none;
   const row rows[] = {
       {"own and own", own, own, true},
       {"system and system", system, well_known(WinLocalSystemSid), true},
@@ -206,7 +206,7 @@ TEST(SameSid, ComparesUsersByTheirSids) {
       {"truncated", shorter, shorter, false},
       {"not a SID", garbage, garbage, false},
   };
-  for (const auto& r : rows) EXPECT_EQ(vorlix::wire::same_sid(r.a, r.b), r.same) << r.what;
+  for (const auto& r : rows) EXPECT_EQ(vorlix::platform::same_sid(r.a, r.b), r.same) << r.what;
 }
 
 TEST(PeerCheck, PassesForAServerOfThisUserAndFailsForOtherHandles) {
@@ -261,7 +261,7 @@ TEST(PipeLock, SetsTheProtectedDaclOnThePipe) {
   child c(probe(L"pipelock", server.name()));
   EXPECT_EQ(c.wait(kWait), 0u);
   EXPECT_EQ(c.err(), "");
-  auto own = vorlix::wire::own_user_sid();
+  auto own = vorlix::platform::own_user_sid();
   const std::vector<std::string> expected = {"deny all S-1-5-2", "allow all " + sid_text(own.data()),
                                              "allow all S-1-5-18"};
   EXPECT_EQ(dacl_of(server.handle()), expected);

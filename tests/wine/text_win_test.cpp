@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "text/win_strings.h"
+#include "platform/win_strings.h"
 
 #include <shellapi.h>
 

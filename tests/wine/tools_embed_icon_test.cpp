@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
 #include "tools_support.h"
 
 namespace {
@@ -24,7 +24,7 @@ using bitmap_ptr = std::unique_ptr<Gdiplus::GpBitmap, image_deleter>;
 
 // A PNG whose left half is opaque red and right half opaque blue.
 bool make_png(const std::wstring& path, int w, int h) {
-  if (!vorlix::core::ensure_gdiplus() || vorlix::core::png_encoder() == nullptr) return false;
+  if (!vorlix::platform::ensure_gdiplus() || vorlix::platform::png_encoder() == nullptr) return false;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = x < w / 2 ? 0xFFFF0000 : 0xFF0000FF;
@@ -33,7 +33,7 @@ bool make_png(const std::wstring& path, int w, int h) {
                                     reinterpret_cast<BYTE*>(pixels.data()), &raw) != Gdiplus::Ok)
     return false;
   bitmap_ptr bmp(raw);
-  return gp::GdipSaveImageToFile(bmp.get(), path.c_str(), vorlix::core::png_encoder(), nullptr) ==
+  return gp::GdipSaveImageToFile(bmp.get(), path.c_str(), vorlix::platform::png_encoder(), nullptr) ==
          Gdiplus::Ok;
 }
 

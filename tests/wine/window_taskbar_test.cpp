@@ -9,7 +9,6 @@
 
 #include "launch_fixture.h"
 #include "windows/taskbar_presence.h"
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 
 using namespace vorlix::testing;
@@ -45,7 +44,7 @@ bool executed_contains(const value& s, const std::string& code) {
 TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
   namespace w = vorlix::windows;
   w::set_taskbar_presence(false);  // no main window yet: nothing happens
-  EXPECT_FALSE(w::flags().off_taskbar);
+  EXPECT_FALSE(w::main_window().off_taskbar);
 
   HWND first_owner = nullptr;
   for (bool visible : {true, false}) {
@@ -61,7 +60,7 @@ TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
     ASSERT_TRUE(IsWindow(owner));
     EXPECT_EQ(class_of(owner), L"VorlixTaskbarOwner");
     EXPECT_FALSE(IsWindowVisible(owner));
-    EXPECT_TRUE(w::flags().off_taskbar);
+    EXPECT_TRUE(w::main_window().off_taskbar);
     EXPECT_EQ(IsWindowVisible(hwnd) != FALSE, visible);
     // One owner for the whole process.
     if (!first_owner) first_owner = owner;
@@ -69,7 +68,7 @@ TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
 
     w::set_taskbar_presence(true);
     EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
-    EXPECT_FALSE(w::flags().off_taskbar);
+    EXPECT_FALSE(w::main_window().off_taskbar);
     EXPECT_EQ(IsWindowVisible(hwnd) != FALSE, visible);
 
     w::main_window().hwnd = nullptr;

@@ -26,7 +26,7 @@ std::string with_origin(std::string_view args, std::string_view origin) {
   return out;
 }
 
-std::optional<std::string> call_event(std::string_view id, const std::string* request, page_message_log& log) {
+std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log) {
   std::optional<std::string> source = log.take_source_of(id);
   if (!valid_page_call_id(id)) return std::nullopt;
   std::string origin = source && !source->empty() ? origin_of(*source) : "null";

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/page_message_log.h"
+#include "engine/page_message_log.h"
 
 namespace vorlix::bridge {
 
@@ -16,6 +16,6 @@ std::string with_origin(std::string_view args, std::string_view origin);
 
 // "CALL " + id + " " + the argument list with the origin, or nothing for a bad id. The
 // log is searched and trimmed either way.
-std::optional<std::string> call_event(std::string_view id, const std::string* request, page_message_log& log);
+std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log);
 
 }  // namespace vorlix::bridge

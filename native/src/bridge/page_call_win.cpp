@@ -1,19 +1,17 @@
 #include "bridge/page_call_win.h"
 
-#include <cstdio>
-
 #include "bridge/page_call.h"
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "wire/link.h"
 
 namespace vorlix::bridge {
 
 void on_page_invoke(const std::string& id, const std::string* request) {
-  std::optional<std::string> line = call_event(id, request, main_page_log());
+  std::optional<std::string> line = call_event(id, request, engine::main_page_log());
   if (!line) return;
-  if (core::launcher_debug()) {
+  if (platform::debugging()) {
     std::string_view args = std::string_view(*line).substr(6 + id.size());
-    std::fprintf(stderr, "launcher: CALL %s %.*s\n", id.c_str(), static_cast<int>(args.size()), args.data());
+    platform::debug_line("launcher: CALL %s %.*s\n", id.c_str(), static_cast<int>(args.size()), args.data());
   }
   wire::send_line(*line);
 }

@@ -1,7 +1,6 @@
 #include "bridge/reply_routing.h"
 #include "webview/detail/engine_base.h"
-#include "webviews/run_script.h"
-#include "wire/handlers.h"
+#include "windows/window_scripts.h"
 #include "wire/link.h"
 #include "wire/ui_queue.h"
 
@@ -14,7 +13,7 @@ void route_reply(std::string_view id, int error, std::string_view json) {
       wire::send_got(r.got_id, json);
       return;
     case reply_route::secondary_window:
-      webviews::run_script_in_window(r.window, r.script);
+      windows::run_script_in_window(r.window, r.script);
       return;
     case reply_route::main_window:
       if (auto* engine = wire::ui_engine()) {
@@ -30,9 +29,3 @@ void route_reply(std::string_view id, int error, std::string_view json) {
 }
 
 }  // namespace vorlix::bridge
-
-namespace vorlix::wire {
-
-void handle(cmd::ret& r, engine_base*) { bridge::route_reply(r.id, r.status, r.payload); }
-
-}  // namespace vorlix::wire

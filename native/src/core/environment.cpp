@@ -38,6 +38,36 @@ bool is_present(environment_source& env, const wchar_t* name) {
   return env.get(name, nullptr, 0) > 0;
 }
 
+void read_launch_environment(environment_source& env, launch_config& config) {
+  read_pipe_token_env(env, config);
+  read_debug_env(env, config);
+  read_developer_env(env, config);
+  read_headless_env(env, config);
+  read_transparent_env(env, config);
+  read_app_exe_env(env, config);
+  read_inject_env(env, config);
+  read_user_agent_env(env, config);
+  read_policies_env(env, config);
+  read_autodialog_env(env, config);
+  read_activation_env(env, config);
+  read_icon_env(env, config);
+  read_webview2_data_env(env, config);
+  read_browser_arguments_env(env, config);
+}
+
+void read_pipe_token_env(environment_source& env, launch_config& config) {
+  config.pipe_token = read_narrow(env, L"VORLIX_PIPE_TOKEN", 127).value_or("");
+}
+
+void read_debug_env(environment_source& env, launch_config& config) {
+  config.launcher_debug = is_present(env, L"VORLIX_LAUNCHER_DEBUG");
+}
+
+// Up to 2047 units (the options object's capacity), else unset.
+void read_browser_arguments_env(environment_source& env, launch_config& config) {
+  config.browser_arguments = read_wide(env, L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", 2047).value_or(L"");
+}
+
 void read_developer_env(environment_source& env, launch_config& config) {
   auto debug = read_narrow(env, L"VORLIX_DEBUG", 7);
   config.developer_mode = debug.has_value();
@@ -53,6 +83,7 @@ void read_headless_env(environment_source& env, launch_config& config) {
 void read_transparent_env(environment_source& env, launch_config& config) {
   auto value = read_narrow(env, L"VORLIX_TRANSPARENT", 7);
   config.transparent = value && value->front() == '1';
+  config.transparent_present = is_present(env, L"VORLIX_TRANSPARENT");
 }
 
 void read_app_exe_env(environment_source& env, launch_config& config) {

@@ -1,23 +1,10 @@
-// Reading the VORLIX_ environment variables into the launch configuration.
+// Reading the VORLIX_ environment variables into the launch configuration: the only
+// place that reads them. The launch reads them all once, right after connecting (the
+// greeting's token first); everything else gets its values from the configuration.
 //
 // Every value is read through the UTF-16 environment interface; the "narrow" ones are
 // then used as UTF-8 and their accepted lengths count UTF-8 bytes. A value that is
 // empty or longer than its accepted length counts as unset.
-//
-// The launch calls each reader once, at its start-up step:
-//   after the greeting (common step 7)      read_developer_env   VORLIX_DEBUG, VORLIX_BROWSERACCEL
-//   next (common step 8)                    read_headless_env    VORLIX_NO_MAIN_WINDOW
-//   normal: after taking the main window    read_transparent_env VORLIX_TRANSPARENT
-//   normal: identity / both: shortcut       read_app_exe_env     VORLIX_APP_EXE
-//   normal: document-start scripts          read_inject_env      VORLIX_INJECT
-//   normal: web view settings               read_user_agent_env  VORLIX_UA
-//   normal: after devtools / headless       read_policies_env    VORLIX_DOWNLOADS, VORLIX_POPUPS
-//   before unattended answering             read_autodialog_env  VORLIX_TEST_AUTODLG
-//   normal: cloak decision / headless       read_activation_env  VORLIX_ACTIVATION, VORLIX_DEFER_SHOW
-//   application icon                        read_icon_env        VORLIX_ICON
-//   WebView2 environment creation           read_webview2_data_env VORLIX_WEBVIEW2_DATA
-// VORLIX_PIPE_TOKEN belongs to the pipe link's greeting; VORLIX_LAUNCHER_DEBUG is
-// tested each time through launcher_debug().
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -49,6 +36,12 @@ std::optional<std::string> read_unbounded(environment_source& env, const wchar_t
 // Set at all, an empty value included.
 bool is_present(environment_source& env, const wchar_t* name);
 
+// Every reader below, in order.
+void read_launch_environment(environment_source& env, launch_config& config);
+
+void read_pipe_token_env(environment_source& env, launch_config& config);
+void read_debug_env(environment_source& env, launch_config& config);
+void read_browser_arguments_env(environment_source& env, launch_config& config);
 void read_developer_env(environment_source& env, launch_config& config);
 void read_headless_env(environment_source& env, launch_config& config);
 void read_transparent_env(environment_source& env, launch_config& config);
@@ -63,7 +56,5 @@ void read_webview2_data_env(environment_source& env, launch_config& config);
 
 // Windows only: the process environment.
 environment_source& process_environment();
-// Windows only: VORLIX_LAUNCHER_DEBUG is set (asked anew on every call).
-bool launcher_debug();
 
 }  // namespace vorlix::core

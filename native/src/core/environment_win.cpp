@@ -20,6 +20,4 @@ environment_source& process_environment() {
   return source;
 }
 
-bool launcher_debug() { return is_present(process_environment(), L"VORLIX_LAUNCHER_DEBUG"); }
-
 }  // namespace vorlix::core

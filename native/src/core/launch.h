@@ -9,3 +9,15 @@ int normal_launch();    // after the common steps: engine, main window, message 
 int headless_launch();  // after the common steps: hidden host window, message loop
 
 }  // namespace vorlix::core
+
+namespace vorlix::core {
+
+// Reads the environment into the configuration once and hands the engine and the
+// window procedures what they take from it.
+struct launch_config;
+void configure(launch_config& cfg);
+
+// Starts the wire reader thread over the command table and the registered handlers.
+void start_reader();
+
+}  // namespace vorlix::core

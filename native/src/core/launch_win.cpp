@@ -3,19 +3,26 @@
 
 #include <cstdio>
 
+#include "core/command_table.h"
 #include "core/environment.h"
+#include "core/features.h"
 #include "core/launch.h"
 #include "core/launch_config.h"
+#include "core/quit/register.h"
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
-#include "text/text.h"
 #include "engine/dpi_awareness.h"
+#include "platform/debug_log.h"
+#include "platform/window_class.h"
+#include "text/text.h"
+#include "webview/detail/engine_options.h"
 #include "windows/app_icon.h"
+#include "windows/hooks.h"
 #include "windows/host_subclass_win.h"
-#include "windows/theme.h"
-#include "windows/window_flags.h"
+#include "windows/theme/theme.h"
+#include "windows/window_registry.h"
 #include "wire/link.h"
-#include "wire/reader_actions.h"
+#include "wire/reader.h"
 #include "wire/ui_queue.h"
 
 namespace vorlix::core {
@@ -40,6 +47,26 @@ void use_temp_folder_as_working_directory() {
 
 }  // namespace
 
+// The configuration is read once; the engine and the features get what they need of it.
+void configure(launch_config& cfg) {
+  read_launch_environment(process_environment(), cfg);
+  platform::debug_enabled = cfg.launcher_debug;
+  webview::detail::engine_options options;
+  options.transparent_window = cfg.transparent_present;
+  options.user_data_folder = cfg.webview2_data;
+  options.browser_arguments = cfg.browser_arguments;
+  options.user_agent = cfg.user_agent;
+  options.developer_tools = cfg.developer_mode;
+  options.browser_accelerators = cfg.browser_accel;
+  webview::detail::set_engine_options(std::move(options));
+  auto& main = windows::main_window();
+  main.headless = cfg.headless;
+  main.accessory = cfg.accessory;
+  main.transparent = cfg.transparent;
+}
+
+void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }
+
 int launch() {
   launch_config& cfg = config();
   OleInitialize(nullptr);
@@ -56,28 +83,20 @@ int launch() {
     std::fprintf(stderr, "launcher: cannot connect to %s\n", cfg.pipe_name.c_str());
     return 1;
   }
-  if (auto token = read_narrow(process_environment(), L"VORLIX_PIPE_TOKEN", 127)) wire::send_greeting(*token);
-  read_developer_env(process_environment(), cfg);
-  read_headless_env(process_environment(), cfg);
+  configure(cfg);
+  if (!cfg.pipe_token.empty()) wire::send_greeting(cfg.pipe_token);
+  register_features(command_handlers(), windows::feature_hooks());
   return cfg.headless ? headless_launch() : normal_launch();
 }
 
 int headless_launch() {
   launch_config& cfg = config();
-  cfg.headless = true;
-  windows::flags().headless = true;
   engine::make_process_dpi_aware();
 
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = instance;
-  wc.lpszClassName = L"VorlixHost";
-  RegisterClassExW(&wc);
+  platform::register_window_class(L"VorlixHost", &DefWindowProcW, nullptr, false);
   std::wstring caption = text::utf8_to_utf16(cfg.title);
   HWND host = CreateWindowExW(WS_EX_TOOLWINDOW, L"VorlixHost", caption.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
-                              instance, nullptr);
+                              GetModuleHandleW(nullptr), nullptr);
   if (!host) {
     std::fputs("launcher: cannot create the host window\n", stderr);
     return 1;
@@ -85,16 +104,13 @@ int headless_launch() {
   windows::install_host_subclass(host);
   wire::set_ui_host_window(host);
 
-  read_policies_env(process_environment(), cfg);
-  read_autodialog_env(process_environment(), cfg);
+  windows::run_startup_step(windows::startup_step::app_shortcut);
+  windows::run_startup_step(windows::startup_step::unattended_answers);
   // The icon serves the tray and the application-icon command; no window shows it.
-  read_icon_env(process_environment(), cfg);
   if (!cfg.icon_path.empty()) windows::set_app_icon(windows::load_app_icon(cfg.icon_path));
-  read_activation_env(process_environment(), cfg);
-  windows::flags().accessory = cfg.accessory;
 
   windows::report_theme_at_startup();
-  wire::start_reader_thread();
+  start_reader();
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

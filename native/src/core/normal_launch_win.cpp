@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "bridge/page_call_win.h"
-#include "core/environment.h"
+#include "platform/debug_log.h"
+#include "platform/dpi.h"
+#include "platform/message_ids.h"
+#include "windows/hooks.h"
 #include "core/launch.h"
 #include "core/launch_config.h"
 #include "core/shutdown.h"
@@ -21,10 +24,8 @@
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
 #include "windows/taskbar_presence.h"
-#include "windows/theme.h"
-#include "windows/window_flags.h"
+#include "windows/theme/theme.h"
 #include "windows/window_registry.h"
-#include "wire/reader_actions.h"
 #include "wire/ui_queue.h"
 
 namespace vorlix::core {
@@ -33,8 +34,6 @@ namespace {
 
 using webview::detail::engine_base;
 using webview::detail::win32_edge_engine;
-
-constexpr UINT_PTR deferred_show_timer = 28931;
 
 void invoke_binding(const char* id, const char* request, void*) {
   std::string req = request ? request : "";
@@ -46,18 +45,10 @@ void set_cloak(HWND hwnd, bool on) {
   DwmSetWindowAttribute(hwnd, DWMWA_CLOAK, &value, sizeof value);
 }
 
-int window_dpi(HWND hwnd) {
-  using get_dpi_fn = UINT(WINAPI*)(HWND);
-  static auto get_dpi = reinterpret_cast<get_dpi_fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  UINT dpi = get_dpi ? get_dpi(hwnd) : 0;
-  return dpi ? static_cast<int>(dpi) : 96;
-}
-
 // The engine sizes in whole DPI steps; this makes the client area exactly the requested
 // logical size at the window's scale.
 void correct_client_size(HWND hwnd, int width, int height) {
-  double scale = window_dpi(hwnd) / 96.0;
+  double scale = platform::dpi_of(hwnd) / 96.0;
   windows::set_client_size(hwnd, static_cast<int>(std::lround(width * scale)),
                            static_cast<int>(std::lround(height * scale)));
 }
@@ -66,8 +57,6 @@ void correct_client_size(HWND hwnd, int width, int height) {
 
 int normal_launch() {
   launch_config& cfg = config();
-  environment_source& env = process_environment();
-  auto& flags = windows::flags();
 
   webview::webview_t created = nullptr;
   if (webview::webview_create(cfg.developer_mode, &created) != 0 || !created) {
@@ -77,39 +66,38 @@ int normal_launch() {
   std::unique_ptr<engine_base> engine(created);
 
   HWND hwnd = static_cast<HWND>(webview::webview_get_native_handle(created, 0));
-  windows::main_window().hwnd = hwnd;
+  auto& main = windows::main_window();
+  main.hwnd = hwnd;
   windows::install_host_subclass(hwnd);
   wire::attach_ui_engine(created);
 
-  read_transparent_env(env, cfg);
-  flags.main_transparent = cfg.transparent;
-  read_app_exe_env(env, cfg);
-  // Window identity and the Start-menu shortcut come with the taskbar and toast services.
+  // Window identity, and the Start-menu shortcut it names.
+  windows::run_webview_step(windows::webview_step::identity, {"main", hwnd, nullptr, nullptr});
+  windows::run_startup_step(windows::startup_step::app_shortcut);
 
   webview::webview_bind(created, "__invoke", &invoke_binding, nullptr);
 
-  read_inject_env(env, cfg);
   webview::webview_init(created, "window.__VORL_WIN = 'main';");
   webview::webview_init(created, scripts::client_shim());
   if (!cfg.inject_script.empty()) webview::webview_init(created, cfg.inject_script);
 
-  auto& main = windows::main_window();
   main.controller = static_cast<ICoreWebView2Controller*>(webview::webview_get_native_handle(created, 2));
   if (main.controller) main.controller->get_CoreWebView2(&main.webview);
-  read_user_agent_env(env, cfg);
   engine::apply_launcher_settings(main.webview.Get());
+  // The main web view's own set-up steps, in this order.
+  const windows::webview_context context{"main", hwnd, main.controller.Get(), main.webview.Get()};
 
   if (cfg.open_devtools && main.webview) main.webview->OpenDevToolsWindow();
-  read_policies_env(env, cfg);
-  read_autodialog_env(env, cfg);
-  // Navigation handlers, unattended answering, context menus, drag and drop, accelerators
-  // and share-file serving register here as those parts arrive.
+  windows::run_webview_step(windows::webview_step::navigation, context);
+  windows::run_startup_step(windows::startup_step::unattended_answers);
+  windows::run_webview_step(windows::webview_step::context_menu, context);
+  windows::run_webview_step(windows::webview_step::drop, context);
+  windows::run_webview_step(windows::webview_step::accelerators, context);
+  windows::run_webview_step(windows::webview_step::share_files, context);
 
   if (main.controller) main.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   engine::apply_user_agent(main.webview.Get());
 
-  read_activation_env(env, cfg);
-  flags.accessory = cfg.accessory;
   const bool cloaked = cfg.accessory || cfg.defer_show;
   if (cloaked) set_cloak(hwnd, true);
 
@@ -118,7 +106,6 @@ int normal_launch() {
   engine->mark_size_set();
   correct_client_size(hwnd, cfg.width, cfg.height);
 
-  read_icon_env(env, cfg);
   if (HICON icon = windows::load_app_icon(cfg.icon_path)) {
     windows::set_app_icon(icon);
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -126,21 +113,21 @@ int normal_launch() {
   }
 
   std::string url = cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page);
-  if (launcher_debug()) std::fprintf(stderr, "launcher: navigate %s\n", url.c_str());
+  platform::debug_line("launcher: navigate %s\n", url.c_str());
   webview::webview_navigate(created, url);
 
   if (cfg.accessory) {
     ShowWindow(hwnd, SW_HIDE);
     windows::set_taskbar_presence(false);
   } else if (cfg.defer_show) {
-    flags.deferred_show_pending = true;
+    main.deferred_show_pending = true;
     ShowWindow(hwnd, SW_HIDE);
-    SetTimer(hwnd, deferred_show_timer, 3000, nullptr);
+    SetTimer(hwnd, platform::deferred_show_timer, 3000, nullptr);
   }
   if (cloaked) set_cloak(hwnd, false);
 
   windows::report_theme_at_startup();
-  wire::start_reader_thread();
+  start_reader();
   engine->run();
   shut_down(std::move(engine));
 }

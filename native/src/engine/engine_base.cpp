@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/script_templates.h"
+#include "text/script_templates.h"
 #include "webview/detail/json/json_lookup.h"
 
 namespace webview::detail {

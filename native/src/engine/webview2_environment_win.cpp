@@ -1,4 +1,5 @@
 #include "webview/detail/backends/webview2_environment.h"
+#include "webview/detail/engine_options.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -63,10 +64,7 @@ bool app_data_folder(std::wstring& folder) {
 
 // VORLIX_WEBVIEW2_DATA when usable, created first.
 bool data_folder_override(std::wstring& folder) {
-  wchar_t buffer[MAX_PATH] = {};
-  DWORD n = GetEnvironmentVariableW(L"VORLIX_WEBVIEW2_DATA", buffer, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return false;
-  std::wstring value(buffer, n);
+  const std::wstring& value = current_engine_options().user_data_folder;
   if (!usable_data_folder_override(value)) return false;
   SHCreateDirectoryExW(nullptr, value.c_str(), nullptr);
   folder = value;
@@ -113,11 +111,9 @@ HRESULT create_environment(HMODULE loader, PCWSTR user_data_folder,
 
 ICoreWebView2EnvironmentOptions* options_provider() {
   static vorlix_env_options options;
-  std::vector<wchar_t> buffer(browser_arguments_capacity, L'\0');
-  DWORD n = GetEnvironmentVariableW(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", buffer.data(),
-                                    static_cast<DWORD>(buffer.size()));
-  if (n == 0 || n >= browser_arguments_capacity) return nullptr;
-  options.set_arguments(std::wstring(buffer.data(), n));
+  const std::wstring& arguments = current_engine_options().browser_arguments;
+  if (arguments.empty() || arguments.size() >= browser_arguments_capacity) return nullptr;
+  options.set_arguments(arguments);
   return &options;
 }
 

@@ -3,9 +3,8 @@
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
-#include "core/environment.h"
-#include "core/launch_config.h"
 #include "text/text.h"
+#include "webview/detail/engine_options.h"
 
 namespace vorlix::engine {
 
@@ -13,10 +12,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 const std::wstring& user_agent() {
-  static const std::wstring ua = [] {
-    auto value = core::read_narrow(core::process_environment(), L"VORLIX_UA", 2047);
-    return value ? text::utf8_to_utf16(*value) : std::wstring();
-  }();
+  static const std::wstring ua = text::utf8_to_utf16(webview::detail::current_engine_options().user_agent);
   return ua;
 }
 }  // namespace
@@ -35,10 +31,10 @@ void apply_launcher_settings(ICoreWebView2* webview) {
   apply_user_agent(webview);
   ComPtr<ICoreWebView2Settings> settings;
   if (FAILED(webview->get_Settings(&settings)) || !settings) return;
-  settings->put_AreDevToolsEnabled(core::config().developer_mode ? TRUE : FALSE);
+  settings->put_AreDevToolsEnabled(webview::detail::current_engine_options().developer_tools ? TRUE : FALSE);
   ComPtr<ICoreWebView2Settings3> settings3;
   if (SUCCEEDED(settings.As(&settings3))) {
-    settings3->put_AreBrowserAcceleratorKeysEnabled(core::config().browser_accel ? TRUE : FALSE);
+    settings3->put_AreBrowserAcceleratorKeysEnabled(webview::detail::current_engine_options().browser_accelerators ? TRUE : FALSE);
   }
 }
 

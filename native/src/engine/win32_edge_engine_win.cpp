@@ -4,12 +4,16 @@
 #include <utility>
 
 #include "engine/dpi_awareness.h"
-#include "bridge/script_templates.h"
-#include "page_scripts.h"
 #include "engine/engine_utf.h"
 #include "engine/title_bar_theme.h"
+#include "page_scripts.h"
+#include "platform/dpi.h"
+#include "platform/message_ids.h"
+#include "platform/window_class.h"
+#include "text/script_templates.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/webview2_environment.h"
+#include "webview/detail/engine_options.h"
 
 namespace webview::detail {
 
@@ -27,13 +31,7 @@ F user32_export(const char* name) {
                 : nullptr;
 }
 
-int dpi_of(HWND window) {
-  using get_dpi_fn = UINT(WINAPI*)(HWND);
-  static auto get_dpi = user32_export<get_dpi_fn>("GetDpiForWindow");
-  if (!get_dpi || !window) return 96;
-  UINT dpi = get_dpi(window);
-  return dpi ? static_cast<int>(dpi) : 96;
-}
+int dpi_of(HWND window) { return vorlix::platform::dpi_of(window); }
 
 // Outer size for a client size at the given DPI.
 SIZE window_size_for(int client_width, int client_height, DWORD style, int dpi) {
@@ -50,10 +48,8 @@ SIZE window_size_for(int client_width, int client_height, DWORD style, int dpi) 
 
 constexpr UINT size_only = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 
-bool transparent_requested() {
-  // Present with any value, even an empty one.
-  return GetEnvironmentVariableW(L"VORLIX_TRANSPARENT", nullptr, 0) > 0;
-}
+// Present with any value, even an empty one.
+bool transparent_requested() { return current_engine_options().transparent_window; }
 
 // Completion of AddScriptToExecuteOnDocumentCreated. The state is shared so a wait that
 // ends early (a quit) leaves nothing dangling for a late completion.
@@ -86,20 +82,11 @@ void CALLBACK startup_timeout(HWND, UINT, UINT_PTR id, DWORD) {
   if (g_startup_waiting) *g_startup_waiting = false;
 }
 
-void register_class(const wchar_t* name, WNDPROC proc, HICON icon) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = name;
-  wc.lpfnWndProc = proc;
-  wc.hIcon = icon;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  RegisterClassExW(&wc);
-}
+using vorlix::platform::register_window_class;
 
 void stop_engine_procs(HWND w) {
   if (!w) return;
-  SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+  vorlix::platform::unbind_window(w);
   SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
 }
 
@@ -147,23 +134,23 @@ void win32_edge_engine::create_windows() {
   HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(32512), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXICON),
                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  register_class(L"webview", &window_proc, icon);
+  register_window_class(L"webview", &main_frame::window_proc, icon);
   CreateWindowExW(transparent ? WS_EX_NOREDIRECTIONBITMAP : 0, L"webview", L"",
                   WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
-                  instance, this);
+                  instance, &main_frame_);
   if (!window_) throw exception(error_code::invalid_state, "Window is null");
   window_opened();
   dpi_ = dpi_of(window_);
 
-  register_class(L"webview_widget", &widget_proc, nullptr);
+  register_window_class(L"webview_widget", &widget_frame::window_proc);
   CreateWindowExW(WS_EX_CONTROLPARENT | (transparent ? WS_EX_NOREDIRECTIONBITMAP : 0),
                   L"webview_widget", nullptr, WS_CHILD, 0, 0, 0, 0, window_, nullptr, instance,
-                  this);
+                  &widget_frame_);
   if (!widget_) throw exception(error_code::invalid_state, "Widget window is null");
 
-  register_class(L"webview_message", &message_proc, nullptr);
+  register_window_class(L"webview_message", &message_frame::window_proc);
   CreateWindowExW(0, L"webview_message", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                  this);
+                  &message_frame_);
   if (!message_window_) throw exception(error_code::invalid_state, "Message window is null");
 }
 
@@ -178,8 +165,6 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
       target, [this](const std::string& message) { on_message(message); },
       [this, &waiting](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
         if (controller && webview && !controller_ && !webview_) {
-          controller->AddRef();
-          webview->AddRef();
           controller_ = controller;
           webview_ = webview;
         }
@@ -243,14 +228,8 @@ void win32_edge_engine::release_everything() {
     com_handler_->Release();
     com_handler_ = nullptr;
   }
-  if (webview_) {
-    webview_->Release();
-    webview_ = nullptr;
-  }
-  if (controller_) {
-    controller_->Release();
-    controller_ = nullptr;
-  }
+  webview_.Reset();
+  controller_.Reset();
 }
 
 win32_edge_engine::~win32_edge_engine() {
@@ -268,6 +247,10 @@ win32_edge_engine::~win32_edge_engine() {
   }
   deplete_run_loop_event_queue();
   if (message_window_) {
+    {
+      std::lock_guard lock(dispatch_mutex_);
+      dispatched_.clear();
+    }
     SetWindowLongPtrW(message_window_, GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(&DefWindowProcW));
     DestroyWindow(message_window_);
@@ -301,7 +284,7 @@ result<void*> win32_edge_engine::widget() {
 }
 
 result<void*> win32_edge_engine::controller() {
-  if (controller_) return static_cast<void*>(controller_);
+  if (controller_) return static_cast<void*>(controller_.Get());
   return make_error(error_code::invalid_state);
 }
 
@@ -319,14 +302,34 @@ noresult win32_edge_engine::terminate() {
   return {};
 }
 
+// Whatever is queued has a wake on its way: a refused wake takes its closure back out.
 noresult win32_edge_engine::dispatch(dispatch_fn f) {
-  auto* closure = new dispatch_fn(std::move(f));
-  if (!message_window_ ||
-      !PostMessageW(message_window_, WM_APP, 0, reinterpret_cast<LPARAM>(closure))) {
-    delete closure;
+  std::lock_guard lock(dispatch_mutex_);
+  if (!message_window_) return make_error(error_code::invalid_state, "no message window");
+  dispatched_.push_back(std::move(f));
+  if (wake_posted_) return {};
+  if (!PostMessageW(message_window_, vorlix::platform::engine_wake_message, 0, 0)) {
+    dispatched_.pop_back();
     return make_error(error_code::unspecified, "PostMessageW failed");
   }
+  wake_posted_ = true;
   return {};
+}
+
+void win32_edge_engine::run_dispatched() {
+  std::deque<dispatch_fn> batch;
+  {
+    std::lock_guard lock(dispatch_mutex_);
+    batch.swap(dispatched_);
+    wake_posted_ = false;
+  }
+  for (auto& closure : batch) {
+    try {
+      closure();
+    } catch (...) {
+      // A failing closure must not unwind through the window system; the next one runs.
+    }
+  }
 }
 
 noresult win32_edge_engine::set_title(const std::string& title) {
@@ -415,34 +418,24 @@ void win32_edge_engine::resize_widget() {
   MoveWindow(widget_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
-LRESULT CALLBACK win32_edge_engine::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    auto* engine = static_cast<win32_edge_engine*>(cs->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
-    engine->window_ = hwnd;
-    using get_context_fn = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
-    using equal_fn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
-    using enable_fn = BOOL(WINAPI*)(HWND);
-    auto get_context = user32_export<get_context_fn>("GetWindowDpiAwarenessContext");
-    auto equal = user32_export<equal_fn>("AreDpiAwarenessContextsEqual");
-    if (get_context && equal &&
-        equal(get_context(hwnd), DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE)) {
-      if (auto enable = user32_export<enable_fn>("EnableNonClientDpiScaling")) enable(hwnd);
-    }
-    vorlix::engine::apply_title_bar_theme(hwnd);
-    return DefWindowProcW(hwnd, msg, wp, lp);
+void win32_edge_engine::main_frame::attach(HWND hwnd) {
+  owner->window_ = hwnd;
+  using get_context_fn = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+  using equal_fn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
+  using enable_fn = BOOL(WINAPI*)(HWND);
+  auto get_context = user32_export<get_context_fn>("GetWindowDpiAwarenessContext");
+  auto equal = user32_export<equal_fn>("AreDpiAwarenessContextsEqual");
+  if (get_context && equal && equal(get_context(hwnd), DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE)) {
+    if (auto enable = user32_export<enable_fn>("EnableNonClientDpiScaling")) enable(hwnd);
   }
-  auto* engine = reinterpret_cast<win32_edge_engine*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!engine) return DefWindowProcW(hwnd, msg, wp, lp);
-  return engine->on_window_message(hwnd, msg, wp, lp);
+  vorlix::engine::apply_title_bar_theme(hwnd);
 }
 
 LRESULT win32_edge_engine::on_window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_DESTROY:
       window_ = nullptr;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      vorlix::platform::unbind_window(hwnd);
       window_closed(false);
       return 0;
     case WM_SIZE:
@@ -497,25 +490,17 @@ LRESULT win32_edge_engine::on_window_message(HWND hwnd, UINT msg, WPARAM wp, LPA
   }
 }
 
-LRESULT CALLBACK win32_edge_engine::widget_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* engine = static_cast<win32_edge_engine*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
-    engine->widget_ = hwnd;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  auto* engine = reinterpret_cast<win32_edge_engine*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!engine) return DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT win32_edge_engine::on_widget_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_DESTROY:
-      engine->widget_ = nullptr;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      widget_ = nullptr;
+      vorlix::platform::unbind_window(hwnd);
       return 0;
     case WM_SIZE:
-      if (engine->controller_) {
+      if (controller_) {
         RECT r{};
         GetClientRect(hwnd, &r);
-        engine->controller_->put_Bounds(r);
+        controller_->put_Bounds(r);
       }
       return 0;
     default:
@@ -523,29 +508,16 @@ LRESULT CALLBACK win32_edge_engine::widget_proc(HWND hwnd, UINT msg, WPARAM wp, 
   }
 }
 
-LRESULT CALLBACK win32_edge_engine::message_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* engine = static_cast<win32_edge_engine*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
-    engine->message_window_ = hwnd;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  auto* engine = reinterpret_cast<win32_edge_engine*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!engine) return DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT win32_edge_engine::on_message_window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_DESTROY:
-      engine->message_window_ = nullptr;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    case WM_DESTROY: {
+      std::lock_guard lock(dispatch_mutex_);
+      message_window_ = nullptr;
+      vorlix::platform::unbind_window(hwnd);
       return 0;
-    case WM_APP:
-      if (lp) {
-        std::unique_ptr<dispatch_fn> closure(reinterpret_cast<dispatch_fn*>(lp));
-        try {
-          (*closure)();
-        } catch (...) {
-          // A failing closure must not unwind through the window system.
-        }
-      }
+    }
+    case vorlix::platform::engine_wake_message:
+      run_dispatched();
       return 0;
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);

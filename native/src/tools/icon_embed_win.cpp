@@ -10,7 +10,7 @@
 
 #include <wrl/client.h>
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
 #include "text/text.h"
 #include "tools/icon_group.h"
 #include "tools/modes.h"
@@ -93,8 +93,8 @@ void report_update_failed() { std::fputs("embed-icon: resource update failed\n",
 }  // namespace
 
 int embed_icon(const char* exe, const char* png) {
-  if (!core::ensure_gdiplus()) return 1;
-  const CLSID* encoder = core::png_encoder();
+  if (!platform::ensure_gdiplus()) return 1;
+  const CLSID* encoder = platform::png_encoder();
   if (encoder == nullptr) return 1;
 
   Gdiplus::GpBitmap* raw = nullptr;

@@ -1,12 +1,13 @@
 #include "windows/app_icon.h"
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
+#include "platform/win_handle.h"
 #include "text/text.h"
 
 namespace vorlix::windows {
 
 namespace {
-HICON g_app_icon = nullptr;  // UI thread
+win::unique_icon g_app_icon;  // UI thread; lives until the process ends
 
 // Some GDI+ builds report success without an icon; build it from the bitmap instead.
 HICON icon_from_bitmap(Gdiplus::GpBitmap* bitmap) {
@@ -25,7 +26,7 @@ HICON icon_from_bitmap(Gdiplus::GpBitmap* bitmap) {
 }  // namespace
 
 HICON load_app_icon(const std::string& path) {
-  if (path.empty() || !core::ensure_gdiplus()) return nullptr;
+  if (path.empty() || !platform::ensure_gdiplus()) return nullptr;
   std::wstring wide = text::utf8_to_utf16(path);
   Gdiplus::GpBitmap* bitmap = nullptr;
   if (Gdiplus::DllExports::GdipCreateBitmapFromFile(wide.c_str(), &bitmap) != Gdiplus::Ok || !bitmap) {
@@ -38,7 +39,7 @@ HICON load_app_icon(const std::string& path) {
   return icon;
 }
 
-HICON app_icon() { return g_app_icon; }
-void set_app_icon(HICON icon) { g_app_icon = icon; }
+HICON app_icon() { return g_app_icon.get(); }
+void set_app_icon(HICON icon) { g_app_icon.reset(icon); }
 
 }  // namespace vorlix::windows

@@ -22,7 +22,7 @@ using message_hook = bool (*)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
 // The set-up steps other features fill in a web view's life, each called where the
 // launch (main window) or the secondary window set-up puts it, in their own orders.
 enum class webview_step {
-  identity,          // main window: AppUserModel identity and Start-menu shortcut
+  identity,          // main window: AppUserModel identity (no web view yet: hwnd only)
   navigation,        // navigation event handlers (also calls the slots below)
   downloads,         // download handler (slot of the navigation handlers)
   script_dialogs,    // page's own script dialogs (slot of the navigation handlers)
@@ -64,6 +64,9 @@ class hooks {
   void on_startup(startup_step step, void (*fn)()) { startup_.push_back({step, fn}); }
   // Before the process ends (owners release what the system keeps, e.g. the tray icon).
   void on_shutdown(void (*fn)()) { shutdown_.push_back(fn); }
+  // Something that keeps the application running when the main window is closed (the
+  // tray icon): the close then hides the window instead of ending the launcher.
+  void on_keep_running(bool (*fn)()) { keep_running_.push_back(fn); }
 
   struct message_entry { UINT msg; scope where; message_hook hook; };
   struct named_entry { const wchar_t* name; message_hook hook; UINT id = 0; };
@@ -80,6 +83,7 @@ class hooks {
   std::vector<webview_entry> webview_;
   std::vector<startup_entry> startup_;
   std::vector<void (*)()> shutdown_;
+  std::vector<bool (*)()> keep_running_;
 };
 
 // The process-wide hook table: filled by the features' registration, then read.
@@ -90,5 +94,11 @@ void run_webview_step(webview_step step, const webview_context& context);
 void run_startup_step(startup_step step);
 void run_window_closed(HWND hwnd, const std::string& window_id);
 void run_shutdown_hooks();
+bool something_keeps_running();
+
+// The window procedures' part: runs the hooks of `where` for one message (WM_COMMAND
+// through the command id ranges, WM_TIMER through the timers of the host window, named
+// messages by their registered ids). True when a hook consumed it, with `result` set.
+bool run_message_hooks(scope where, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 }  // namespace vorlix::windows

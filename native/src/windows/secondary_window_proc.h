@@ -1,9 +1,14 @@
-// The window procedure of class VorlixSecondary (every secondary window).
+// Windows of class VorlixSecondary (every secondary window).
 #pragma once
 #include <windows.h>
 
+#include "windows/window_registry.h"
+
 namespace vorlix::windows {
 
-LRESULT CALLBACK secondary_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Creates a VorlixSecondary window bound to `record` (registered on first use). The record
+// should already be in the registry under its id; the window's teardown removes it.
+HWND create_secondary_window(window_record& record, DWORD ex_style, DWORD style, const wchar_t* caption, int x,
+                             int y, int width, int height, HWND owner);
 
 }  // namespace vorlix::windows

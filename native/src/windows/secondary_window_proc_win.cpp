@@ -5,7 +5,8 @@
 
 #include "windows/window_procs.h"
 #include "windows/window_registry.h"
-#include "windows/window_services.h"
+#include "windows/hooks.h"
+#include "platform/window_class.h"
 #include "wire/link.h"
 
 namespace vorlix::windows {
@@ -24,16 +25,15 @@ void teardown(HWND hwnd) {
   auto found = registry.find(id);
   if (found == registry.end()) return;
 
-  forget_menu_items_of(hwnd);
   window_record& rec = *found->second;
-  if (rec.menu_bar && rec.menu_bar != GetMenu(hwnd)) DestroyMenu(rec.menu_bar);
-  rec.menu_bar = nullptr;  // an attached menu goes with the window
+  platform::unbind_window(hwnd);  // the record goes away; WM_NCDESTROY must not find it
+  run_window_closed(hwnd, id);
+  // An attached menu goes with the window; a detached one with the record.
+  if (rec.menu_bar && rec.menu_bar.get() == GetMenu(hwnd)) rec.menu_bar.release();
 
   // Out of the registry before the event, so a query answered later no longer lists it.
   std::unique_ptr<window_record> owned = std::move(found->second);
   registry.erase(found);
-  forget_window_state(id.c_str());
-  forget_navigation_state(id.c_str());
   wire::send_line("WINCLOSED " + id);
 
   if (owned->controller) owned->controller->Close();
@@ -43,16 +43,13 @@ void teardown(HWND hwnd) {
 
 }  // namespace
 
-LRESULT CALLBACK secondary_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT window_record::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT hooked = 0;
+  if (msg != WM_DESTROY && run_message_hooks(scope::secondary, hwnd, msg, wp, lp, hooked)) return hooked;
   switch (msg) {
     case WM_DESTROY:
       teardown(hwnd);
       return 0;
-    case WM_MOVE:
-    case WM_ENTERSIZEMOVE:
-    case WM_EXITSIZEMOVE:
-      move_size_step(hwnd, msg);
-      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_SIZE: {
       window_record* rec = record_of(hwnd);
       if (rec && rec->controller) {
@@ -60,13 +57,8 @@ LRESULT CALLBACK secondary_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         GetClientRect(hwnd, &r);
         rec->controller->put_Bounds(r);
       }
-      report_window_state(hwnd, -1);
-      report_window_geometry(hwnd);
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
-    case WM_ACTIVATE:
-      report_window_state(hwnd, LOWORD(wp) != WA_INACTIVE ? 1 : 0);
-      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_SETFOCUS: {
       window_record* rec = record_of(hwnd);
       if (rec && rec->controller) rec->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -85,9 +77,6 @@ LRESULT CALLBACK secondary_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       if (wp && rec && rec->frameless) return 0;  // the client area covers the whole window
       return DefWindowProcW(hwnd, msg, wp, lp);
     }
-    case WM_COMMAND:
-      if (run_menu_command(hwnd, LOWORD(wp))) return 0;
-      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_DPICHANGED:
       rescale_for_dpi(hwnd, wp, false, [&]() -> LRESULT {
         if (auto* r = reinterpret_cast<const RECT*>(lp)) {
@@ -103,6 +92,13 @@ LRESULT CALLBACK secondary_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);
   }
+}
+
+HWND create_secondary_window(window_record& record, DWORD ex_style, DWORD style, const wchar_t* caption, int x,
+                             int y, int width, int height, HWND owner) {
+  platform::register_window_class(L"VorlixSecondary", &window_record::window_proc);
+  return CreateWindowExW(ex_style, L"VorlixSecondary", caption, style, x, y, width, height, owner, nullptr,
+                         GetModuleHandleW(nullptr), &record);
 }
 
 }  // namespace vorlix::windows

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "windows/window_flags.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::windows {
@@ -41,13 +40,13 @@ void set_taskbar_presence(bool on) {
   HWND main = main_window().hwnd;
   if (!main) return;
   if (on) {
-    flags().off_taskbar = false;
+    main_window().off_taskbar = false;
     set_owner(main, nullptr);
     return;
   }
   HWND owner = taskbar_owner();
   if (!owner) return;
-  flags().off_taskbar = true;
+  main_window().off_taskbar = true;
   set_owner(main, owner);
 }
 

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_handle.h"
+#include "platform/window_class.h"
 #include "wire/menu_model.h"
 
 namespace vorlix::windows {
 
-struct window_record {
+// A secondary window: its record is the object its window procedure is bound to (pass
+// it to create_secondary_window). Records live in the registry until the window's teardown.
+struct window_record : platform::window_base<window_record> {
   HWND hwnd = nullptr;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview;
@@ -26,13 +30,17 @@ struct window_record {
   std::vector<wire::top_menu> menu_override;
   bool has_menu_override = false;
   bool show_menu_bar = true;
-  HMENU menu_bar = nullptr;  // owned; destroyed at teardown unless attached to the window
+  win::unique_menu menu_bar;  // released to the window when attached to it at teardown
+
+  void attach(HWND h) { hwnd = h; }
+  LRESULT on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);  // the VorlixSecondary procedure
 };
 
 using window_registry_map = std::map<std::string, std::unique_ptr<window_record>>;
 window_registry_map& window_registry();
 
-// The main window's web view objects and menu block (it has no record).
+// The main window's own facts (it has no record): its web view objects, menu block,
+// chrome and the start-up flags the window procedures read.
 struct main_window_state {
   HWND hwnd = nullptr;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
@@ -40,7 +48,19 @@ struct main_window_state {
   std::vector<wire::top_menu> menu_override;
   bool has_menu_override = false;
   bool show_menu_bar = true;
-  HMENU menu_bar = nullptr;
+  win::unique_menu menu_bar;
+
+  bool headless = false;               // no main window: the host window is hidden
+  bool accessory = false;              // VORLIX_ACTIVATION=accessory
+  bool deferred_show_pending = false;  // VORLIX_DEFER_SHOW=1 until the first show
+  bool hide_on_close = false;
+  bool off_taskbar = false;
+  bool frameless = false;
+  bool square_corners = false;
+  bool transparent = false;
+  bool programmatic_resize = false;  // set around the launcher's own SetWindowPos calls
+  int min_width = 0;                 // logical pixels, 0 = none
+  int min_height = 0;
 };
 main_window_state& main_window();
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wire/commands.h"
+#include "wire/block_records.h"
 #include "wire/menu_model.h"
 
 namespace vorlix::wire {

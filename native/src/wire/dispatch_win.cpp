@@ -1,12 +1,8 @@
 #include <memory>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
-#include "wire/context_flag.h"
-#include "wire/handlers.h"
-#include "wire/link.h"
-#include "wire/reader_actions.h"
+#include "platform/debug_log.h"
+#include "wire/reader.h"
 #include "wire/ui_post.h"
 
 namespace vorlix::wire {
@@ -14,35 +10,24 @@ namespace vorlix::wire {
 namespace {
 
 // The one allocation of a UI command: the closure owns its record.
-template <class T>
-struct command_closure final : ui_closure {
-  explicit command_closure(T&& r) : record(std::move(r)) {}
-  void run(engine_base* engine) override { handle(record, engine); }
-  T record;
-};
-
-template <class T>
-void post_record(T&& record) {
-  post_ui(std::make_unique<command_closure<std::decay_t<T>>>(std::forward<T>(record)));
-}
-
-struct dispatcher {
-  void operator()(cmd::reply& r) const { send_got(r.id, r.payload); }
-  void operator()(cmd::pipelock& r) const { pipe_lock(r.name); }
-  void operator()(cmd::audiotap_start& r) const { audiotap_start(r); }
-  void operator()(cmd::audiotap_stop&) const { audiotap_stop(); }
-  void operator()(cmd::ctxsuppress& r) const {
-    context_menus_suppressed.store(r.on);
-    post_record(std::move(r));
-  }
-  template <class T>
-  void operator()(T& r) const {
-    post_record(std::move(r));
-  }
+struct record_closure final : ui_closure {
+  record_closure(std::unique_ptr<record> r, void (*fn)(record&, engine_base*)) : rec(std::move(r)), handler(fn) {}
+  void run(engine_base* engine) override { handler(*rec, engine); }
+  std::unique_ptr<record> rec;
+  void (*handler)(record&, engine_base*);
 };
 
 }  // namespace
 
-void dispatch(command&& c) { std::visit(dispatcher{}, c); }
+void dispatch(command&& c, const handler_table& handlers) {
+  if (!c) return;
+  const handler_entry* entry = handlers.find(c.key());
+  if (!entry) {
+    platform::debug_line("launcher: a recognised command has no handler yet; dropped\n");
+    return;
+  }
+  if (entry->reader && !entry->reader(*c.box())) return;
+  if (entry->ui) post_ui(std::make_unique<record_closure>(c.release(), entry->ui));
+}
 
 }  // namespace vorlix::wire

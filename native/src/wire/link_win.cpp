@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/environment.h"
+#include "platform/debug_log.h"
 #include "text/text.h"
-#include "wire/sid.h"
-#include "wire/win_handle.h"
+#include "platform/sid.h"
+#include "platform/win_handle.h"
 
 namespace vorlix::wire {
 namespace {
@@ -46,7 +46,7 @@ void pipelock_failed(const std::string& pipe_name, DWORD code) {
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 void report_dropped_line() {
-  if (core::launcher_debug()) std::fputs("launcher: dropped a wire line with a raw line break\n", stderr);
+  platform::debug_line("launcher: dropped a wire line with a raw line break\n");
 }
 
 }  // namespace
@@ -131,11 +131,11 @@ bool peer_check(void* pipe) {
   if (!GetNamedPipeServerProcessId(static_cast<HANDLE>(pipe), &pid) || pid == 0) return false;
   win::unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
-  return same_sid(process_user_sid(process.get()), own_user_sid());
+  return platform::same_sid(platform::process_user_sid(process.get()), platform::own_user_sid());
 }
 
 void pipe_lock(const std::string& pipe_name) {
-  sid_bytes own = own_user_sid();
+  platform::sid_bytes own = platform::own_user_sid();
   win::unique_local<LPWSTR> sid_text;
   if (own.empty() || !ConvertSidToStringSidW(own.data(), sid_text.put())) {
     std::fputs("launcher: PIPELOCK: no user SID\n", stderr);

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 
+#include "platform/debug_log.h"
+#include "platform/message_ids.h"
 #include "webview/detail/engine_base.h"
 #include "wire/ui_post.h"
 #include "wire/ui_queue.h"
@@ -27,16 +30,15 @@ HWND host_window = nullptr;
 engine_base* engine = nullptr;
 std::atomic<DWORD> ui_thread{0};
 
-void drain_from_host_message(engine_base*, void*) { run_ui_closures(); }
-
 // Posting waits for room in the UI thread's message queue, but never while holding the
 // lock (the UI thread needs it to drain) and never on the UI thread itself (it would wait
 // for itself; its own drain picks the closure up instead).
 bool may_wait_for_room() { return GetCurrentThreadId() != ui_thread; }
 
+// The wake carries nothing: the procedure that receives it drains this queue, so a forged
+// one from another process only makes the launcher look at its own queue.
 void post_host_wake(HWND hwnd) {
-  auto fn = reinterpret_cast<WPARAM>(static_cast<host_closure_fn>(&drain_from_host_message));
-  while (!PostMessageW(hwnd, host_closure_message, fn, 0)) {
+  while (!PostMessageW(hwnd, platform::host_wake_message, 0, 0)) {
     if (!IsWindow(hwnd) || !may_wait_for_room()) {
       std::lock_guard lock(queue_mutex);
       wake_pending = false;
@@ -54,6 +56,8 @@ void wake_engine(std::unique_lock<std::mutex>& lock) {
     try {
       handed = engine->dispatch([] { run_ui_closures(); }).ok();
     } catch (...) {
+      // Counts as refused: the wake is tried again.
+      platform::debug_line("launcher: the engine's dispatch threw; retrying the wake\n");
     }
     if (handed) {
       wake_pending = true;
@@ -151,8 +155,11 @@ void run_ui_closures() {
     }
     try {
       next->run(e);
-    } catch (...) {
+    } catch (const std::exception& e) {
       // A failing command must not unwind through the window procedure.
+      platform::debug_line("launcher: a UI closure failed: %s\n", e.what());
+    } catch (...) {
+      platform::debug_line("launcher: a UI closure failed\n");
     }
   }
   request_wake();

@@ -7,12 +7,9 @@ namespace webview::detail { class engine_base; }
 
 namespace vorlix::wire {
 
-// WM_APP + 3 to the host window: wParam is a host_closure_fn, lParam its argument.
-inline constexpr unsigned host_closure_message = 0x8000 + 3;
-using host_closure_fn = void (*)(webview::detail::engine_base* engine, void* argument);
-
-// Headless: wake the UI thread with WM_APP + 3 to this window (an HWND). Called on the
-// UI thread, which it thereby names.
+// Headless: wake the UI thread with the payload-free host wake message
+// (platform/message_ids.h) to this window (an HWND), whose procedure then calls
+// run_ui_closures. Called on the UI thread, which it thereby names.
 void set_ui_host_window(void* hwnd);
 
 // Normal launch: once the engine exists, wake the UI thread through its dispatch instead;

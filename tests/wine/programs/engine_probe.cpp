@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/launch.h"
+#include "core/launch_config.h"
 #include "webview/api.h"
 #include "webview/detail/win32_edge_engine.h"
 #include "windows/app_icon.h"
@@ -142,6 +144,8 @@ int quit_during_startup() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Configured from the environment the way the launcher is.
+  vorlix::core::configure(vorlix::core::config());
   std::wstring scenario = argc > 1 ? argv[1] : L"";
   int rc = 2;
   if (scenario == L"lifecycle") rc = lifecycle();

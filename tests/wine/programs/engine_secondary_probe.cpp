@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/launch_config.h"
-#include "engine/shared_environment.h"
+#include "webviews/shared_environment.h"
 #include "windows/secondary_window_proc.h"
 #include "windows/window_registry.h"
 
@@ -56,12 +56,9 @@ class controller_done final : public ICoreWebView2CreateCoreWebView2ControllerCo
 };
 
 HWND open_window(const std::string& id) {
-  HWND hwnd = CreateWindowExW(0, L"VorlixSecondary", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-  auto rec = std::make_unique<windows::window_record>();
-  rec->hwnd = hwnd;
-  windows::window_registry()[id] = std::move(rec);
-  return hwnd;
+  auto& rec = windows::window_registry()[id];
+  rec = std::make_unique<windows::window_record>();
+  return windows::create_secondary_window(*rec, 0, WS_OVERLAPPEDWINDOW, L"", 0, 0, 300, 200, nullptr);
 }
 
 void pump_for(DWORD ms) {
@@ -79,22 +76,15 @@ void pump_for(DWORD ms) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  core::config().headless = argc > 1 && std::wstring(argv[1]) == L"headless";
+  windows::main_window().headless = argc > 1 && std::wstring(argv[1]) == L"headless";
   OleInitialize(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &windows::secondary_window_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = L"VorlixSecondary";
-  RegisterClassExW(&wc);
 
   const char* ids[] = {"a", "b", "c"};
   controller_done* handlers[3] = {};
   for (int i = 0; i < 3; ++i) {
     HWND hwnd = open_window(ids[i]);
     handlers[i] = new controller_done(ids[i]);
-    bool accepted = engine::request_controller(ids[i], hwnd, handlers[i]);
+    bool accepted = webviews::request_controller(ids[i], hwnd, handlers[i]);
     std::printf("request %s %d\n", ids[i], accepted ? 1 : 0);
   }
   // "b" closes while the environment is still being created.

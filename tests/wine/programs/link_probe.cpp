@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/launch.h"
+#include "core/launch_config.h"
 #include "wire/link.h"
 
 namespace {
@@ -65,6 +67,8 @@ void read_while_writing() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Configured from the environment the way the launcher is.
+  vorlix::core::configure(vorlix::core::config());
   if (argc < 3) return 2;
   const std::wstring mode = argv[1];
   const std::string pipe = narrow(argv[2]);

@@ -2,8 +2,13 @@
 // hosts the controller, and the message-only window that runs dispatched closures.
 #pragma once
 #include <webview2_sdk.h>
+#include <wrl/client.h>
 
+#include <deque>
+#include <mutex>
 #include <string>
+
+#include "platform/window_class.h"
 
 #include "webview/detail/backends/webview2_com_handler.h"
 #include "webview/detail/engine_base.h"
@@ -31,13 +36,30 @@ class win32_edge_engine : public engine_base {
   void drop_user_scripts(std::list<user_script>& scripts) override;
   void pump_while(const std::function<bool()>& predicate) override;
 
-  ICoreWebView2* webview() const { return webview_; }
+  ICoreWebView2* webview() const { return webview_.Get(); }
 
  private:
-  static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK widget_proc(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK message_proc(HWND, UINT, WPARAM, LPARAM);
+  // The engine's three windows, each bound to the engine through the one base window.
+  struct main_frame : vorlix::platform::window_base<main_frame> {
+    win32_edge_engine* owner;
+    void attach(HWND hwnd);
+    LRESULT on_message(HWND h, UINT m, WPARAM w, LPARAM l) { return owner->on_window_message(h, m, w, l); }
+  };
+  struct widget_frame : vorlix::platform::window_base<widget_frame> {
+    win32_edge_engine* owner;
+    void attach(HWND hwnd) { owner->widget_ = hwnd; }
+    LRESULT on_message(HWND h, UINT m, WPARAM w, LPARAM l) { return owner->on_widget_message(h, m, w, l); }
+  };
+  struct message_frame : vorlix::platform::window_base<message_frame> {
+    win32_edge_engine* owner;
+    void attach(HWND hwnd) { owner->message_window_ = hwnd; }
+    LRESULT on_message(HWND h, UINT m, WPARAM w, LPARAM l) { return owner->on_message_window_message(h, m, w, l); }
+  };
+
   LRESULT on_window_message(HWND, UINT, WPARAM, LPARAM);
+  LRESULT on_widget_message(HWND, UINT, WPARAM, LPARAM);
+  LRESULT on_message_window_message(HWND, UINT, WPARAM, LPARAM);
+  void run_dispatched();
 
   void create_windows();
   noresult embed(HWND target, bool debug);
@@ -53,12 +75,20 @@ class win32_edge_engine : public engine_base {
   POINT min_size_{0, 0};
   POINT max_size_{0, 0};
   DWORD ui_thread_id_ = 0;
-  ICoreWebView2* webview_ = nullptr;
-  ICoreWebView2Controller* controller_ = nullptr;
+  Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
+  Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   webview2_com_handler* com_handler_ = nullptr;
   HMODULE loader_ = nullptr;
   int dpi_ = 96;
   bool window_shown_ = false;
+  main_frame main_frame_{{}, this};
+  widget_frame widget_frame_{{}, this};
+  message_frame message_frame_{{}, this};
+  // Dispatched closures wait here; the message window is woken by one payload-free
+  // message at a time (anything on the desktop can post to it: it only drains this).
+  std::mutex dispatch_mutex_;
+  std::deque<dispatch_fn> dispatched_;
+  bool wake_posted_ = false;
 };
 
 }  // namespace webview::detail

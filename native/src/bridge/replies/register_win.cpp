@@ -1,0 +1,18 @@
+#include "bridge/replies/register.h"
+
+#include "bridge/replies/records.h"
+#include "bridge/reply_routing.h"
+
+namespace vorlix::bridge::replies {
+
+namespace {
+
+void handle(wire::cmd::ret& r, wire::engine_base*) { route_reply(r.id, r.status, r.payload); }
+
+}  // namespace
+
+void register_feature(wire::handler_table& commands, windows::hooks&) {
+  commands.on_ui<wire::cmd::ret, &handle>("RET");
+}
+
+}  // namespace vorlix::bridge::replies

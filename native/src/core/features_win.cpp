@@ -1,0 +1,36 @@
+#include "core/features.h"
+
+#include "bridge/replies/register.h"
+#include "core/quit/register.h"
+#include "menus_input/context/register.h"
+#include "services/audio_tap/register.h"
+#include "webviews/permissions/register.h"
+#include "webviews/run_script/register.h"
+#include "windows/display/register.h"
+#include "windows/power/register.h"
+#include "windows/theme/register.h"
+#include "windows/window_commands/register.h"
+#include "wire/own_handlers.h"
+
+namespace vorlix::core {
+
+void register_features(wire::handler_table& commands, windows::hooks& hooks) {
+  wire::register_own_handlers(commands);
+  quit::register_feature(commands, hooks);
+  bridge::replies::register_feature(commands, hooks);
+  webviews::run_script::register_feature(commands, hooks);
+  webviews::permissions::register_feature(commands, hooks);
+  windows::window_commands::register_feature(commands, hooks);
+  windows::theme::register_feature(commands, hooks);
+  windows::power::register_feature(commands, hooks);
+  windows::display::register_feature(commands, hooks);
+  menus_input::context::register_feature(commands, hooks);
+  services::audio_tap::register_feature(commands, hooks);
+}
+
+wire::handler_table& command_handlers() {
+  static wire::handler_table table;
+  return table;
+}
+
+}  // namespace vorlix::core

@@ -1,0 +1,30 @@
+#include "core/pending_rows.h"
+
+#include <array>
+
+namespace vorlix::core {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr auto pending = std::to_array<std::string_view>({
+    // secondary windows, navigation, popups
+    "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
+    // window operations and queries
+    "WINOP"sv, "CHROME"sv, "DRAGWIN"sv, "DRAGWIN@"sv, "RESIZEWIN"sv, "GET "sv,
+    // menus, tray, context menus, hotkeys, drag and drop
+    "MENUEND"sv, "MENURESET@"sv, "MENUUPD"sv, "TRAYEND"sv, "TRAYREMOVE"sv, "CTXEND"sv, "CTXCLEAR"sv,
+    "HKREG "sv, "HKUNREG "sv, "KEYSTROKE "sv, "DRAGOUT"sv,
+    // services
+    "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SHELL "sv, "POWER "sv, "SOUND"sv, "SOUND "sv,
+    "SECRET "sv, "COOKIES "sv, "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
+    "APPICON "sv, "LOGIN "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
+    "THUMB "sv, "AUTH "sv, "FIND "sv, "STOPFIND "sv,
+});
+
+}  // namespace
+
+std::span<const std::string_view> pending_rows() { return pending; }
+
+}  // namespace vorlix::core

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vorlix::wire::cmd {
+
+struct dragout {
+  std::string first;  // field 1, kept but unused
+  std::vector<std::string> paths;
+  bool operator==(const dragout&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

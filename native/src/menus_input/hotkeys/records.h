@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace vorlix::wire::cmd {
+
+struct hkreg {
+  std::string id, name, combo;  // fields 1 and 2
+  bool operator==(const hkreg&) const = default;
+};
+struct hkunreg {
+  std::string id;
+  bool operator==(const hkunreg&) const = default;
+};
+struct keystroke {
+  std::string id, spec;
+  bool operator==(const keystroke&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

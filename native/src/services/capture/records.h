@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+namespace vorlix::wire::cmd {
+
+struct pdf {
+  std::string window, id, path;
+  bool operator==(const pdf&) const = default;
+};
+struct capture {
+  std::string id, rest;
+  bool operator==(const capture&) const = default;
+};
+struct thumb {
+  std::string id, rest;
+  bool operator==(const thumb&) const = default;
+};
+struct find {
+  std::string id, text;
+  bool forward = true, match_case = false;
+  bool operator==(const find&) const = default;
+};
+struct stopfind {
+  std::string id, window;
+  bool operator==(const stopfind&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vorlix::wire::cmd {
+
+struct dlg {
+  std::string id;
+  std::vector<std::string> fields;
+  bool operator==(const dlg&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace vorlix::wire::cmd {
+
+struct sound {
+  std::string word, rest;
+  bool operator==(const sound&) const = default;
+};
+struct voices {
+  std::string id;
+  bool operator==(const voices&) const = default;
+};
+struct saystop {
+  bool operator==(const saystop&) const = default;
+};
+struct say {
+  std::string id, text;
+  bool operator==(const say&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

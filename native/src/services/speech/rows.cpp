@@ -1,0 +1,28 @@
+#include "services/speech/rows.h"
+
+#include "services/speech/records.h"
+#include "wire/row_parsing.h"
+
+namespace vorlix::services::speech {
+
+using namespace wire::rows;
+namespace cmd = wire::cmd;
+
+wire::command parse_sound_bare(std::string_view, wire::builder&) { return cmd::sound{}; }
+
+wire::command parse_sound(std::string_view l, wire::builder&) {
+  auto [word, rest] = split_or_whole(l, 6);
+  return cmd::sound{s(word), s(rest)};
+}
+
+wire::command parse_voices(std::string_view l, wire::builder&) { return cmd::voices{s(after(l, 7))}; }
+
+wire::command parse_saystop(std::string_view, wire::builder&) { return cmd::saystop{}; }
+
+wire::command parse_say(std::string_view l, wire::builder&) {
+  auto p = split_space(l, 4);
+  if (!p) return {};
+  return cmd::say{s(p->first), s(p->second)};
+}
+
+}  // namespace vorlix::services::speech

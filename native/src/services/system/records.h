@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace vorlix::wire::cmd {
+
+struct shell {
+  std::string id, rest;
+  bool operator==(const shell&) const = default;
+};
+struct power {
+  std::string id, rest;
+  bool operator==(const power&) const = default;
+};
+struct secret {
+  std::string id, rest;
+  bool operator==(const secret&) const = default;
+};
+struct login {
+  std::string id, op;
+  bool operator==(const login&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

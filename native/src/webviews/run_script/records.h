@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace vorlix::wire::cmd {
+
+// EVAL, EVAL@, PRINT, PRINT@: the script already unescaped where the row says so.
+struct eval {
+  std::string window, script;
+  bool operator==(const eval&) const = default;
+};
+
+}  // namespace vorlix::wire::cmd

@@ -1,0 +1,37 @@
+#include "windows/ops/rows.h"
+
+#include "text/text.h"
+#include "windows/ops/records.h"
+#include "wire/row_parsing.h"
+
+namespace vorlix::windows::ops {
+
+using namespace wire::rows;
+namespace cmd = wire::cmd;
+
+wire::command parse_winop(std::string_view l, wire::builder&) {
+  auto t = targeted(l, 5, "main");
+  if (!t) return {};
+  return cmd::winop{t->first, s(t->second)};
+}
+
+wire::command parse_chrome(std::string_view l, wire::builder&) {
+  auto t = targeted(l, 6, "main");
+  if (!t) return {};
+  return cmd::chrome{t->first, text::tab_split(t->second)};
+}
+
+wire::command parse_dragwin(std::string_view, wire::builder&) { return cmd::dragwin{"main"}; }
+
+wire::command parse_dragwin_at(std::string_view l, wire::builder&) {
+  std::string_view w = after(l, 8);
+  return cmd::dragwin{w.empty() ? "main" : s(w)};
+}
+
+wire::command parse_resizewin(std::string_view l, wire::builder&) {
+  auto t = targeted(l, 9, "main");
+  if (!t) return {};
+  return cmd::resizewin{t->first, s(t->second)};
+}
+
+}  // namespace vorlix::windows::ops

@@ -1,0 +1,50 @@
+#include "windows/window_commands/register.h"
+
+#include <cmath>
+
+#include "platform/dpi.h"
+#include "text/text.h"
+#include "webview/detail/engine_base.h"
+#include "windows/window_commands/records.h"
+#include "windows/window_registry.h"
+
+namespace vorlix::windows::window_commands {
+
+namespace {
+
+namespace cmd = wire::cmd;
+
+void handle_title(cmd::title& r, wire::engine_base* engine) {
+  if (engine) engine->set_title(r.text);
+}
+
+void handle_title_at(cmd::title_at& r, wire::engine_base*) {
+  HWND hwnd = resolve_window(r.window);
+  if (hwnd) SetWindowTextW(hwnd, text::utf8_to_utf16(r.text).c_str());
+}
+
+// The client area becomes width x height logical pixels at the window's DPI.
+void handle_size(cmd::size& r, wire::engine_base*) {
+  HWND hwnd = r.window == "main" ? main_window().hwnd : resolve_window(r.window);
+  if (!hwnd) return;
+  RECT outer{}, client{};
+  if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client)) return;
+  double scale = platform::dpi_of(hwnd) / 96.0;
+  int want_w = static_cast<int>(std::lround(r.width * scale));
+  int want_h = static_cast<int>(std::lround(r.height * scale));
+  int w = (outer.right - outer.left) + want_w - (client.right - client.left);
+  int h = (outer.bottom - outer.top) + want_h - (client.bottom - client.top);
+  main_window().programmatic_resize = true;
+  SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+  main_window().programmatic_resize = false;
+}
+
+}  // namespace
+
+void register_feature(wire::handler_table& commands, windows::hooks&) {
+  commands.on_ui<cmd::title, &handle_title>("TITLE");
+  commands.on_ui<cmd::title_at, &handle_title_at>("TITLE@");
+  commands.on_ui<cmd::size, &handle_size>("SIZE");
+}
+
+}  // namespace vorlix::windows::window_commands

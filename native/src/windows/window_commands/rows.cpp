@@ -1,0 +1,34 @@
+#include "windows/window_commands/rows.h"
+
+#include "text/text.h"
+#include "windows/window_commands/records.h"
+#include "wire/row_parsing.h"
+
+namespace vorlix::windows::window_commands {
+
+using namespace wire::rows;
+namespace cmd = wire::cmd;
+
+wire::command parse_title_at(std::string_view l, wire::builder&) {
+  auto p = split_space(l, 6);
+  if (!p) return {};
+  return cmd::title_at{s(p->first), s(p->second)};
+}
+
+wire::command parse_title(std::string_view l, wire::builder&) { return cmd::title{s(after(l, 6))}; }
+
+wire::command parse_size_at(std::string_view l, wire::builder&) {
+  auto p = split_space(l, 5);
+  if (!p) return {};
+  cmd::size r{s(p->first), 600, 400};
+  text::scan_pair(p->second, ' ', r.width, r.height);
+  return r;
+}
+
+wire::command parse_size(std::string_view l, wire::builder&) {
+  cmd::size r{"main", 960, 640};
+  text::scan_pair(after(l, 5), ' ', r.width, r.height);
+  return r;
+}
+
+}  // namespace vorlix::windows::window_commands

@@ -1,0 +1,18 @@
+#include "windows/window_scripts.h"
+
+#include "text/text.h"
+#include "windows/window_registry.h"
+
+namespace vorlix::windows {
+
+void run_script_in_window(const std::string& window_id, const std::string& script) {
+  window_record* record = find_window_record(window_id);
+  if (!record) return;
+  if (record->webview) {
+    record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
+  } else {
+    record->pending_scripts.push_back(script);
+  }
+}
+
+}  // namespace vorlix::windows
