@@ -18,7 +18,7 @@
 #include "services/audio_tap/tap_text.h"
 #include "services/audio_tap/tap_worker.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 namespace {
 
 std::vector<unsigned char> floats(std::initializer_list<float> values) {
@@ -322,4 +322,4 @@ TEST(AudioTapController, UnknownScopeAndIdleStopChangeNothing) {
 }
 
 }  // namespace
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

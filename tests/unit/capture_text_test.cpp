@@ -3,7 +3,7 @@
 
 #include "services/capture/capture_text.h"
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 namespace {
 
 TEST(CaptureText, DisplayIndexMustNameAMonitor) {
@@ -47,4 +47,4 @@ TEST(CaptureText, FindWindowAndResultShapes) {
 }
 
 }  // namespace
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

@@ -5,7 +5,7 @@
 
 #include "services/speech/speech_text.h"
 
-namespace vorlix::speech {
+namespace vorlix::services::speech {
 namespace {
 
 TEST(SpeechText, SayFieldsAreUnescapedAndTheRateReadLikeAtof) {
@@ -36,4 +36,4 @@ TEST(SpeechText, VoicesAnswerKeepsOrderAndQuotes) {
 }
 
 }  // namespace
-}  // namespace vorlix::speech
+}  // namespace vorlix::services::speech

@@ -9,7 +9,7 @@
 #include "services/taskbar/taskbar_plan.h"
 #include "services/taskbar/verification_request.h"
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 namespace {
 
 TEST(TaskbarBadge, GlyphsAndFontHeightFollowTheTextLength) {
@@ -97,4 +97,4 @@ TEST(TaskbarVerification, OnlyTheFirstOfRacingAnswersIsSent) {
 }
 
 }  // namespace
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

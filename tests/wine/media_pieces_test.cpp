@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
 #include "services/capture/temp_png_win.h"
 #include "services/speech/speech_win.h"
 #include "services/taskbar/taskbar_win.h"
+#include "windows/app_icon.h"
+#include "windows/window_registry.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ bool is_disc_red(const bgra& p) { return p.r == 214 && p.g == 69 && p.b == 65 &&
 TEST(MediaPieces, BadgeIsARedDiscOnTransparency) {
   for (const char* text : {"7", "42", "1000"}) {
     SCOPED_TRACE(text);
-    HICON icon = vorlix::taskbar::make_badge_icon(text);
+    HICON icon = vorlix::services::taskbar::make_badge_icon(text);
     ASSERT_NE(icon, nullptr);
     int size = 0;
     std::vector<bgra> px = icon_pixels(icon, size);
@@ -97,8 +99,8 @@ std::wstring wide(const std::string& s) {
 TEST(MediaPieces, TemporaryPngHoldsTheBitmapUnderAFreshName) {
   HBITMAP bm = known_bitmap();
   ASSERT_NE(bm, nullptr);
-  auto first = vorlix::capture::write_temp_png(bm);
-  auto second = vorlix::capture::write_temp_png(bm);
+  auto first = vorlix::services::capture::write_temp_png(bm);
+  auto second = vorlix::services::capture::write_temp_png(bm);
   DeleteObject(bm);
   ASSERT_TRUE(first && second);
   EXPECT_NE(first->path, second->path);
@@ -113,7 +115,7 @@ TEST(MediaPieces, TemporaryPngHoldsTheBitmapUnderAFreshName) {
     EXPECT_EQ(GetFileAttributesW(path.substr(0, path.size() - 4).c_str()), INVALID_FILE_ATTRIBUTES);
   }
   // Decoded again, the pixels are the bitmap's.
-  ASSERT_TRUE(vorlix::core::ensure_gdiplus());
+  ASSERT_TRUE(vorlix::platform::ensure_gdiplus());
   Gdiplus::GpBitmap* decoded = nullptr;
   ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromFile(wide(first->path).c_str(), &decoded), Gdiplus::Ok);
   Gdiplus::ARGB c = 0;
@@ -163,7 +165,7 @@ TEST(MediaPieces, TemporaryFileNeverOverwritesAnEarlierPng) {
     CloseHandle(f);
     owned.push_back(png);
   }
-  auto path = vorlix::capture::write_new_temp_file("fresh", 5);
+  auto path = vorlix::services::capture::write_new_temp_file("fresh", 5);
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(read_all(*path), "fresh");
   for (const auto& png : owned) {
@@ -174,9 +176,127 @@ TEST(MediaPieces, TemporaryFileNeverOverwritesAnEarlierPng) {
   DeleteFileW(path->c_str());
 }
 
+
+// An .ico file with a 32x32 and a 16x16 image (32-bit, classic bitmap form).
+std::string ico_bytes() {
+  auto le16 = [](std::string& o, unsigned v) { o += char(v & 0xFF); o += char((v >> 8) & 0xFF); };
+  auto le32 = [&](std::string& o, unsigned v) { le16(o, v & 0xFFFF); le16(o, v >> 16); };
+  const unsigned sizes[] = {32, 16};
+  std::vector<std::string> images;
+  for (unsigned size : sizes) {
+    std::string img;
+    le32(img, 40); le32(img, size); le32(img, size * 2); le16(img, 1); le16(img, 32);
+    for (int i = 0; i < 6; ++i) le32(img, 0);
+    for (unsigned i = 0; i < size * size; ++i) le32(img, size == 32 ? 0xFF2050E0u : 0xFFE05020u);
+    img += std::string(size * 4, '\0');  // AND mask: rows of 32 bits
+    images.push_back(img);
+  }
+  std::string out;
+  le16(out, 0); le16(out, 1); le16(out, 2);
+  unsigned offset = 6 + 16 * 2;
+  for (int i = 0; i < 2; ++i) {
+    out += char(sizes[i]); out += char(sizes[i]); out += char(0); out += char(0);
+    le16(out, 1); le16(out, 32); le32(out, static_cast<unsigned>(images[i].size())); le32(out, offset);
+    offset += static_cast<unsigned>(images[i].size());
+  }
+  for (auto& img : images) out += img;
+  return out;
+}
+
+std::wstring temp_file(const wchar_t* name, const std::string& bytes) {
+  wchar_t folder[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, folder);
+  std::wstring path = std::wstring(folder) + L"media-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n = 0;
+  WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(f);
+  return path;
+}
+
+std::string narrow(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+HICON icon_of(HWND hwnd, WPARAM which) { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0)); }
+
+int icon_width(HICON icon) {
+  ICONINFO ii{};
+  if (!GetIconInfo(icon, &ii)) return 0;
+  BITMAP bm{};
+  GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  DeleteObject(ii.hbmMask);
+  return bm.bmWidth;
+}
+
+// The icons of a window of this process standing in for the main window.
+TEST(MediaPieces, AppIconTakesBothSizesFromAnIcoOneIconFromOtherImages) {
+  namespace w = vorlix::windows;
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(IsWindow(hwnd));
+  w::main_window().hwnd = hwnd;
+  std::wstring ico = temp_file(L"app.ico", ico_bytes());
+
+  vorlix::services::taskbar::set_app_icons(narrow(ico));
+  HICON big = icon_of(hwnd, ICON_BIG), small = icon_of(hwnd, ICON_SMALL);
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(small, nullptr);
+  EXPECT_NE(big, small);
+  EXPECT_EQ(icon_width(big), GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(icon_width(small), GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(vorlix::services::taskbar::custom_large_icon(), big);
+
+  // A PNG: one icon made by GDI+ for both sizes; the .ico's icons are destroyed.
+  std::wstring png;
+  {
+    ASSERT_TRUE(vorlix::platform::ensure_gdiplus());
+    Gdiplus::GpBitmap* bmp = nullptr;
+    ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromScan0(24, 24, 0, PixelFormat32bppARGB, nullptr, &bmp),
+              Gdiplus::Ok);
+    png = temp_file(L"app.png", "");
+    ASSERT_EQ(Gdiplus::DllExports::GdipSaveImageToFile(bmp, png.c_str(), vorlix::platform::png_encoder(), nullptr),
+              Gdiplus::Ok);
+    Gdiplus::DllExports::GdipDisposeImage(bmp);
+  }
+  vorlix::services::taskbar::set_app_icons(narrow(png));
+  HICON one = icon_of(hwnd, ICON_BIG);
+  ASSERT_NE(one, nullptr);
+  EXPECT_NE(one, big);
+  EXPECT_EQ(icon_of(hwnd, ICON_SMALL), one);
+  EXPECT_EQ(icon_width(big), 0) << "the previous custom icon is destroyed";
+
+  // Not an image: nothing changes.
+  std::wstring junk = temp_file(L"junk.ico", "not an icon");
+  vorlix::services::taskbar::set_app_icons(narrow(junk));
+  EXPECT_EQ(icon_of(hwnd, ICON_BIG), one);
+
+  // No path: the start-up icon for both sizes (kept alive), or none.
+  HICON startup = CreateIcon(GetModuleHandleW(nullptr), 16, 16, 1, 1, std::vector<BYTE>(32, 0xFF).data(),
+                             std::vector<BYTE>(32, 0).data());
+  w::set_app_icon(startup);
+  vorlix::services::taskbar::set_app_icons("");
+  EXPECT_EQ(icon_of(hwnd, ICON_BIG), startup);
+  EXPECT_EQ(icon_of(hwnd, ICON_SMALL), startup);
+  EXPECT_EQ(vorlix::services::taskbar::custom_large_icon(), nullptr);
+  vorlix::services::taskbar::set_app_icons("");
+  EXPECT_NE(icon_width(startup), 0) << "the start-up icon is never destroyed";
+  w::set_app_icon(nullptr);  // frees it
+  vorlix::services::taskbar::set_app_icons("");
+  EXPECT_EQ(icon_of(hwnd, ICON_BIG), nullptr);
+
+  w::main_window().hwnd = nullptr;
+  DestroyWindow(hwnd);
+  for (auto* f : {&ico, &png, &junk}) DeleteFileW(f->c_str());
+}
+
 TEST(MediaPieces, VoicesAreListedFromTheVoiceCategory) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the launcher's UI thread is
-  std::string json = vorlix::speech::voices_json();
+  std::string json = vorlix::services::speech::voices_json();
   EXPECT_EQ(json.rfind("{\"ok\":true,\"voices\":[{\"id\":", 0), 0u) << json;
   EXPECT_NE(json.find("Wine Default Voice"), std::string::npos) << json;
   EXPECT_NE(json.find("\"quality\":\"default\"}]}"), std::string::npos) << json;

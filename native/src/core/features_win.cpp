@@ -4,6 +4,9 @@
 #include "core/quit/register.h"
 #include "menus_input/context/register.h"
 #include "services/audio_tap/register.h"
+#include "services/capture/register.h"
+#include "services/speech/register.h"
+#include "services/taskbar/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
 #include "windows/display/register.h"
@@ -26,6 +29,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   windows::display::register_feature(commands, hooks);
   menus_input::context::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
+  services::speech::register_feature(commands, hooks);
+  services::capture::register_feature(commands, hooks);
+  services::taskbar::register_feature(commands, hooks);
 }
 
 wire::handler_table& command_handlers() {

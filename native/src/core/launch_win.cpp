@@ -17,6 +17,7 @@
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "windows/app_icon.h"
+#include "windows/application.h"
 #include "windows/hooks.h"
 #include "windows/host_subclass_win.h"
 #include "windows/theme/theme.h"
@@ -63,6 +64,7 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  windows::application() = {cfg.title, cfg.app_exe};
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

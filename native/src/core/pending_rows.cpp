@@ -17,10 +17,8 @@ constexpr auto pending = std::to_array<std::string_view>({
     "MENUEND"sv, "MENURESET@"sv, "MENUUPD"sv, "TRAYEND"sv, "TRAYREMOVE"sv, "CTXEND"sv, "CTXCLEAR"sv,
     "HKREG "sv, "HKUNREG "sv, "KEYSTROKE "sv, "DRAGOUT"sv,
     // services
-    "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SHELL "sv, "POWER "sv, "SOUND"sv, "SOUND "sv,
-    "SECRET "sv, "COOKIES "sv, "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
-    "APPICON "sv, "LOGIN "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
-    "THUMB "sv, "AUTH "sv, "FIND "sv, "STOPFIND "sv,
+    "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SHELL "sv, "POWER "sv,
+    "SECRET "sv, "COOKIES "sv, "LOGIN "sv,
 });
 
 }  // namespace

@@ -1,27 +1,14 @@
-// The Windows Runtime entry points, looked up in combase.dll on first need (toasts, user
-// verification). Not there on older systems, so nothing links against them. UI thread.
+// The Windows Runtime loader lives with the platform helpers (features below core use it);
+// this name keeps older includes working.
 #pragma once
-#include <windows.h>
-#include <roapi.h>
-#include <winstring.h>
+#include "platform/winrt.h"
 
 namespace vorlix::core {
 
-enum class winrt_state { untried, failed, loaded };
-
-struct winrt_functions {
-  HRESULT(WINAPI* ro_initialize)(RO_INIT_TYPE) = nullptr;
-  HRESULT(WINAPI* ro_get_activation_factory)(HSTRING, REFIID, void**) = nullptr;
-  HRESULT(WINAPI* create_string)(PCNZWCH, UINT32, HSTRING*) = nullptr;
-  HRESULT(WINAPI* delete_string)(HSTRING) = nullptr;
-  PCWSTR(WINAPI* string_raw_buffer)(HSTRING, UINT32*) = nullptr;
-};
-
-winrt_state winrt_status();
-// Tries once while untried; loaded only when all five entry points are found. The
-// library stays loaded.
-winrt_state load_winrt();
-// Meaningful only while the state is loaded.
-const winrt_functions& winrt();
+using platform::load_winrt;
+using platform::winrt;
+using platform::winrt_functions;
+using platform::winrt_state;
+using platform::winrt_status;
 
 }  // namespace vorlix::core

@@ -5,7 +5,7 @@
 #include "services/audio_tap/wasapi_source_win.h"
 #include "wire/link.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 tap_controller& process_tap() {
   // Never destroyed: the process ends with ExitProcess, a worker may still be running.
@@ -19,4 +19,4 @@ tap_controller& process_tap() {
   return *tap;
 }
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

@@ -2,8 +2,8 @@
 #pragma once
 #include "services/audio_tap/tap_worker.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 tap_controller& process_tap();
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

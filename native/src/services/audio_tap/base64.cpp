@@ -1,6 +1,6 @@
 #include "services/audio_tap/base64.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 std::string base64_encode(const void* data, std::size_t size) {
   static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -31,4 +31,4 @@ std::string base64_encode(const void* data, std::size_t size) {
   return out;
 }
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

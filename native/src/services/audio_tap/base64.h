@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 std::string base64_encode(const void* data, std::size_t size);
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

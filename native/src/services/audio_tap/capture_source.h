@@ -6,7 +6,7 @@
 
 #include "services/audio_tap/sample_format.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 struct packet {
   const unsigned char* data = nullptr;
@@ -27,4 +27,4 @@ class capture_source {
   virtual void release(std::uint32_t frames) = 0;
 };
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

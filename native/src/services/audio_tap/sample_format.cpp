@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 namespace {
 constexpr std::uint16_t tag_ieee_float = 3;
@@ -70,4 +70,4 @@ void append_samples(std::vector<std::int16_t>& out, const unsigned char* data, s
   }
 }
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 // The fields of the device's mix format (WAVEFORMATEX / WAVEFORMATEXTENSIBLE) that matter.
 struct mix_format {
@@ -33,4 +33,4 @@ void append_samples(std::vector<std::int16_t>& out, const unsigned char* data, s
 // One float sample: clamped to -1..1, times 32767, rounded to nearest; NaN is silence.
 std::int16_t sample_of_float(float v);
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

@@ -5,7 +5,7 @@
 #include "services/audio_tap/base64.h"
 #include "text/text.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 bool scope_known(std::string_view scope) { return scope == "system" || scope == "app"; }
 
@@ -41,4 +41,4 @@ std::string chunk_line(const std::vector<std::int16_t>& samples, std::uint32_t r
   return line;
 }
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 inline constexpr std::string_view unknown_scope_answer =
     "{\"ok\":false,\"code\":\"unsupported\",\"message\":\"unknown audioTap scope\"}";
@@ -26,4 +26,4 @@ std::size_t silence_samples(int interval_ms, std::uint32_t rate, int channels);
 std::string chunk_line(const std::vector<std::int16_t>& samples, std::uint32_t rate, int channels,
                        std::uint64_t tick);
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

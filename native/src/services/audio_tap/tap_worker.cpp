@@ -5,7 +5,7 @@
 
 #include "services/audio_tap/tap_text.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 namespace {
 constexpr int poll_ms = 10;
@@ -68,4 +68,4 @@ void tap_controller::run(tap_request request) {
   }
 }
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

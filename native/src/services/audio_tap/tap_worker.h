@@ -12,7 +12,7 @@
 
 #include "services/audio_tap/capture_source.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 struct tap_request {
   std::string id, scope;
@@ -52,4 +52,4 @@ class tap_controller {
   std::thread worker_;
 };
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

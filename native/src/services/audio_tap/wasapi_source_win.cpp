@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 namespace {
 
@@ -104,4 +104,4 @@ class loopback_source final : public capture_source {
 
 std::unique_ptr<capture_source> make_loopback_source() { return std::make_unique<loopback_source>(); }
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

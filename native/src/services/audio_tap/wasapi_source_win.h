@@ -4,8 +4,8 @@
 
 #include "services/audio_tap/capture_source.h"
 
-namespace vorlix::audio_tap {
+namespace vorlix::services::audio_tap {
 
 std::unique_ptr<capture_source> make_loopback_source();
 
-}  // namespace vorlix::audio_tap
+}  // namespace vorlix::services::audio_tap

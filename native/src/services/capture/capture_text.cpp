@@ -2,7 +2,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 
 std::string image_answer(std::string_view path_utf8, unsigned width, unsigned height) {
   return "{\"ok\":true,\"path\":" + text::json_quote(path_utf8) + ",\"width\":" + std::to_string(width) +
@@ -40,4 +40,4 @@ std::string find_answer(bool succeeded, std::string_view result_json) {
   return std::string(result_json);
 }
 
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

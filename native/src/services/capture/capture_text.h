@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 
 inline constexpr std::string_view no_such_display = "{\"ok\":false,\"error\":\"no such display\"}";
 inline constexpr std::string_view capture_failed = "{\"ok\":false,\"error\":\"capture failed\"}";
@@ -42,4 +42,4 @@ std::string find_answer(bool succeeded, std::string_view result_json);
 // Temporary PNG name: the unique placeholder's full name with ".png" appended.
 inline std::wstring png_name_of(std::wstring_view placeholder) { return std::wstring(placeholder) + L".png"; }
 
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bridge/reply_routing.h"
-#include "bridge/script_templates.h"
+#include "text/script_templates.h"
 #include "services/capture/capture_text.h"
 #include "services/capture/temp_png_win.h"
 #include "text/text.h"
@@ -15,7 +15,7 @@
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 
 namespace {
 
@@ -153,4 +153,4 @@ void stop_find(const std::string& id) {
   bridge::route_reply(id, 0, "true");
 }
 
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

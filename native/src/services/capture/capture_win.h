@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 
 // CAPTURE: `arg` is the display index text ("0" when absent).
 void capture_display(const std::string& id, std::string_view arg);
@@ -16,4 +16,4 @@ void find_in_page(const std::string& id, const std::string& text, bool forward, 
 // STOPFIND: clears the selection in the id's window, answers true.
 void stop_find(const std::string& id);
 
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

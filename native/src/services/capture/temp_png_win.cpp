@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "core/gdiplus_session_win.h"
+#include "platform/gdiplus_session_win.h"
 #include "services/capture/capture_text.h"
 #include "text/text.h"
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 
 namespace {
 
@@ -19,7 +19,7 @@ using Microsoft::WRL::ComPtr;
 constexpr int name_attempts = 8;
 
 std::optional<std::vector<unsigned char>> encode_png(HBITMAP bitmap, unsigned& width, unsigned& height) {
-  const CLSID* encoder = core::png_encoder();
+  const CLSID* encoder = platform::png_encoder();
   if (!encoder) return std::nullopt;
   Gdiplus::GpBitmap* image = nullptr;
   if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != Gdiplus::Ok || !image)
@@ -73,7 +73,7 @@ std::optional<std::wstring> write_new_temp_file(const void* bytes, size_t size) 
 }
 
 std::optional<png_file> write_temp_png(HBITMAP bitmap) {
-  if (!bitmap || !core::ensure_gdiplus()) return std::nullopt;
+  if (!bitmap || !platform::ensure_gdiplus()) return std::nullopt;
   png_file out;
   auto bytes = encode_png(bitmap, out.width, out.height);
   if (!bytes) return std::nullopt;
@@ -83,4 +83,4 @@ std::optional<png_file> write_temp_png(HBITMAP bitmap) {
   return out;
 }
 
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vorlix::capture {
+namespace vorlix::services::capture {
 
 struct png_file {
   std::string path;  // UTF-8
@@ -20,4 +20,4 @@ std::optional<png_file> write_temp_png(HBITMAP bitmap);
 // held until the file is written, and an existing file is never overwritten.
 std::optional<std::wstring> write_new_temp_file(const void* bytes, size_t size);
 
-}  // namespace vorlix::capture
+}  // namespace vorlix::services::capture

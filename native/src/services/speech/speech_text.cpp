@@ -4,7 +4,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::speech {
+namespace vorlix::services::speech {
 
 say_fields parse_say(std::string_view args) {
   auto f = text::tab_split(args);
@@ -34,4 +34,4 @@ std::string voices_answer(const std::vector<voice_entry>& voices) {
   return out;
 }
 
-}  // namespace vorlix::speech
+}  // namespace vorlix::services::speech

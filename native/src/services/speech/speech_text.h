@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlix::speech {
+namespace vorlix::services::speech {
 
 inline constexpr std::string_view speech_unavailable = "{\"ok\":false,\"error\":\"speech unavailable\"}";
 
@@ -29,4 +29,4 @@ std::string voices_answer(const std::vector<voice_entry>& voices);
 
 inline std::string ok_answer(bool ok) { return ok ? "{\"ok\":true}" : "{\"ok\":false}"; }
 
-}  // namespace vorlix::speech
+}  // namespace vorlix::services::speech

@@ -13,7 +13,7 @@
 #include "text/text.h"
 #include "wire/link.h"
 
-namespace vorlix::speech {
+namespace vorlix::services::speech {
 
 namespace {
 
@@ -134,4 +134,4 @@ void sound(const std::string& id, std::string_view name_escaped) {
   wire::send_got(id, ok_answer(play_sound(name_escaped)));
 }
 
-}  // namespace vorlix::speech
+}  // namespace vorlix::services::speech

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::speech {
+namespace vorlix::services::speech {
 
 // The VOICES answer: every installed voice, in enumeration order.
 std::string voices_json();
@@ -16,4 +16,4 @@ void stop_speaking();
 bool play_sound(std::string_view name_escaped);
 void sound(const std::string& id, std::string_view name_escaped);
 
-}  // namespace vorlix::speech
+}  // namespace vorlix::services::speech

@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <inspectable.h>
 
-#include "core/winrt.h"
+#include "platform/winrt.h"
 #include "services/taskbar/taskbar_plan.h"
 #include "services/taskbar/verification_request.h"
 #include "wire/link.h"
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 namespace {
 
@@ -19,18 +19,18 @@ void answer(verification_request* request, bool verified) {
 }
 
 bool runtime_ready() {
-  if (core::load_winrt() != core::winrt_state::loaded) return false;
-  HRESULT hr = core::winrt().ro_initialize(RO_INIT_SINGLETHREADED);
+  if (platform::load_winrt() != platform::winrt_state::loaded) return false;
+  HRESULT hr = platform::winrt().ro_initialize(RO_INIT_SINGLETHREADED);
   return hr == S_OK || hr == S_FALSE || hr == RPC_E_CHANGED_MODE;
 }
 
 // The verifier's activation factory, or null when the class is not there.
 IInspectable* verifier_factory() {
-  const core::winrt_functions& rt = core::winrt();
+  const platform::winrt_functions& rt = platform::winrt();
   HSTRING name = nullptr;
   if (FAILED(rt.create_string(verifier_class, static_cast<UINT32>(wcslen(verifier_class)), &name))) return nullptr;
   IInspectable* factory = nullptr;
-  HRESULT hr = rt.ro_get_activation_factory(name, IID_IInspectable, reinterpret_cast<void**>(&factory));
+  HRESULT hr = rt.ro_get_activation_factory(name, __uuidof(IInspectable), reinterpret_cast<void**>(&factory));
   rt.delete_string(name);
   return SUCCEEDED(hr) ? factory : nullptr;
 }
@@ -50,4 +50,4 @@ void verify_user(const std::string& id, std::string_view reason_utf8) {
   request->release();
 }
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 // Answers {"ok":true} only for a completed, successful verification; exactly once.
 void verify_user(const std::string& id, std::string_view reason_utf8);
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

@@ -4,7 +4,7 @@
 
 #include "text/text.h"
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 namespace {
 // FLASHWINFO flags.
@@ -54,4 +54,4 @@ std::wstring auth_message(std::string_view reason_utf8) {
   return reason_utf8.empty() ? std::wstring(L"authenticate") : text::utf8_to_utf16(reason_utf8);
 }
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

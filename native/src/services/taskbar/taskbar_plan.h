@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 // The badge disc's colour.
 inline constexpr std::uint8_t badge_red = 214, badge_green = 69, badge_blue = 65;
@@ -51,4 +51,4 @@ identity_values identity_of(std::wstring_view app_id, std::wstring_view app_exe,
 // The verifier's prompt: the given text, or "authenticate".
 std::wstring auth_message(std::string_view reason_utf8);
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

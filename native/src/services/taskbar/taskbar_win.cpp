@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/launch_config.h"
 #include "services/taskbar/taskbar_plan.h"
 #include "text/text.h"
 #include "windows/app_icon.h"
+#include "windows/application.h"
 #include "windows/window_registry.h"
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 namespace {
 
@@ -234,13 +234,13 @@ HICON custom_large_icon() { return g_large; }
 HICON custom_small_icon() { return g_small; }
 
 void apply_window_identity(HWND hwnd, std::wstring_view app_id) {
-  const core::launch_config& cfg = core::config();
-  if (!hwnd || cfg.app_exe.empty()) return;
+  const windows::application_facts& app = windows::application();
+  if (!hwnd || app.app_exe.empty()) return;
   property_store_for_window_fn get_store = property_store_for_window();
   if (!get_store) return;
   ComPtr<IPropertyStore> store;
   if (FAILED(get_store(hwnd, IID_PPV_ARGS(&store))) || !store) return;
-  identity_values v = identity_of(app_id, cfg.app_exe, cfg.title);
+  identity_values v = identity_of(app_id, app.app_exe, app.title);
   set_string(store.Get(), key_app_id, v.app_id);
   set_string(store.Get(), key_relaunch_command, v.relaunch_command);
   set_string(store.Get(), key_relaunch_name, v.display_name);
@@ -248,4 +248,4 @@ void apply_window_identity(HWND hwnd, std::wstring_view app_id) {
   store->Commit();
 }
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 // The badge icon for a non-empty text (UTF-8): a red disc with white glyphs, transparent
 // outside the disc. Null when GDI fails. The caller owns the icon.
@@ -27,4 +27,4 @@ HICON custom_small_icon();
 // application's executable is known (VORLIX_APP_EXE).
 void apply_window_identity(HWND hwnd, std::wstring_view app_id);
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

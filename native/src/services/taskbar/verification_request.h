@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace vorlix::taskbar {
+namespace vorlix::services::taskbar {
 
 class verification_request {
  public:
@@ -32,4 +32,4 @@ class verification_request {
   std::string id_;
 };
 
-}  // namespace vorlix::taskbar
+}  // namespace vorlix::services::taskbar

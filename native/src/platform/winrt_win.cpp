@@ -1,6 +1,6 @@
-#include "core/winrt.h"
+#include "platform/winrt.h"
 
-namespace vorlix::core {
+namespace vorlix::platform {
 
 namespace {
 
@@ -20,7 +20,8 @@ winrt_state winrt_status() { return state; }
 winrt_state load_winrt() {
   if (state != winrt_state::untried) return state;
   state = winrt_state::failed;
-  HMODULE combase = LoadLibraryW(L"combase.dll");
+  // From the system folder only, never from the working directory or the PATH.
+  HMODULE combase = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!combase) return state;
   winrt_functions f;
   if (find(combase, "RoInitialize", f.ro_initialize) &&
@@ -36,4 +37,4 @@ winrt_state load_winrt() {
 
 const winrt_functions& winrt() { return functions; }
 
-}  // namespace vorlix::core
+}  // namespace vorlix::platform
