@@ -1,3 +1,5 @@
+#include <wrl/client.h>
+
 #include "webview/detail/backends/webview2_com_handler.h"
 
 #include <utility>
@@ -42,15 +44,14 @@ HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Environment* env) 
 
 HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* controller) {
   if (SUCCEEDED(hr) && controller) {
-    ICoreWebView2* webview = nullptr;
+    Microsoft::WRL::ComPtr<ICoreWebView2> webview;
     controller->get_CoreWebView2(&webview);
     if (webview) {
       EventRegistrationToken token{};
       webview->add_WebMessageReceived(this, &token);
       webview->add_PermissionRequested(this, &token);
     }
-    on_complete_(controller, webview);
-    if (webview) webview->Release();
+    on_complete_(controller, webview.Get());
     return S_OK;
   }
   if (hr == static_cast<HRESULT>(hr_abort) || hr == static_cast<HRESULT>(hr_invalid_state)) {

@@ -161,7 +161,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   }
 
   bool waiting = true;
-  com_handler_ = new webview2_com_handler(
+  com_handler_.Attach(new webview2_com_handler(
       target, [this](const std::string& message) { on_message(message); },
       [this, &waiting](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
         if (controller && webview && !controller_ && !webview_) {
@@ -171,8 +171,8 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
         waiting = false;
       },
       [this, folder] {
-        return create_environment(loader_, folder.c_str(), options_provider(), com_handler_);
-      });
+        return create_environment(loader_, folder.c_str(), options_provider(), com_handler_.Get());
+      }));
 
   com_handler_->try_create_environment();
   noresult waited = wait_for_controller(waiting);
@@ -180,13 +180,12 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   if (!waited.ok()) return waited;
   if (!controller_ || !webview_) return make_error(error_code::invalid_state);
 
-  ICoreWebView2Settings* settings = nullptr;
+  Microsoft::WRL::ComPtr<ICoreWebView2Settings> settings;
   if (FAILED(webview_->get_Settings(&settings)) || !settings) {
     return make_error(error_code::unspecified, "get_Settings failed");
   }
   HRESULT dev = settings->put_AreDevToolsEnabled(debug ? TRUE : FALSE);
   HRESULT status = SUCCEEDED(dev) ? settings->put_IsStatusBarEnabled(FALSE) : dev;
-  settings->Release();
   if (FAILED(dev)) return make_error(error_code::unspecified, "put_AreDevToolsEnabled failed");
   if (FAILED(status)) return make_error(error_code::unspecified, "put_IsStatusBarEnabled failed");
 
@@ -225,8 +224,7 @@ noresult win32_edge_engine::wait_for_controller(bool& waiting) {
 void win32_edge_engine::release_everything() {
   if (com_handler_) {
     com_handler_->detach();
-    com_handler_->Release();
-    com_handler_ = nullptr;
+    com_handler_.Reset();
   }
   webview_.Reset();
   controller_.Reset();
@@ -374,9 +372,9 @@ user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
   std::wstring code = vorlix::engine::widen_strict(js);
   auto state = std::make_shared<script_added_state>();
   if (webview_) {
-    auto* handler = new webview2_user_script_added_handler(state);
-    HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler);
-    handler->Release();
+    Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler;
+    handler.Attach(new webview2_user_script_added_handler(state));
+    HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get());
     if (SUCCEEDED(hr)) {
       // A default-size closure that runs during the wait must not size the window yet.
       set_size_set(true);

@@ -85,10 +85,10 @@ void create_own_environment() {
     secondary_loader = LoadLibraryW(L"WebView2Loader.dll");
   }
   std::wstring folder = webview::detail::secondary_user_data_folder();
-  auto* handler = new EnvCreatedHandler();
+  ComPtr<EnvCreatedHandler> handler;
+  handler.Attach(new EnvCreatedHandler());
   HRESULT hr = webview::detail::create_environment(secondary_loader, folder.empty() ? nullptr : folder.c_str(),
-                                                   webview::detail::options_provider(), handler);
-  handler->Release();
+                                                   webview::detail::options_provider(), handler.Get());
   if (FAILED(hr)) retry_step(hr);
 }
 

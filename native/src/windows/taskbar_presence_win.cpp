@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/window_class.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::windows {
@@ -15,14 +16,9 @@ HWND owner_window = nullptr;
 
 HWND taskbar_owner() {
   if (owner_window) return owner_window;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = instance;
-  wc.lpszClassName = owner_class;
-  RegisterClassExW(&wc);  // an earlier registration is fine; creation tells
-  owner_window = CreateWindowExW(0, owner_class, L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  platform::register_window_class(owner_class, &DefWindowProcW, nullptr, false);
+  owner_window =
+      CreateWindowExW(0, owner_class, L"", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   return owner_window;
 }
 

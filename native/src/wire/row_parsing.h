@@ -43,6 +43,14 @@ std::optional<std::pair<std::string, std::string_view>> targeted(std::string_vie
                                                                  std::string_view fallback);
 inline std::string s(std::string_view v) { return std::string(v); }
 
+// "TOKEN id rest": a record T{id, rest}; nothing without the space after the id.
+template <class T>
+command id_and_rest(std::string_view line, std::size_t token_len) {
+  auto p = split_space(line, token_len);
+  if (!p) return {};
+  return T{s(p->first), s(p->second)};
+}
+
 }  // namespace rows
 
 }  // namespace vorlix::wire

@@ -77,7 +77,7 @@ class win32_edge_engine : public engine_base {
   DWORD ui_thread_id_ = 0;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
-  webview2_com_handler* com_handler_ = nullptr;
+  Microsoft::WRL::ComPtr<webview2_com_handler> com_handler_;
   HMODULE loader_ = nullptr;
   int dpi_ = 96;
   bool window_shown_ = false;

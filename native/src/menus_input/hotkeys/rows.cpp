@@ -19,10 +19,6 @@ wire::command parse_hkreg(std::string_view l, wire::builder&) {
 
 wire::command parse_hkunreg(std::string_view l, wire::builder&) { return cmd::hkunreg{s(after(l, 8))}; }
 
-wire::command parse_keystroke(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 10);
-  if (!p) return {};
-  return cmd::keystroke{s(p->first), s(p->second)};
-}
+wire::command parse_keystroke(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::keystroke>(l, 10); }
 
 }  // namespace vorlix::menus_input::hotkeys

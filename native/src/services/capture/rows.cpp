@@ -29,11 +29,7 @@ wire::command parse_capture(std::string_view l, wire::builder&) {
   return cmd::capture{s(p->first), s(p->second)};
 }
 
-wire::command parse_thumb(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 6);
-  if (!p) return {};
-  return cmd::thumb{s(p->first), s(p->second)};
-}
+wire::command parse_thumb(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::thumb>(l, 6); }
 
 wire::command parse_find(std::string_view l, wire::builder&) {
   auto p = split_space(l, 5);

@@ -7,10 +7,6 @@ namespace vorlix::services::cookies {
 
 using namespace wire::rows;
 
-wire::command parse_cookies(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 8);
-  if (!p) return {};
-  return wire::cmd::cookies{s(p->first), s(p->second)};
-}
+wire::command parse_cookies(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::cookies>(l, 8); }
 
 }  // namespace vorlix::services::cookies

@@ -19,10 +19,6 @@ wire::command parse_voices(std::string_view l, wire::builder&) { return cmd::voi
 
 wire::command parse_saystop(std::string_view, wire::builder&) { return cmd::saystop{}; }
 
-wire::command parse_say(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 4);
-  if (!p) return {};
-  return cmd::say{s(p->first), s(p->second)};
-}
+wire::command parse_say(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::say>(l, 4); }
 
 }  // namespace vorlix::services::speech

@@ -9,17 +9,6 @@ namespace vorlix::services::system {
 using namespace wire::rows;
 namespace cmd = wire::cmd;
 
-namespace {
-
-template <class T>
-wire::command id_and_rest(std::string_view l, std::size_t token_len) {
-  auto p = split_space(l, token_len);
-  if (!p) return {};
-  return T{s(p->first), s(p->second)};
-}
-
-}  // namespace
-
 wire::command parse_shell(std::string_view l, wire::builder&) { return id_and_rest<cmd::shell>(l, 6); }
 wire::command parse_power(std::string_view l, wire::builder&) { return id_and_rest<cmd::power>(l, 6); }
 wire::command parse_secret(std::string_view l, wire::builder&) { return id_and_rest<cmd::secret>(l, 7); }

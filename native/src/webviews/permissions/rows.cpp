@@ -7,10 +7,6 @@ namespace vorlix::webviews::permissions {
 
 using namespace wire::rows;
 
-wire::command parse_perm(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 8);
-  if (!p) return {};
-  return wire::cmd::perm{s(p->first), s(p->second)};
-}
+wire::command parse_perm(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::perm>(l, 8); }
 
 }  // namespace vorlix::webviews::permissions

@@ -7,10 +7,6 @@ namespace vorlix::webviews::popups {
 
 using namespace wire::rows;
 
-wire::command parse_popupr(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 7);
-  if (!p) return {};
-  return wire::cmd::popupr{s(p->first), s(p->second)};
-}
+wire::command parse_popupr(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::popupr>(l, 7); }
 
 }  // namespace vorlix::webviews::popups

@@ -7,10 +7,6 @@ namespace vorlix::windows::queries {
 
 using namespace wire::rows;
 
-wire::command parse_get(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 4);
-  if (!p) return {};
-  return wire::cmd::get{s(p->first), s(p->second)};
-}
+wire::command parse_get(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::get>(l, 4); }
 
 }  // namespace vorlix::windows::queries

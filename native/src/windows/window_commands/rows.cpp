@@ -9,11 +9,7 @@ namespace vorlix::windows::window_commands {
 using namespace wire::rows;
 namespace cmd = wire::cmd;
 
-wire::command parse_title_at(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 6);
-  if (!p) return {};
-  return cmd::title_at{s(p->first), s(p->second)};
-}
+wire::command parse_title_at(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::title_at>(l, 6); }
 
 wire::command parse_title(std::string_view l, wire::builder&) { return cmd::title{s(after(l, 6))}; }
 
