@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <propsys.h>
+#include <shellapi.h>
+#include <wrl/client.h>
+
 #include "platform/gdiplus_session_win.h"
 #include "services/capture/temp_png_win.h"
 #include "services/speech/speech_win.h"
 #include "services/taskbar/taskbar_win.h"
 #include "windows/app_icon.h"
+#include "windows/application.h"
 #include "windows/window_registry.h"
 
 namespace {
@@ -300,6 +305,49 @@ TEST(MediaPieces, VoicesAreListedFromTheVoiceCategory) {
   EXPECT_EQ(json.rfind("{\"ok\":true,\"voices\":[{\"id\":", 0), 0u) << json;
   EXPECT_NE(json.find("Wine Default Voice"), std::string::npos) << json;
   EXPECT_NE(json.find("\"quality\":\"default\"}]}"), std::string::npos) << json;
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring property_of(HWND hwnd, const PROPERTYKEY& key) {
+  Microsoft::WRL::ComPtr<IPropertyStore> store;
+  if (FAILED(SHGetPropertyStoreForWindow(hwnd, IID_PPV_ARGS(&store)))) return L"<no store>";
+  PROPVARIANT v;
+  PropVariantInit(&v);
+  std::wstring out = L"<empty>";
+  if (SUCCEEDED(store->GetValue(key, &v)) && v.vt == VT_LPWSTR && v.pwszVal) out = v.pwszVal;
+  PropVariantClear(&v);
+  return out;
+}
+
+constexpr GUID app_model = {0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}};
+
+TEST(MediaPieces, WindowIdentityNamesTheApplicationAndItsRelaunch) {
+  namespace w = vorlix::windows;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"top", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(IsWindow(hwnd));
+  w::application() = {"My App", L""};
+  vorlix::services::taskbar::apply_window_identity(hwnd, L"vorlix.MyApp");
+  EXPECT_EQ(property_of(hwnd, {app_model, 5}), L"<empty>") << "nothing without the application's executable";
+
+  w::application() = {"My \xC3\xA4pp", L"C:\\Apps\\my.exe"};
+  vorlix::services::taskbar::apply_window_identity(hwnd, L"vorlix.Mypp");
+  const std::wstring id = property_of(hwnd, {app_model, 5});
+  if (id == L"<no store>" || id == L"<empty>") {
+    DestroyWindow(hwnd);
+    w::application() = {};
+    GTEST_SKIP() << "this system keeps no window properties (Wine's store forgets them)";
+  }
+  EXPECT_EQ(property_of(hwnd, {app_model, 5}), L"vorlix.Mypp");
+  EXPECT_EQ(property_of(hwnd, {app_model, 2}), L"\"C:\\Apps\\my.exe\"");
+  EXPECT_EQ(property_of(hwnd, {app_model, 4}), L"My \u00E4pp");
+  EXPECT_EQ(property_of(hwnd, {app_model, 3}), L"C:\\Apps\\my.exe,0");
+  w::application() = {};
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -170,6 +170,8 @@ void set_badge(std::string_view text_utf8) {
   if (!list || !hwnd) return;
   if (text_utf8.empty()) {
     list->SetOverlayIcon(hwnd, nullptr, nullptr);
+    if (g_badge) DestroyIcon(g_badge);  // no longer shown
+    g_badge = nullptr;
     return;
   }
   HICON icon = make_badge_icon(text_utf8);
