@@ -49,6 +49,9 @@ TEST(MediaHeadless, VoicesSpeechAndSounds) {
   // The engine cannot speak here (Speak fails): the request says so instead of succeeding.
   l.send("SAY s1 hello\t\t1.0");
   EXPECT_EQ(l.next(), "GOT s1 {\"ok\":false,\"error\":\"speech unavailable\"}");
+  // Choosing the installed voice and a rate first changes nothing about that.
+  l.send("SAY s3 hello\tWine Default Voice\t0.25");
+  EXPECT_EQ(l.next(), "GOT s3 {\"ok\":false,\"error\":\"speech unavailable\"}");
   // No space after the id: ignored. SAYSTOP answers nothing.
   l.send("SAY s2");
   l.send("SAYSTOP");
