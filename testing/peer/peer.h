@@ -63,6 +63,10 @@ class pipe_server {
   // Reads lines until one starts with `prefix`; lines passed over go to `skipped`.
   std::optional<std::string> read_until(std::string_view prefix, DWORD timeout_ms,
                                         std::vector<std::string>* skipped = nullptr);
+  // Lines that start with one of these are not returned by read_line (nor read_until) but
+  // kept in passed_over(): reports a test is not about (window state, for instance).
+  void pass_over(std::vector<std::string> prefixes) { pass_over_ = std::move(prefixes); }
+  const std::vector<std::string>& passed_over() const { return passed_over_; }
   // True once the client closed its end (or the pipe failed).
   bool ended() const { return ended_; }
   // Every byte read so far, exactly as it came.
@@ -88,6 +92,8 @@ class pipe_server {
   std::vector<HANDLE> spares_;
   std::string buffer_;
   std::string received_;
+  std::vector<std::string> pass_over_;
+  std::vector<std::string> passed_over_;
   bool ended_ = false;
 };
 

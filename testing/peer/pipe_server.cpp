@@ -94,7 +94,11 @@ std::optional<std::string> pipe_server::read_line(DWORD timeout_ms) {
     if (lf != std::string::npos) {
       std::string line = buffer_.substr(0, lf);
       buffer_.erase(0, lf + 1);
-      return line;
+      bool passed = false;
+      for (const auto& p : pass_over_) passed = passed || line.compare(0, p.size(), p) == 0;
+      if (!passed) return line;
+      passed_over_.push_back(std::move(line));
+      continue;
     }
     if (ended_ || !ok()) return std::nullopt;
     const ULONGLONG now = GetTickCount64();

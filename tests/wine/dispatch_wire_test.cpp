@@ -35,6 +35,7 @@ TEST(DispatchWire, RepliesCarryTheirIdsAndPayloads) {
       // No sound server under Wine: no default playback device to record from.
       {"AUDIOTAP 14 system\t1\t40", "GOT 14 {\"ok\":false,\"code\":\"failed\",\"message\":\"no default render device\"}"},
       {"AUDIOTAP 15 elsewhere", "GOT 15 {\"ok\":false,\"code\":\"unsupported\",\"message\":\"unknown audioTap scope\"}"},
+      {"GET 16 windows", "GOT 16 []"},  // headless, no secondary window
   };
   headless_launcher l;
   ASSERT_TRUE(l.theme);
@@ -52,7 +53,7 @@ TEST(DispatchWire, CommandsWithoutAReplySendNothing) {
   for (const char* line : {"AI available", "PERMCHK 1", "RET q1 0", "RET abc 0 {}", "RET w1:3 0 {}", "BOGUS 1",
                            "AUDIOTAP STOP", "PIPELOCK \\\\.\\pipe\\does-not-exist", "CTXSUPPRESS 1",
                            "TITLE x", "EVAL@* 1", "WINOP show", "MENUBEGIN", "MENU F", "ITEM a", "MENUEND",
-                           "TRAYREMOVE", "GET 1 windows", "SIZE 800", "SIZE@w1 x", "TITLE@main t", "PRINT",
+                           "TRAYREMOVE", "SIZE 800", "SIZE@w1 x", "TITLE@main t", "PRINT",
                            "PRINT@w1", "EVAL@ 1", "STOPFIND w1:2"})
     l.send(line);
   l.send("PERMCHK last camera");

@@ -76,6 +76,9 @@ struct normal_launcher {
     process = std::make_unique<peer::child>(how);
     EXPECT_TRUE(process->ok()) << process->start_error();
     if (!expect_connect) return;
+    // The main window reports its state whenever it changes, from start-up on; tests that
+    // are about those reports take the filter off.
+    server.pass_over({"WINSTATE ", "WINGEOM "});
     EXPECT_TRUE(server.accept(launch_wait, process.get()));
     if (opts.on_connected) opts.on_connected();
     theme = server.read_line(launch_wait);

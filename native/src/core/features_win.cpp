@@ -10,7 +10,10 @@
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
 #include "windows/display/register.h"
+#include "windows/ops/register.h"
 #include "windows/power/register.h"
+#include "windows/queries/register.h"
+#include "windows/state/register.h"
 #include "windows/theme/register.h"
 #include "windows/window_commands/register.h"
 #include "wire/own_handlers.h"
@@ -27,6 +30,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);
   windows::display::register_feature(commands, hooks);
+  windows::ops::register_feature(commands, hooks);
+  windows::state::register_feature(commands, hooks);
+  windows::queries::register_feature(commands, hooks);
   menus_input::context::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
   services::speech::register_feature(commands, hooks);

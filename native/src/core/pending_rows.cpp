@@ -11,8 +11,6 @@ using namespace std::string_view_literals;
 constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
     "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
-    // window operations and queries
-    "WINOP"sv, "CHROME"sv, "DRAGWIN"sv, "DRAGWIN@"sv, "RESIZEWIN"sv, "GET "sv,
     // menus, tray, context menus, hotkeys, drag and drop
     "MENUEND"sv, "MENURESET@"sv, "MENUUPD"sv, "TRAYEND"sv, "TRAYREMOVE"sv, "CTXEND"sv, "CTXCLEAR"sv,
     "HKREG "sv, "HKUNREG "sv, "KEYSTROKE "sv, "DRAGOUT"sv,

@@ -1,0 +1,19 @@
+// sscanf-like reading of the numbers in a window operation, saturating at the int range.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlix::windows {
+
+// %d: white space, sign, digits.
+std::optional<int> scan_int(std::string_view s, std::size_t& pos);
+// %lf: white space, then what strtod reads; NaN is refused (it is no position).
+std::optional<double> scan_double(std::string_view s, std::size_t& pos);
+// %Ns: white space, then up to max non-space bytes.
+std::optional<std::string> scan_word(std::string_view s, std::size_t& pos, std::size_t max);
+// A literal byte of the pattern; a space matches any run of white space, none included.
+bool scan_literal(std::string_view s, std::size_t& pos, char c);
+
+}  // namespace vorlix::windows

@@ -1,0 +1,46 @@
+#include "windows/queries/query_parse.h"
+
+namespace vorlix::windows {
+
+namespace {
+bool starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+}  // namespace
+
+query parse_query(std::string_view t) {
+  query q;
+  auto with_window = [&](query_kind k, std::string_view window) {
+    q.kind = k;
+    q.window = std::string(window);
+    return q;
+  };
+  if (t == "windows") return with_window(query_kind::windows, "");
+  if (t == "win") return with_window(query_kind::window_state, "main");
+  if (starts(t, "win:")) return with_window(query_kind::window_state, t.substr(4));
+  if (t == "clipboard") return with_window(query_kind::clipboard, "");
+  if (t == "clipboard:count") return with_window(query_kind::clipboard_count, "");
+  if (t == "mouse") return with_window(query_kind::mouse, "main");
+  if (starts(t, "mouse:")) return with_window(query_kind::mouse, t.substr(6));
+  if (t == "screens") return with_window(query_kind::screens, "");
+  if (t == "fgscreen") return with_window(query_kind::fgscreen, "");
+  if (t == "idle") return with_window(query_kind::idle, "");
+  if (t == "battery") return with_window(query_kind::battery, "");
+  if (t == "frontmost") return with_window(query_kind::frontmost, "");
+  if (t == "traypos") return with_window(query_kind::traypos, "");
+  if (starts(t, "item:")) {
+    q.kind = query_kind::menu_item;
+    q.item = std::string(t.substr(5));
+    return q;
+  }
+  if (starts(t, "item@")) {
+    std::string_view rest = t.substr(5);
+    std::size_t colon = rest.find(':');
+    q.kind = query_kind::menu_item;
+    q.item_filtered = true;
+    q.window = std::string(rest.substr(0, colon));
+    if (colon != std::string_view::npos) q.item = std::string(rest.substr(colon + 1));
+    return q;
+  }
+  return q;
+}
+
+}  // namespace vorlix::windows

@@ -1,0 +1,360 @@
+// Window operations on real windows of this process, standing in for the main window and
+// a secondary window: moves, sizes, styles, full screen and back, and bad input.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "windows/ops/menu_bar_rebuild.h"
+#include "windows/ops/window_op_state.h"
+#include "windows/ops/winop_win.h"
+#include "windows/window_registry.h"
+
+namespace w = vorlix::windows;
+
+namespace {
+
+HWND make_window(int x, int y, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW) {
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"ops", style, x, y, width, height, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(hwnd, SW_SHOWNA);
+  return hwnd;
+}
+
+RECT rect_of(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+SIZE client_of(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+LONG_PTR style_of(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
+LONG_PTR ex_style_of(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_EXSTYLE); }
+
+void pump() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+// A test window as the main window, or as secondary window "side"; reset afterwards.
+struct as_main {
+  HWND hwnd;
+  explicit as_main(HWND h) : hwnd(h) { w::main_window().hwnd = h; }
+  ~as_main() {
+    w::main_window() = w::main_window_state{};
+    w::op_state() = {};
+    DestroyWindow(hwnd);
+  }
+};
+struct as_secondary {
+  HWND hwnd;
+  as_secondary(const std::string& id, HWND h) : hwnd(h) {
+    auto rec = std::make_unique<w::window_record>();
+    rec->hwnd = h;
+    w::window_registry()[id] = std::move(rec);
+  }
+  ~as_secondary() {
+    w::window_registry().clear();
+    DestroyWindow(hwnd);
+  }
+};
+
+}  // namespace
+
+TEST(WindowOperations, MovesInLogicalAndDevicePixels) {
+  as_main m(make_window(100, 100, 400, 300));
+  struct {
+    const char* op;
+    LONG left, top;
+  } cases[] = {
+      {"pos 50 60", 50, 60},
+      {"pos 10", 50, 60},            // needs both numbers
+      {"spos 0 10 20", 10, 20},      // one monitor at 100 %
+      {"spos 0 30 40 px", 30, 40},
+      {"spos 1 0 0", 30, 40},        // no screen 1
+      {"spos -1 0 0", 30, 40},
+      {"spos 0 7", 30, 40},          // fewer than three values
+      {"pos -5000 -5000", -5000, -5000},  // on no screen: placed through the nearest, not clamped
+      {"onscreen", 0, 0},            // and brought back
+  };
+  for (const auto& c : cases) {
+    w::run_winop("main", c.op);
+    RECT r = rect_of(m.hwnd);
+    EXPECT_EQ(r.left, c.left) << c.op;
+    EXPECT_EQ(r.top, c.top) << c.op;
+    EXPECT_EQ(r.right - r.left, 400) << c.op;
+  }
+  // Huge values saturate: the window is moved somewhere, nothing breaks.
+  w::run_winop("main", "pos 99999999999 -99999999999");
+  w::run_winop("main", "spos 0 1e308 -1e308");
+  w::run_winop("main", "spos 0 inf nan");
+  EXPECT_TRUE(IsWindow(m.hwnd));
+  w::run_winop("main", "onscreen");
+  RECT r = rect_of(m.hwnd);
+  EXPECT_GE(r.left, 0);
+  EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+}
+
+TEST(WindowOperations, BringOnScreenLeavesA24PixelPieceAlone) {
+  as_main m(make_window(0, 0, 400, 300));
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  SetWindowPos(m.hwnd, nullptr, sw - 24, sh - 24, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  w::run_winop("main", "onscreen");
+  EXPECT_EQ(rect_of(m.hwnd).left, sw - 24);
+  SetWindowPos(m.hwnd, nullptr, sw - 24, sh - 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  w::run_winop("main", "onscreen");
+  EXPECT_EQ(rect_of(m.hwnd).left, sw - 400);
+  EXPECT_EQ(rect_of(m.hwnd).top, sh - 300);
+  // A maximized window is left alone.
+  SetWindowPos(m.hwnd, nullptr, -3000, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(m.hwnd, SW_MAXIMIZE);
+  RECT before = rect_of(m.hwnd);
+  w::run_winop("main", "onscreen");
+  EXPECT_EQ(rect_of(m.hwnd).left, before.left);
+}
+
+TEST(WindowOperations, SizesCentreAndShowStates) {
+  as_main m(make_window(10, 10, 400, 300));
+  w::run_winop("main", "pxsize 321 123");
+  EXPECT_EQ(client_of(m.hwnd).cx, 321);
+  EXPECT_EQ(client_of(m.hwnd).cy, 123);
+  EXPECT_FALSE(w::main_window().programmatic_resize);
+  for (const char* bad : {"pxsize 0 100", "pxsize 100", "pxsize -5 5", "pxsize x y"}) {
+    w::run_winop("main", bad);
+    EXPECT_EQ(client_of(m.hwnd).cx, 321) << bad;
+  }
+  w::run_winop("main", "pxsize 99999999999 99999999999");  // saturates, no wrap to a negative size
+  EXPECT_GT(client_of(m.hwnd).cx, 321);
+  w::run_winop("main", "pxsize 321 123");
+
+  RECT r = rect_of(m.hwnd);
+  w::run_winop("main", "center");
+  RECT c = rect_of(m.hwnd);
+  EXPECT_EQ(c.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+  EXPECT_EQ(c.right - c.left, r.right - r.left);
+
+  w::run_winop("main", "minimize");
+  EXPECT_TRUE(IsIconic(m.hwnd));
+  w::run_winop("main", "restore");
+  EXPECT_FALSE(IsIconic(m.hwnd));
+  w::run_winop("main", "zoom");
+  EXPECT_TRUE(IsZoomed(m.hwnd));
+  w::run_winop("main", "zoom");
+  EXPECT_FALSE(IsZoomed(m.hwnd));
+  w::run_winop("main", "hide");
+  EXPECT_FALSE(IsWindowVisible(m.hwnd));
+  w::main_window().deferred_show_pending = true;
+  w::run_winop("main", "show 0");
+  EXPECT_TRUE(IsWindowVisible(m.hwnd));
+  EXPECT_FALSE(w::main_window().deferred_show_pending);
+  w::run_winop("main", "minimize");
+  w::run_winop("main", "show 0");  // restores without activating
+  EXPECT_FALSE(IsIconic(m.hwnd));
+
+  w::run_winop("main", "minsize 400x300");
+  EXPECT_EQ(w::main_window().min_width, 400);
+  EXPECT_EQ(w::main_window().min_height, 300);
+  EXPECT_EQ(client_of(m.hwnd).cx, 321);  // not at once
+  w::run_winop("main", "minsize 500");
+  EXPECT_EQ(w::main_window().min_width, 400);
+}
+
+TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
+  as_main m(make_window(30, 40, 500, 350));
+  const RECT before = rect_of(m.hwnd);
+  const LONG_PTR style = style_of(m.hwnd);
+  w::run_winop("main", "fullscreen 1");
+  EXPECT_TRUE(w::op_state().fullscreen);
+  RECT full = rect_of(m.hwnd);
+  EXPECT_EQ(full.left, 0);
+  EXPECT_EQ(full.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(full.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_TRUE(style_of(m.hwnd) & WS_POPUP);
+  EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
+  w::run_winop("main", "fullscreen 1");  // keeps the placement saved first
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_FALSE(w::op_state().fullscreen);
+  RECT after = rect_of(m.hwnd);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+  EXPECT_EQ(style_of(m.hwnd) & (WS_CAPTION | WS_THICKFRAME | WS_POPUP), style & (WS_CAPTION | WS_THICKFRAME | WS_POPUP));
+
+  w::run_winop("main", "fullscreen");  // toggles
+  EXPECT_TRUE(w::op_state().fullscreen);
+  w::run_winop("main", "fsscreen 0");  // leaves, centres, enters
+  EXPECT_TRUE(w::op_state().fullscreen);
+  w::run_winop("main", "fullscreen");
+  EXPECT_FALSE(w::op_state().fullscreen);
+}
+
+TEST(WindowOperations, SecondaryWindowRows) {
+  as_main m(make_window(0, 0, 300, 200));
+  as_secondary s("side", make_window(50, 50, 300, 200));
+  w::run_winop("side", "fullscreen");  // a secondary window is maximized instead
+  EXPECT_TRUE(IsZoomed(s.hwnd));
+  EXPECT_FALSE(w::op_state().fullscreen);
+  w::run_winop("side", "fullscreen 1");
+  EXPECT_FALSE(IsZoomed(s.hwnd));
+  w::run_winop("side", "clickthrough 1");  // main window only
+  EXPECT_FALSE(ex_style_of(s.hwnd) & WS_EX_TRANSPARENT);
+  w::run_winop("side", "hideonclose 1");
+  EXPECT_FALSE(w::main_window().hide_on_close);
+  w::run_winop("side", "minsize 200x100");
+  EXPECT_EQ(w::find_window_record("side")->min_width, 200);
+  EXPECT_EQ(w::main_window().min_width, 0);
+  w::run_winop("side", "fsscreen 0");
+  EXPECT_TRUE(IsZoomed(s.hwnd));
+  w::run_winop("side", "level floating");
+  EXPECT_TRUE(ex_style_of(s.hwnd) & WS_EX_TOPMOST);
+  EXPECT_EQ(w::op_state().level, "normal");  // only the main window's level is kept
+
+  // Ids that name no window do nothing.
+  RECT r = rect_of(m.hwnd);
+  for (const char* id : {"nope", "Side", "side "}) w::run_winop(id, "pos 500 500");
+  EXPECT_EQ(rect_of(m.hwnd).left, r.left);
+}
+
+TEST(WindowOperations, StackingStylesAndFlags) {
+  as_main m(make_window(0, 0, 400, 300));
+  w::run_winop("main", "ontop 1");
+  EXPECT_TRUE(ex_style_of(m.hwnd) & WS_EX_TOPMOST);
+  w::run_winop("main", "ontop 0");
+  EXPECT_FALSE(ex_style_of(m.hwnd) & WS_EX_TOPMOST);
+
+  w::run_winop("main", "level overlay");
+  EXPECT_TRUE(ex_style_of(m.hwnd) & WS_EX_TOPMOST);
+  EXPECT_EQ(w::op_state().level, "overlay");
+  w::run_winop("main", "level desktop");
+  EXPECT_FALSE(ex_style_of(m.hwnd) & WS_EX_TOPMOST);
+  EXPECT_EQ(w::op_state().level, "desktop");
+  w::run_winop("main", "level foo");
+  EXPECT_EQ(w::op_state().level, "normal");
+
+  const SIZE client = client_of(m.hwnd);
+  w::run_winop("main", "resizable 0");
+  EXPECT_FALSE(style_of(m.hwnd) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+  EXPECT_EQ(client_of(m.hwnd).cx, client.cx);  // the page keeps its size
+  EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
+  w::run_winop("main", "resizable 1");
+  EXPECT_EQ(style_of(m.hwnd) & (WS_THICKFRAME | WS_MAXIMIZEBOX), WS_THICKFRAME | WS_MAXIMIZEBOX);
+  EXPECT_EQ(client_of(m.hwnd).cx, client.cx);
+
+  w::run_winop("main", "clickthrough 1");
+  EXPECT_EQ(ex_style_of(m.hwnd) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  EXPECT_TRUE(w::op_state().click_through);
+  w::run_winop("main", "clickthrough 0");
+  EXPECT_EQ(ex_style_of(m.hwnd) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), WS_EX_LAYERED);
+  EXPECT_FALSE(w::op_state().click_through);
+
+  w::run_winop("main", "hideonclose 1");
+  EXPECT_TRUE(w::main_window().hide_on_close);
+  w::run_winop("main", "rescue 0");
+  EXPECT_FALSE(w::op_state().rescue_on_display_change);
+  w::run_winop("", "geom 1");
+  EXPECT_TRUE(w::op_state().geometry_reports);
+  w::run_winop("nope", "geom 0");  // whatever the id
+  EXPECT_FALSE(w::op_state().geometry_reports);
+
+  // Off the taskbar, "minimize" hides the main window.
+  w::run_winop("main", "presence 0");
+  EXPECT_TRUE(w::main_window().off_taskbar);
+  w::run_winop("main", "minimize");
+  EXPECT_FALSE(IsWindowVisible(m.hwnd));
+  EXPECT_FALSE(IsIconic(m.hwnd));
+  w::run_winop("main", "presence 1");
+  EXPECT_EQ(GetWindow(m.hwnd, GW_OWNER), nullptr);
+}
+
+namespace {
+int rebuilds = 0;
+void count_rebuild(HWND) { ++rebuilds; }
+}  // namespace
+
+TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
+  as_main m(make_window(0, 0, 400, 300));
+  w::set_menu_bar_rebuilder(&count_rebuild);
+  const SIZE client = client_of(m.hwnd);
+
+  w::run_chrome("main", {"0"});
+  EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
+  EXPECT_TRUE(w::main_window().frameless);
+  EXPECT_EQ(client_of(m.hwnd).cx, client.cx);
+  EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
+  EXPECT_EQ(rebuilds, 1);
+
+  w::run_chrome("main", {"1", "none"});
+  EXPECT_EQ(style_of(m.hwnd) & WS_CAPTION, WS_CAPTION);
+  EXPECT_FALSE(style_of(m.hwnd) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_FALSE(w::main_window().frameless);
+  EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
+  EXPECT_EQ(rebuilds, 2);
+
+  w::run_chrome("main", {"", "minimize"});  // controls alone: no rebuild
+  EXPECT_EQ(style_of(m.hwnd) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_SYSMENU | WS_MINIMIZEBOX);
+  EXPECT_EQ(rebuilds, 2);
+
+  w::run_chrome("main", {"", "", "", "", "1"});  // square corners take the caption too
+  EXPECT_TRUE(w::main_window().square_corners);
+  EXPECT_TRUE(w::main_window().frameless);
+  EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
+  w::run_chrome("main", {"", "", "", "", "0"});  // rounded again, the caption stays off
+  EXPECT_FALSE(w::main_window().square_corners);
+  EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
+
+  w::run_chrome("main", {"", "", "1", "hud", "", "x", "0"});  // no controller: nothing breaks
+  EXPECT_TRUE(w::main_window().transparent);
+  EXPECT_FALSE(w::main_window().show_menu_bar);
+  EXPECT_EQ(rebuilds, 5);
+
+  w::run_chrome("nope", {"0"});
+  w::run_chrome("main", {});
+  EXPECT_EQ(rebuilds, 5);
+  w::set_menu_bar_rebuilder(nullptr);
+}
+
+TEST(WindowOperations, NativeMoveNeedsTheButtonDown) {
+  as_main m(make_window(0, 0, 400, 300, WS_POPUP | WS_CAPTION));
+  ASSERT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+  w::start_native_move("main", HTCAPTION);  // a click that has already ended: returns at once
+  w::start_native_move("main", HTBOTTOMRIGHT);
+  w::start_native_move("nope", HTCAPTION);
+  EXPECT_FALSE(w::op_state().move_in_progress);
+  pump();
+}
+
+// Headless mode: "hide" and "show" aimed at the missing main window act on the secondary
+// windows, remembering which ones were hidden.
+TEST(WindowOperations, HeadlessHideAndShowRememberTheWindows) {
+  w::main_window() = w::main_window_state{};
+  w::main_window().headless = true;
+  as_secondary a("a", make_window(0, 0, 200, 100));
+  HWND b = make_window(300, 0, 200, 100);
+  w::window_registry()["b"] = std::make_unique<w::window_record>();
+  w::window_registry()["b"]->hwnd = b;
+  ShowWindow(b, SW_HIDE);  // already hidden: not remembered
+
+  w::run_winop("main", "hide");
+  EXPECT_FALSE(IsWindowVisible(a.hwnd));
+  EXPECT_EQ(w::op_state().headless_hidden, std::vector<std::string>{"a"});
+  w::run_winop("nope", "show");  // another id: nothing
+  EXPECT_FALSE(IsWindowVisible(a.hwnd));
+  w::run_winop("", "show 0");
+  EXPECT_TRUE(IsWindowVisible(a.hwnd));
+  EXPECT_FALSE(IsWindowVisible(b));
+  EXPECT_TRUE(w::op_state().headless_hidden.empty());
+
+  w::run_winop("", "rescue 0");
+  EXPECT_FALSE(w::op_state().rescue_on_display_change);
+  w::run_winop("", "center");  // nothing else applies without a window
+  w::main_window() = w::main_window_state{};
+  w::op_state() = {};
+  DestroyWindow(b);
+}
