@@ -40,9 +40,10 @@ TEST(LaunchNormal, MainWindowCarriesThePageScriptsAndSettings) {
   value s = l.state_when(navigated);
   EXPECT_EQ(s["url"].str(), file_url(l.page));
 
-  // The engine's two scripts, the binding, then the launcher's three, in this order.
+  // The engine's two scripts, the binding, then the launcher's three and the drop script,
+  // in this order.
   const value& scripts = s["scripts"];
-  ASSERT_EQ(scripts.size(), 6u) << s.dump();
+  ASSERT_EQ(scripts.size(), 7u) << s.dump();
   EXPECT_EQ(scripts[0]["code"].str(),
             "window.__vorlixPost = window.chrome.webview.postMessage.bind(window.chrome.webview);");
   EXPECT_NE(scripts[1]["code"].str().find("window.__webview__ = webview;"), std::string::npos);
@@ -50,9 +51,10 @@ TEST(LaunchNormal, MainWindowCarriesThePageScriptsAndSettings) {
   EXPECT_EQ(scripts[3]["code"].str(), "window.__VORL_WIN = 'main';");
   EXPECT_NE(scripts[4]["code"].str().find("window.vorl = vorl;"), std::string::npos);
   EXPECT_EQ(scripts[5]["code"].str(), "window.injected = 1;");
+  EXPECT_NE(scripts[6]["code"].str().find("postObjs('vorlix-drop', e.dataTransfer.files)"), std::string::npos);
   // Every one of them ran at the start of the page's document.
-  ASSERT_EQ(s["navigations"][0]["scripts"].size(), 6u);
-  for (std::size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(s["navigations"][0]["scripts"].size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_FALSE(scripts[i]["removed"].boolean());
     EXPECT_EQ(s["navigations"][0]["scripts"][i].str(), scripts[i]["id"].str());
   }
@@ -64,7 +66,7 @@ TEST(LaunchNormal, MainWindowCarriesThePageScriptsAndSettings) {
   EXPECT_FALSE(settings["AreDevToolsEnabled"].boolean());
   EXPECT_FALSE(settings["IsStatusBarEnabled"].boolean());
   EXPECT_FALSE(settings["AreBrowserAcceleratorKeysEnabled"].boolean());
-  EXPECT_EQ(s["handlers"]["WebMessageReceived"].integer(), 1);
+  EXPECT_EQ(s["handlers"]["WebMessageReceived"].integer(), 2);  // the bridge's and the drop handler
   EXPECT_EQ(s["handlers"]["PermissionRequested"].integer(), 1);
 
   HWND top = top_of(s);

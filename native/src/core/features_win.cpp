@@ -3,6 +3,10 @@
 #include "bridge/replies/register.h"
 #include "core/quit/register.h"
 #include "menus_input/context/register.h"
+#include "menus_input/dragdrop/register.h"
+#include "menus_input/hotkeys/register.h"
+#include "menus_input/menus/register.h"
+#include "menus_input/tray/register.h"
 #include "services/audio_tap/register.h"
 #include "services/capture/register.h"
 #include "services/speech/register.h"
@@ -34,6 +38,10 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   windows::state::register_feature(commands, hooks);
   windows::queries::register_feature(commands, hooks);
   menus_input::context::register_feature(commands, hooks);
+  menus_input::menus::register_feature(commands, hooks);
+  menus_input::tray::register_feature(commands, hooks);
+  menus_input::hotkeys::register_feature(commands, hooks);
+  menus_input::dragdrop::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
   services::speech::register_feature(commands, hooks);
   services::capture::register_feature(commands, hooks);

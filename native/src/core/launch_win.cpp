@@ -12,6 +12,7 @@
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
 #include "engine/dpi_awareness.h"
+#include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
 #include "text/text.h"
@@ -65,6 +66,7 @@ void configure(launch_config& cfg) {
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
   windows::application() = {cfg.title, cfg.app_exe};
+  menus_input::tray::set_application_title(cfg.title);
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

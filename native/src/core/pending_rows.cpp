@@ -11,9 +11,6 @@ using namespace std::string_view_literals;
 constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
     "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
-    // menus, tray, context menus, hotkeys, drag and drop
-    "MENUEND"sv, "MENURESET@"sv, "MENUUPD"sv, "TRAYEND"sv, "TRAYREMOVE"sv, "CTXEND"sv, "CTXCLEAR"sv,
-    "HKREG "sv, "HKUNREG "sv, "KEYSTROKE "sv, "DRAGOUT"sv,
     // services
     "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SHELL "sv, "POWER "sv,
     "SECRET "sv, "COOKIES "sv, "LOGIN "sv,

@@ -1,3 +1,4 @@
+// Serial: the mouse query moves the desktop's cursor, which other tests drive too.
 // A launched main window driven over the wire: WINSTATE and WINGEOM as the backend sees
 // them, GET answers compared with what this process reads from Win32 for the same
 // window, and bad input that must change nothing and answer nothing.
@@ -162,7 +163,8 @@ TEST(WindowReports, QueriesAnswerWhatWin32Says) {
   EXPECT_EQ(t.ask("mouse:nope")["window"]["x"].integer(), q.x);  // the host window is the main window
 
   std::string answer;
-  for (const char* q : {"win:nope", "WIN", "win ", "bogus", "traypos", "battery", "item:x"}) {
+  EXPECT_EQ(t.ask("item:x")["exists"].boolean(), false);  // no such menu item
+  for (const char* q : {"win:nope", "WIN", "win ", "bogus", "traypos", "battery"}) {
     t.lines_until_answer(q, &answer);
     EXPECT_EQ(answer, "null") << q;
   }
