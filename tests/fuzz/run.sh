@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with the host-fuzz preset and runs them, sharing the given number
 # of seconds, each on its committed corpus (wire lines: corpus/; page messages:
-# corpus_page_messages/). Exits non-zero on a crash, leak or sanitizer report.
+# corpus_page_messages/; backend texts: corpus_backend_texts/). Exits non-zero on a crash, leak or sanitizer report.
 #   tests/fuzz/run.sh [seconds]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -9,12 +9,12 @@ seconds=${1:-60}
 build=${VORLIX_FUZZ_BUILD:-$root/build/host-fuzz}
 cd "$root"
 cmake --preset host-fuzz -B "$build" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target fuzz_wire_lines fuzz_page_messages -j "$(nproc 2>/dev/null || echo 2)" >"$build.build.log" 2>&1 \
+cmake --build "$build" --target fuzz_wire_lines fuzz_page_messages fuzz_backend_texts -j "$(nproc 2>/dev/null || echo 2)" >"$build.build.log" 2>&1 \
   || { tail -n 40 "$build.build.log"; exit 1; }
 # New inputs go to scratch copies so the committed corpora stay small.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-each=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
+each=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
 run_target() {  # target, corpus folder
   mkdir -p "$work/$1"
   cp "tests/fuzz/$2"/* "$work/$1/"
@@ -23,3 +23,4 @@ run_target() {  # target, corpus folder
 }
 run_target fuzz_wire_lines corpus
 run_target fuzz_page_messages corpus_page_messages
+run_target fuzz_backend_texts corpus_backend_texts

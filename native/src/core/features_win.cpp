@@ -11,6 +11,9 @@
 #include "services/capture/register.h"
 #include "services/speech/register.h"
 #include "services/taskbar/register.h"
+#include "services/clipboard/register.h"
+#include "services/dialogs/register.h"
+#include "services/notifications/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
 #include "windows/display/register.h"
@@ -46,6 +49,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   services::speech::register_feature(commands, hooks);
   services::capture::register_feature(commands, hooks);
   services::taskbar::register_feature(commands, hooks);
+  services::notifications::register_feature(commands, hooks);
+  services::dialogs::register_feature(commands, hooks);
+  services::clipboard::register_feature(commands, hooks);
 }
 
 wire::handler_table& command_handlers() {

@@ -15,6 +15,7 @@
 #include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
+#include "services/dialogs/dialogs_win.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "windows/app_icon.h"
@@ -53,6 +54,7 @@ void use_temp_folder_as_working_directory() {
 void configure(launch_config& cfg) {
   read_launch_environment(process_environment(), cfg);
   platform::debug_enabled = cfg.launcher_debug;
+  services::dialogs::set_unattended_setting(cfg.test_autodlg);
   webview::detail::engine_options options;
   options.transparent_window = cfg.transparent_present;
   options.user_data_folder = cfg.webview2_data;

@@ -12,8 +12,7 @@ constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
     "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
     // services
-    "DLG "sv, "NOTIFY "sv, "CLIPWRITE "sv, "CLIPWATCH "sv, "SHELL "sv, "POWER "sv,
-    "SECRET "sv, "COOKIES "sv, "LOGIN "sv,
+    "SHELL "sv, "POWER "sv, "SECRET "sv, "COOKIES "sv, "LOGIN "sv,
 });
 
 }  // namespace

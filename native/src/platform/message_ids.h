@@ -13,6 +13,9 @@ inline constexpr unsigned engine_wake_message = 0x8000;
 inline constexpr unsigned tray_callback_message = 0x8000 + 2;
 // Host window (headless): wake up and drain the UI closure queue. WPARAM/LPARAM unused.
 inline constexpr unsigned host_wake_message = 0x8000 + 3;
+// A relabelled message box: lay the buttons out again, once the box has laid out its own
+// (posted to the box, which is subclassed while it lives). WPARAM/LPARAM unused.
+inline constexpr unsigned message_box_relayout_message = 0x8000 + 40;
 
 // Window timers on the host window (SetTimer with these ids, no callback).
 inline constexpr unsigned long long clipboard_watch_timer = 28929;  // clipboard watch

@@ -1,0 +1,20 @@
+#include "services/dialogs/register.h"
+
+#include "services/dialogs/dialogs_win.h"
+#include "services/dialogs/records.h"
+
+namespace vorlix::services::dialogs {
+
+namespace {
+
+void run(wire::cmd::dlg& r, wire::engine_base*) { run_dialog(r.id, r.fields); }
+
+}  // namespace
+
+void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
+  commands.on_ui<wire::cmd::dlg, &run>("DLG");
+  hooks.on_webview(windows::webview_step::script_dialogs, &attach_script_dialogs);
+  hooks.on_startup(windows::startup_step::unattended_answers, &start_unattended_answers);
+}
+
+}  // namespace vorlix::services::dialogs

@@ -1,0 +1,228 @@
+// DLG end to end on a headless launcher: each kind answered (unattended or by this test
+// pressing the dialog's buttons) and its answer exact on the wire.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "dialog_windows.h"
+#include "headless_fixture.h"
+
+namespace vorlix::testing {
+namespace {
+
+TEST(DialogsWire, UnattendedOkAcceptsEveryKindOfBox) {
+  headless_launcher l(env_list{{L"VORLIX_TEST_AUTODLG", L"ok"}});
+  l.send("DLG q1 alert\tHello");
+  EXPECT_EQ(l.next(), "GOT 1 true");
+  l.send("DLG q2 confirm\tSure?\tIt cannot be undone.\tDelete\tKeep");
+  EXPECT_EQ(l.next(), "GOT 2 true");
+  l.send("DLG q3 prompt\tName?\tJ\xC3\xBCrgen \"J\" \\ x");
+  EXPECT_EQ(l.next(), "GOT 3 \"J\xC3\xBCrgen \\\"J\\\" \\\\ x\"");
+  l.send("DLG q4 prompt\tName?");
+  EXPECT_EQ(l.next(), "GOT 4 \"\"");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(DialogsWire, UnattendedDismissCancelsAndFileDialogsAnswerNull) {
+  headless_launcher l(env_list{{L"VORLIX_TEST_AUTODLG", L"no"}});
+  l.send("DLG q1 alert");
+  EXPECT_EQ(l.next(), "GOT 1 true");  // an alert is true however it closes
+  l.send("DLG q2 confirm\tSure?");
+  EXPECT_EQ(l.next(), "GOT 2 false");
+  l.send("DLG q3 prompt\tName?\tdefault");
+  EXPECT_EQ(l.next(), "GOT 3 null");
+  l.send("DLG q4 open\tmd,,txt");
+  EXPECT_EQ(l.next(), "GOT 4 null");
+  l.send("DLG q5 openmulti");
+  EXPECT_EQ(l.next(), "GOT 5 null");
+  l.send("DLG q6 save\ttxt\tnotes.txt");
+  EXPECT_EQ(l.next(), "GOT 6 null");
+  l.send("DLG q7 dir");
+  EXPECT_EQ(l.next(), "GOT 7 null");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(DialogsWire, OnlyBackendIdsBecomeGotLines) {
+  headless_launcher l(env_list{{L"VORLIX_TEST_AUTODLG", L"ok"}});
+  // A page call id in a launcher without a page, a window id of no window: no GOT.
+  l.send("DLG 0123456789abcdef0123456789abcdef alert\tx");
+  l.send("DLG w9:1 alert\tx");
+  l.send("DLG q12");  // no space after the id: dropped without answer
+  l.send("DLG q13 confirm\tlast");
+  EXPECT_EQ(l.next(), "GOT 13 true");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(DialogsWire, MessageTextCaptionAndDetail) {
+  headless_launcher l;
+  l.send("DLG q1 confirm\tSure?\tIt cannot be undone.");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(window_text(box), L"vorlix");  // the application title
+  std::wstring shown;
+  for (HWND s : children_of_class(box, L"Static")) shown += window_text(s);
+  EXPECT_NE(shown.find(L"Sure?\n\nIt cannot be undone."), std::wstring::npos) << peer::to_utf8(shown);
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 true");
+
+  l.send("DLG q2 alert");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  shown.clear();
+  for (HWND s : children_of_class(box, L"Static")) shown += window_text(s);
+  EXPECT_NE(shown.find(L"vorlix"), std::wstring::npos);  // empty message: the title
+  PostMessageW(box, WM_CLOSE, 0, 0);
+  EXPECT_EQ(l.next(), "GOT 2 true");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(DialogsWire, LongLabelsWidenTheBoxKeepItCentredAndShareOneWidth) {
+  headless_launcher l;
+  // Short labels fit: the box keeps the system's layout.
+  l.send("DLG q1 confirm\tSure?\t\tYes\tNo");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);  // the relayout is posted to the box
+  EXPECT_EQ(window_text(GetDlgItem(box, IDOK)), L"Yes");
+  EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"No");
+  RECT plain{};
+  GetWindowRect(box, &plain);
+  const RECT plain_ok = client_rect_in(box, GetDlgItem(box, IDOK));
+  const RECT plain_cancel = client_rect_in(box, GetDlgItem(box, IDCANCEL));
+  press(box, IDCANCEL);
+  EXPECT_EQ(l.next(), "GOT 1 false");
+
+  l.send("DLG q2 confirm\tSure?\t\tYes, delete every one of these files now\tNo, keep them all where they are");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  HWND ok = GetDlgItem(box, IDOK), cancel = GetDlgItem(box, IDCANCEL);
+  ASSERT_TRUE(ok && cancel);
+  EXPECT_EQ(window_text(ok), L"Yes, delete every one of these files now");
+  EXPECT_EQ(window_text(cancel), L"No, keep them all where they are");
+  RECT wide{}, client{};
+  GetWindowRect(box, &wide);
+  GetClientRect(box, &client);
+  EXPECT_GT(wide.right - wide.left, plain.right - plain.left);
+  EXPECT_LE(std::abs((wide.left + wide.right) - (plain.left + plain.right)), 2);  // centred where it was
+  RECT a = client_rect_in(box, ok), b = client_rect_in(box, cancel);
+  EXPECT_EQ(a.right - a.left, b.right - b.left);
+  EXPECT_GT(a.right - a.left, 2 * (plain_ok.right - plain_ok.left));
+  EXPECT_EQ(a.top, plain_ok.top);
+  EXPECT_EQ(b.left - a.right, plain_cancel.left - plain_ok.right);  // the same gap
+  EXPECT_EQ(a.left, client.right - b.right);  // widened: as much room left as right
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 2 true");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(DialogsWire, PromptLabelsAndTypedValue) {
+  headless_launcher l;
+  l.send("DLG q1 prompt\tYour name?\tdefault\tSend\tStop");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(window_text(GetDlgItem(box, 100)), L"Your name?");
+  EXPECT_EQ(window_text(GetDlgItem(box, 101)), L"default");
+  EXPECT_EQ(window_text(GetDlgItem(box, IDOK)), L"Send");
+  EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"Stop");
+  SendMessageW(GetDlgItem(box, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"line\twith tab"));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 \"line\\twith tab\"");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+}  // namespace
+}  // namespace vorlix::testing
+
+namespace vorlix::testing {
+namespace {
+
+// The file-name box of a file dialog: the first visible edit control.
+HWND file_name_box(HWND dialog) {
+  auto edits = children_of_class(dialog, L"Edit");
+  return edits.empty() ? nullptr : edits.front();
+}
+
+std::wstring temp_dir() {
+  wchar_t buf[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, buf);
+  return buf;
+}
+
+std::string json_path(const std::wstring& path) {
+  std::string out = "\"";
+  for (char c : peer::to_utf8(path)) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+TEST(DialogsWire, SaveDialogTakesTheSuggestedNameAndTheDefaultExtension) {
+  headless_launcher l;
+  const std::wstring dir = temp_dir();
+  l.send("DLG q1 save\tmd,,txt\tnotes");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  HWND name = file_name_box(box);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(window_text(name), L"notes");
+  std::wstring typed = dir + L"vorlix-save-test";
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 " + json_path(typed + L".md"));  // the first type is the default extension
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// Every entry of every visible combo box of the dialog.
+std::vector<std::wstring> combo_entries(HWND dialog) {
+  std::vector<std::wstring> out;
+  for (HWND combo : children_of_class(dialog, L"ComboBox")) {
+    LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t item[256] = {};
+      if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 255) SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+TEST(DialogsWire, OpenDialogsFilterAndAnswerOneOrAnArray) {
+  const std::wstring file = temp_dir() + L"vorlix-open-test.txt";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  headless_launcher l;
+
+  l.send("DLG q1 open\tmd,,txt");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  auto entries = combo_entries(box);
+  bool pattern = false, all = false;
+  for (const auto& e : entries) {
+    pattern = pattern || e.find(L"*.md;*.txt") != std::wstring::npos;
+    all = all || e.find(L"All files") != std::wstring::npos;
+  }
+  EXPECT_TRUE(pattern && all) << entries.size();
+  SendMessageW(file_name_box(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 " + json_path(file));
+
+  l.send("DLG q2 openmulti\ttxt");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);
+  SendMessageW(file_name_box(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 2 [" + json_path(file) + "]");  // an array even for one file
+  EXPECT_EQ(l.quit(), 0u);
+  DeleteFileW(file.c_str());
+}
+
+}  // namespace
+}  // namespace vorlix::testing

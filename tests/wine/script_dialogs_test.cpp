@@ -1,0 +1,114 @@
+// The page's own script dialogs: the handler registered on a stand-in web view shows the
+// launcher's message boxes and prompt; this test reads and presses them from a second
+// thread, and the stand-in reports whether the dialog was accepted and with what text.
+#include <webview2_sdk.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "dialog_windows.h"
+#include "peer/peer.h"
+#include "services/dialogs/dialogs_win.h"
+#include "standin_client.h"
+#include "standin_testing.h"
+
+namespace vorlix::testing {
+namespace {
+
+namespace st = vorlix::standin;
+namespace stt = vorlix::standin::testing;
+using Microsoft::WRL::ComPtr;
+
+HWND test_window() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"ScriptDialogsHost";
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+struct seen_dialog {
+  std::wstring caption, text, edit;
+};
+
+struct dialog_case {
+  const char* name;
+  const char* request;  // fields of the scriptDialog request
+  int button;           // pressed by this test
+  const wchar_t* typed; // put into the prompt's field first, when not null
+  seen_dialog expect;
+  bool accepted;
+  const char* result_text;  // checked when not null
+};
+
+TEST(ScriptDialogs, EachKindShowsItsDialogAndAnswersThePage) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND window = test_window();
+  ASSERT_NE(window, nullptr);
+  stt::hosted h = stt::open_webview(window);
+  ASSERT_TRUE(h.webview);
+  ComPtr<ICoreWebView2Settings> settings;
+  ASSERT_EQ(h.webview->get_Settings(&settings), S_OK);
+  settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  services::dialogs::attach_script_dialogs({"main", window, h.controller.Get(), h.webview.Get()});
+  auto client = st::client::connect(GetCurrentProcessId(), 5000);
+  ASSERT_TRUE(client.has_value());
+
+  const dialog_case cases[] = {
+      {"alert", R"("kind":"alert","message":"Hi","url":"https://example.com:8443/p")", IDOK, nullptr,
+       {L"example.com:8443", L"Hi", L""}, true, nullptr},
+      {"confirm cancelled", R"("kind":"confirm","message":"Sure?","url":"https://example.com:443/")", IDCANCEL,
+       nullptr, {L"example.com", L"Sure?", L""}, false, nullptr},
+      {"confirm on a file page", R"("kind":"confirm","message":"Sure?","url":"file:///C:/app/index.html")", IDOK,
+       nullptr, {L"vorlix", L"Sure?", L""}, true, nullptr},
+      {"prompt", R"("kind":"prompt","message":"Name?","defaultText":"x","url":"http://localhost:8080/")", IDOK,
+       L"typed \x00E9", {L"localhost:8080", L"Name?", L"x"}, true, "typed \xC3\xA9"},
+      {"prompt cancelled", R"("kind":"prompt","message":"Name?","defaultText":"x","url":"https://a.test/")", IDCANCEL,
+       nullptr, {L"a.test", L"Name?", L"x"}, false, nullptr},
+      {"leave page", R"("kind":"beforeunload","message":"","url":"https://a.test/")", IDOK, nullptr,
+       {L"Leave this page?", L"Changes you made may not be saved.", L""}, true, nullptr},
+  };
+  for (const dialog_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen_dialog seen;
+    std::atomic<bool> pressed{false};
+    std::thread presser([&] {
+      HWND box = wait_for_dialog(GetCurrentProcessId());
+      if (box) {
+        seen.caption = window_text(box);
+        if (HWND edit = GetDlgItem(box, 101)) {  // the prompt
+          seen.text = window_text(GetDlgItem(box, 100));
+          seen.edit = window_text(edit);
+          if (c.typed) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+        } else {
+          for (HWND s : children_of_class(box, L"Static")) seen.text += window_text(s);
+        }
+        press(box, c.button);
+      }
+      pressed = true;
+    });
+    st::json::value answer =
+        stt::call_pumping(*client, std::string(R"({"op":"scriptDialog","async":true,)") + c.request + "}");
+    stt::pump_until([&] { return pressed.load(); }, 10000);
+    presser.join();
+    stt::pump_for(100);
+    ASSERT_TRUE(answer["ok"].boolean()) << answer.dump();
+    st::json::value event =
+        stt::call_pumping(*client, R"({"op":"event","event":)" + std::to_string(answer["event"].integer()) + "}");
+    EXPECT_EQ(seen.caption, c.expect.caption);
+    EXPECT_NE(seen.text.find(c.expect.text), std::wstring::npos) << peer::to_utf8(seen.text);
+    EXPECT_EQ(seen.edit, c.expect.edit);
+    EXPECT_EQ(event["accepted"].boolean(), c.accepted) << event.dump();
+    if (c.result_text) EXPECT_EQ(event["resultText"].str(), c.result_text);
+  }
+  DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace vorlix::testing
