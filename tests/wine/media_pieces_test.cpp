@@ -254,7 +254,7 @@ TEST(MediaPieces, AppIconTakesBothSizesFromAnIcoOneIconFromOtherImages) {
   EXPECT_NE(big, small);
   EXPECT_EQ(icon_width(big), GetSystemMetrics(SM_CXICON));
   EXPECT_EQ(icon_width(small), GetSystemMetrics(SM_CXSMICON));
-  EXPECT_EQ(vorlix::services::taskbar::custom_large_icon(), big);
+  EXPECT_EQ(vorlix::windows::run_time_large_icon(), big);
 
   // A PNG: one icon made by GDI+ for both sizes; the .ico's icons are destroyed.
   std::wstring png;
@@ -287,7 +287,7 @@ TEST(MediaPieces, AppIconTakesBothSizesFromAnIcoOneIconFromOtherImages) {
   vorlix::services::taskbar::set_app_icons("");
   EXPECT_EQ(icon_of(hwnd, ICON_BIG), startup);
   EXPECT_EQ(icon_of(hwnd, ICON_SMALL), startup);
-  EXPECT_EQ(vorlix::services::taskbar::custom_large_icon(), nullptr);
+  EXPECT_EQ(vorlix::windows::run_time_large_icon(), nullptr);
   vorlix::services::taskbar::set_app_icons("");
   EXPECT_NE(icon_width(startup), 0) << "the start-up icon is never destroyed";
   w::set_app_icon(nullptr);  // frees it

@@ -36,9 +36,7 @@ ITaskbarList3* taskbar_list() {
 
 HWND main_hwnd() { return windows::main_window().hwnd; }
 
-HICON g_badge = nullptr;        // overlay last set
-HICON g_large = nullptr;        // APPICON's icons; the same handle may serve both sizes
-HICON g_small = nullptr;
+HICON g_badge = nullptr;  // overlay last set
 
 // Device-context pieces of one badge drawing, released in reverse order.
 struct badge_canvas {
@@ -89,10 +87,12 @@ void apply_icons(HICON large, HICON small) {
     if (record && record->hwnd) send(record->hwnd);
 }
 
+// APPICON's icons live with the window layer, where new windows find them.
 void destroy_custom_icons() {
-  if (g_small && g_small != g_large) DestroyIcon(g_small);
-  if (g_large) DestroyIcon(g_large);
-  g_large = g_small = nullptr;
+  HICON large = windows::run_time_large_icon(), small = windows::run_time_small_icon();
+  windows::set_run_time_icons(nullptr, nullptr);
+  if (small && small != large) DestroyIcon(small);
+  if (large) DestroyIcon(large);
 }
 
 bool set_string(IPropertyStore* store, const PROPERTYKEY& key, const std::wstring& value) {
@@ -227,13 +227,9 @@ void set_app_icons(std::string_view path_utf8) {
   }
   if (!large) return;
   destroy_custom_icons();
-  g_large = large;
-  g_small = small;
-  apply_icons(g_large, g_small);
+  windows::set_run_time_icons(large, small);
+  apply_icons(large, small);
 }
-
-HICON custom_large_icon() { return g_large; }
-HICON custom_small_icon() { return g_small; }
 
 void apply_window_identity(HWND hwnd, std::wstring_view app_id) {
   const windows::application_facts& app = windows::application();

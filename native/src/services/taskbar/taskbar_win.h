@@ -17,11 +17,8 @@ void set_progress(double value);             // negative removes it
 void request_attention(int value);
 
 // APPICON: icons from an .ico file or any image GDI+ reads; an empty path restores the
-// start-up icon.
+// start-up icon. The icons are kept as the windows' run-time icons (windows/app_icon.h).
 void set_app_icons(std::string_view path_utf8);
-// The icons APPICON set (null when none): new windows take these before the start-up icon.
-HICON custom_large_icon();
-HICON custom_small_icon();
 
 // The AppUserModel identity and relaunch properties of a new top-level window, when the
 // application's executable is known (VORLIX_APP_EXE).
