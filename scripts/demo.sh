@@ -2,8 +2,8 @@
 # The demo: a scripted backend (vorlix-peer.exe) drives the launcher under Wine and both
 # directions of the wire are printed: first a headless launcher, then a windowed one on the
 # project's stand-in WebView2 runtime (Wine has no real one), with a screenshot when
-# ImageMagick's `import` is there. Builds what it needs into build/win64 and uses the Wine
-# prefix build/wine-prefix (made on first use).
+# ImageMagick's `import`. Installs what is missing (scripts/setup.sh), builds what it needs
+# into build/win64 and uses the Wine prefix build/wine-prefix (made on first use).
 #   scripts/demo.sh
 # (VORLIX_DEMO_BUILD and VORLIX_DEMO_PREFIX choose another build folder and prefix.)
 set -u
@@ -15,10 +15,13 @@ bin=$build/bin
 
 say() { printf 'demo: %s\n' "$*" >&2; }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
+"$root/scripts/setup.sh" demo || exit 1
+# shellcheck source=configure.sh
+. "$root/scripts/configure.sh"
+mkdir -p build
+if ! build_tree_usable win64 "$build"; then
   say "configuring the win64 preset (once)"
-  mkdir -p build
-  cmake --preset win64 -B "$build" >"build/demo-configure.log" 2>&1 || { cat build/demo-configure.log; exit 1; }
+  configure_preset win64 "$build" build/demo-configure.log || exit 1
 fi
 say "building vorlix-launcher.exe, vorlix-peer.exe and the stand-in runtime"
 if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vorlix-launcher vorlix-peer vorlix_standin >"build/demo-build.log" 2>&1; then

@@ -17,12 +17,20 @@ record() {  # tier, status
   if [ "$2" = PASS ]; then passed=$((passed+1)); else failed=$((failed+1)); fi
 }
 
+# shellcheck source=configure.sh
+. "$root/scripts/configure.sh"
+
 build_preset() {  # preset
-  cmake --preset "$1" >"build/$1-configure.log" 2>&1 || { cat "build/$1-configure.log"; return 1; }
+  configure_preset "$1" "build/$1" "build/$1-configure.log" || return 1
   cmake --build --preset "$1" -j "$jobs" 2>&1 | tail -n 40 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
 }
 
 mkdir -p build
+if ! "$root/scripts/setup.sh" "${tiers[@]}"; then
+  echo "set-up failed: see the lines above"
+  echo "tiers: 0 passed, ${#tiers[@]} failed"
+  exit 1
+fi
 for tier in "${tiers[@]}"; do
   echo "=== tier: $tier"
   case $tier in

@@ -8,7 +8,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 build=${VORLIX_FUZZ_BUILD:-$root/build/host-fuzz}
 cd "$root"
-cmake --preset host-fuzz -B "$build" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+"$root/scripts/setup.sh" fuzz
+# shellcheck source=../../scripts/configure.sh
+. "$root/scripts/configure.sh"
+configure_preset host-fuzz "$build" "$build.configure.log"
 cmake --build "$build" --target fuzz_wire_lines fuzz_page_messages fuzz_backend_texts -j "$(nproc 2>/dev/null || echo 2)" >"$build.build.log" 2>&1 \
   || { tail -n 40 "$build.build.log"; exit 1; }
 # New inputs go to scratch copies so the committed corpora stay small.

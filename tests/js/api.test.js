@@ -91,12 +91,176 @@ const PAYLOADS = [
   ['vorl.app.say("hi", {rate: 2})', [{ method: 'app.say', params: { text: 'hi', rate: 2 } }]],
   ['vorl.tray.set({icon: "x", menu: []})', [{ method: 'tray.set', params: { icon: 'x', menu: [] } }]],
   ['vorl.tray.position()', [{ method: 'tray.position' }]],
+  ['vorl.system.info()', [{ method: 'system.info' }]],
+  ['vorl.system.architecture()', [{ method: 'system.info' }]],
+  ['vorl.system.capabilities()', [{ method: 'system.capabilities' }]],
+  ['vorl.system.locale()', [{ method: 'system.locale' }]],
+  ['vorl.system.battery()', [{ method: 'system.battery' }]],
+  ['vorl.system.wifi()', [{ method: 'system.wifi' }]],
+  ['vorl.system.missing(["video"])', [{ method: 'system.requirements', params: { ids: ['video'], refresh: false } }]],
+  ['vorl.win.windows()', [{ method: 'win.windows' }]],
+  ['vorl.win.setTitle("T")', [{ method: 'win.setTitle', params: { title: 'T' } }]],
+  ['vorl.win.show()', [{ method: 'win.show', params: {} }]],
+  ['vorl.win.show({focus: false})', [{ method: 'win.show', params: { focus: false } }]],
+  ['vorl.win.center()', [{ method: 'win.center' }]],
+  ['vorl.win.minimize()', [{ method: 'win.minimize' }]],
+  ['vorl.win.fullscreen()', [{ method: 'win.fullscreen' }]],
+  ['vorl.win.setResizable(false)', [{ method: 'win.setResizable', params: { enabled: false } }]],
+  ['vorl.win.setClickThrough(true)', [{ method: 'win.setClickThrough', params: { enabled: true } }]],
+  ['vorl.win.setAllSpaces(true)', [{ method: 'win.setAllSpaces', params: { enabled: true } }]],
+  ['vorl.win.setHideOnClose(true)', [{ method: 'win.setHideOnClose', params: { enabled: true } }]],
+  ['vorl.win.setMinSize(300, 200)', [{ method: 'win.setMinSize', params: { width: 300, height: 200 } }]],
+  ['vorl.win.setZoom(1.5)', [{ method: 'win.setZoom', params: { factor: 1.5 } }]],
+  ['vorl.win.setLevel("floating")', [{ method: 'win.setLevel', params: { level: 'floating' } }]],
+  ['vorl.win.ensureOnScreen()', [{ method: 'win.ensureOnScreen' }]],
+  ['vorl.win.restore()', [{ method: 'win.restore' }]],
+  ['vorl.win.getState()', [{ method: 'win.getState' }]],
+  ['vorl.win.setChrome({frame: false})', [{ method: 'win.setChrome', params: { frame: false } }]],
+  ['vorl.win.dragOut({files: ["a"]})', [{ method: 'win.dragOut', params: { files: ['a'] } }]],
+  ['vorl.win.zoom()', [{ method: 'win.zoom' }]],
+  ['vorl.win.print()', [{ method: 'win.print' }]],
+  ['vorl.win.stopFind()', [{ method: 'win.stopFind' }]],
+  ['vorl.win.menu.set([{label: "F"}])', [{ method: 'win.menu.set', params: { menus: [{ label: 'F' }] } }]],
+  ['vorl.win.menu.reset()', [{ method: 'win.menu.reset' }]],
+  ['vorl.win.menu.get("m")', [{ method: 'win.menu.get', params: { id: 'm' } }]],
+  ['vorl.menu.set([{label: "F"}])', [{ method: 'menu.set', params: { menus: [{ label: 'F' }] } }]],
+  ['vorl.menu.update("m", {label: "L"})', [{ method: 'menu.update', params: { id: 'm', label: 'L' } }]],
+  ['vorl.store.get("k")', [{ method: 'store.get', params: { key: 'k' } }]],
+  ['vorl.store.all()', [{ method: 'store.all' }]],
+  ['vorl.hotkey.unregister("h")', [{ method: 'hotkey.unregister', params: { id: 'h' } }]],
+  ['vorl.audio.balance(0.5)', [{ method: 'audio.balance', params: { value: 0.5 } }]],
+  ['vorl.audio.sampler.stopAll()', [{ method: 'sampler.stopAll' }]],
+  ['vorl.audio.sampler.unload("kick")', [{ method: 'sampler.unload', params: { name: 'kick' } }]],
+  ['vorl.audioTap.start({fps: 30})', [{ method: 'audioTap.start', params: { fps: 30 } }]],
+  ['vorl.clipboard.read()', [{ method: 'clip.read' }]],
+  ['vorl.clipboard.changeCount()', [{ method: 'clip.changeCount' }]],
+  ['vorl.clipboard.unwatch()', [{ method: 'clip.unwatch' }]],
+  ['vorl.macos.applescript("s")', [{ method: 'macos.applescript', params: { source: 's' } }]],
+  ['vorl.macos.quickLook(["a"])', [{ method: 'macos.quickLook', params: { paths: ['a'] } }]],
+  ['vorl.macos.ocr("p")', [{ method: 'macos.ocr', params: { path: 'p' } }]],
+  ['vorl.macos.recorder.stop()', [{ method: 'macos.recorder.stop' }]],
+  ['vorl.macos.ai.availability()', [{ method: 'macos.ai.availability' }]],
+  ['vorl.macos.selectedText()', [{ method: 'macos.selectedText' }]],
+  ['vorl.macos.otherWindows()', [{ method: 'macos.otherWindows' }]],
+  ['vorl.dialog.openFiles(["txt"])', [{ method: 'dialog.openFiles', params: { types: ['txt'] } }]],
+  ['vorl.app.info()', [{ method: 'app.info' }]],
+  ['vorl.app.update.install()', [{ method: 'update.install' }]],
+  ['vorl.app.keystroke("Ctrl+V")', [{ method: 'app.keystroke', params: { combo: 'Ctrl+V' } }]],
+  ['vorl.app.paste()', [{ method: 'app.paste' }]],
+  ['vorl.app.permissions.check("camera")', [{ method: 'perm.check', params: { name: 'camera' } }]],
+  ['vorl.app.mouseTracking.start({hz: 60})', [{ method: 'app.mouseTracking.start', params: { hz: 60 } }]],
+  ['vorl.app.mouseTracking.stop()', [{ method: 'app.mouseTracking.stop' }]],
+  ['vorl.app.screens()', [{ method: 'app.screens' }]],
+  ['vorl.app.screenAt(1, 2)', [{ method: 'app.screenAt', params: { x: 1, y: 2 } }]],
+  ['vorl.app.foregroundScreen()', [{ method: 'app.foregroundScreen' }]],
+  ['vorl.app.matchScreen({id: 1})', [{ method: 'app.matchScreen', params: { saved: { id: 1 } } }]],
+  ['vorl.app.paths()', [{ method: 'app.paths' }]],
+  ['vorl.app.setAsDefaultHandler(".txt")', [{ method: 'app.setAsDefaultHandler', params: { ext: '.txt' } }]],
+  ['vorl.app.shell.open("https://a.test/")', [{ method: 'shell.open', params: { target: 'https://a.test/' } }]],
+  ['vorl.app.shell.trash("C:\\\\x")', [{ method: 'shell.trash', params: { path: 'C:\\x' } }]],
+  ['vorl.app.launchAtLogin.get()', [{ method: 'login.get' }]],
+  ['vorl.app.badge("3")', [{ method: 'app.badge', params: { text: '3' } }]],
+  ['vorl.app.icon("a.png")', [{ method: 'app.icon', params: { path: 'a.png' } }]],
+  ['vorl.app.progress(0.5)', [{ method: 'app.progress', params: { value: 0.5 } }]],
+  ['vorl.app.presence("hidden")', [{ method: 'app.presence', params: { mode: 'hidden' } }]],
+  ['vorl.app.power.allow()', [{ method: 'power.allow' }]],
+  ['vorl.app.spotlight("q")', [{ method: 'app.spotlight', params: { query: 'q' } }]],
+  ['vorl.app.captureScreen(2)', [{ method: 'app.captureScreen', params: { screenId: 2 } }]],
+  ['vorl.app.pickColor()', [{ method: 'app.pickColor' }]],
+  ['vorl.app.secrets.get("k")', [{ method: 'secrets.get', params: { key: 'k' } }]],
+  ['vorl.app.secrets.delete("k")', [{ method: 'secrets.delete', params: { key: 'k' } }]],
+  ['vorl.app.authenticate("why")', [{ method: 'app.authenticate', params: { reason: 'why' } }]],
+  ['vorl.app.nowPlaying.clear()', [{ method: 'nowplaying.clear' }]],
+  ['vorl.app.stopSpeaking()', [{ method: 'app.stopSpeaking' }]],
+  ['vorl.app.voices()', [{ method: 'app.voices' }]],
+  ['vorl.tray.remove()', [{ method: 'tray.remove' }]],
 ];
+
+// [page function, the event it listens for]
+const EVENTS = [
+  ['api.on', 'custom-event'],
+  ['win.onState', 'window-state'],
+  ['win.onDrop', 'drop'],
+  ['menu.on', 'menu'],
+  ['menu.onContext', 'contextmenu'],
+  ['hotkey.on', 'hotkey'],
+  ['audioTap.on', 'audio-tap'],
+  ['clipboard.onChange', 'clipboard-change'],
+  ['theme.on', 'theme'],
+  ['app.onOpenUrl', 'open-url'],
+  ['app.onOpenFiles', 'open-files'],
+  ['app.onNotificationClick', 'notification-click'],
+  ['app.onNotificationAction', 'notification-action'],
+  ['app.onScreensChanged', 'screens-changed'],
+  ['app.onMediaKey', 'media-key'],
+  ['tray.on', 'tray'],
+  ['tray.onClick', 'trayclick'],
+];
+
+// Page functions that send nothing of their own, or whose calls have tests of their own below
+// and in fetch.test.js and audio.test.js.
+const LOCAL = ['api.off', 'fetch', 'proxyURL', 'fileURL', 'system.os', 'system.isMacOS', 'system.isWindows',
+  'system.isLinux', 'system.promptMissing', 'audio.pageChain', 'win.id'];
 
 test('every namespace sends the method name and params shape it should', async () => {
   for (const [code, expected] of PAYLOADS) {
     assert.deepEqual(await callsOf(code), expected, code);
   }
+});
+
+test('every on-style function listens for its event and unsubscribes', async () => {
+  for (const [path, event] of EVENTS) {
+    const got = await page.evaluate(
+      ([p, e]) => {
+        const parts = p.split('.');
+        let owner = window.vorl;
+        for (const part of parts.slice(0, -1)) owner = owner[part];
+        const seen = [];
+        const subscribe = owner[parts[parts.length - 1]];
+        const stop = p === 'api.on' ? subscribe(e, (d) => seen.push(d)) : subscribe((d) => seen.push(d));
+        window.__emit({ event: e, data: { n: 1 } });
+        stop();
+        window.__emit({ event: e, data: { n: 2 } });
+        return seen;
+      },
+      [path, event]
+    );
+    assert.deepEqual(got, [{ n: 1 }], path);
+  }
+});
+
+// A method renamed, added or dropped in the shim shows here: every function of window.vorl
+// has a row above.
+test('the tables above name every function of window.vorl', async () => {
+  const names = await page.evaluate(() => {
+    const out = [];
+    const walk = (o, prefix, seen) => {
+      for (const key of Object.keys(o)) {
+        const d = Object.getOwnPropertyDescriptor(o, key);
+        if (d.get) {
+          out.push(prefix + key);
+          continue;
+        }
+        const v = o[key];
+        if (typeof v === 'function') out.push(prefix + key);
+        if (v && (typeof v === 'object' || typeof v === 'function') && !seen.has(v)) {
+          seen.add(v);
+          walk(v, prefix + key + '.', seen);
+        }
+      }
+    };
+    walk(window.vorl, '', new Set());
+    return out;
+  });
+  const called = new Set();
+  for (const [code] of PAYLOADS) {
+    const m = /^vorl\.([\w.]+)\(/.exec(code);
+    if (m) called.add(m[1]);
+  }
+  const known = new Set([...called, ...EVENTS.map((e) => e[0]), ...LOCAL]);
+  assert.deepEqual(names.filter((n) => !known.has(n)), [], 'functions without a row');
+  assert.deepEqual([...known].filter((n) => !names.includes(n)), [], 'rows naming no function');
+  assert.equal(await page.evaluate(() => window.vorl.win.id), 'main');
 });
 
 test('proxyURL and sampler.load refusing other sources', async () => {

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Page-script tests in headless Chromium: installs the test runner's one package when it
-# is missing, finds the browser ($CHROMIUM or chromium on PATH) and runs node's test runner.
+# Page-script tests in headless Chromium: the set-up script installs the browser and the
+# test runner's one package when they are missing; finds the browser ($CHROMIUM or chromium
+# on PATH) and runs node's test runner.
 set -eu
 cd "$(dirname "$0")"
-if [ ! -d node_modules/playwright-core ]; then
-  if [ -f package-lock.json ]; then npm ci --no-audit --no-fund; else npm install --no-audit --no-fund; fi
-fi
+../../scripts/setup.sh js
 if [ -z "${CHROMIUM:-}" ]; then
   for name in chromium chromium-browser; do
     if command -v "$name" >/dev/null 2>&1; then CHROMIUM=$(command -v "$name"); break; fi

@@ -95,6 +95,11 @@ TEST(EngineRuntimeDiscovery, ClientValues) {
       {L"C:/R\\1.2.3000/", true, L"1.2.3000/", L"C:/R\\1.2.3000/" + tail},  // no extra separator
       {L"C:\\x\\9.9.5000", true, L"9.9.5000", L"C:\\x\\9.9.5000\\" + tail},
       {L"120.0.2210.91", false, L"", L""},
+      // A relative folder would be found from the working directory.
+      {L"R\\120.0.2210.91", false, L"", L""},
+      {L"\\R\\120.0.2210.91", false, L"", L""},
+      {L"C:R\\120.0.2210.91", false, L"", L""},
+      {L"\\\\server\\share\\120.0.2210.91", true, L"120.0.2210.91", L"\\\\server\\share\\120.0.2210.91\\" + tail},
       {L"", false, L"", L""},
   };
   for (const auto& c : cases) {

@@ -25,29 +25,47 @@ TEST(PageCall, OriginComesFromTheLoggedMessageOfThatCall) {
   EXPECT_EQ(log.take_source_of("bb"), "http://later.example/");
 }
 
+// The backend always gets [payload, origin] with the launcher's origin last: extra
+// elements a page passes are dropped, and a list without a string payload sends nothing.
 TEST(PageCall, ArgumentListsAndOrigins) {
   struct row {
     const char* request;  // null: no request text
     const char* source;   // null: not in the log
-    const char* args;
+    const char* args;     // null: no CALL
   };
   const row rows[] = {
-      {"[]", nullptr, "[\"null\"]"},
-      {nullptr, nullptr, "[\"null\"]"},
-      {"[ \t\r\n]", nullptr, "[ \t\r\n\"null\"]"},
-      {"[1]", "", "[1,\"null\"]"},
-      {"[1]", "file:///C:/app/index.html", "[1,\"file://\"]"},
-      {"{}", nullptr, "{}"},
-      {"]", nullptr, "]"},
-      {"", nullptr, ""},
-      {"[1] ", nullptr, "[1] "},
+      {"[\"p\"]", nullptr, "[\"p\",\"null\"]"},
+      {"[\"p\"]", "", "[\"p\",\"null\"]"},
+      {"[\"p\"]", "file:///C:/app/index.html", "[\"p\",\"file://\"]"},
+      {" [ \"p\" ] ", "https://real.example/", "[\"p\",\"https://real.example\"]"},
+      // A page naming its own origin: the launcher's replaces it.
+      {"[\"p\",\"https://bank.example\"]", "https://real.example/", "[\"p\",\"https://real.example\"]"},
+      {"[\"p\",\"https://bank.example\"] ", "https://real.example/", "[\"p\",\"https://real.example\"]"},
+      {"[\"p\",1,{\"a\":[2]}]", nullptr, "[\"p\",\"null\"]"},
+      {"[\"\\\"x\\u00e9\"]", nullptr, "[\"\\\"x\\u00e9\",\"null\"]"},
+      {"[]", nullptr, nullptr},
+      {nullptr, nullptr, nullptr},
+      {"[ \t\r\n]", nullptr, nullptr},
+      {"[1]", nullptr, nullptr},
+      {"[[\"p\"]]", nullptr, nullptr},
+      {"[null,\"p\"]", nullptr, nullptr},
+      {"{\"p\":\"q\"}", nullptr, nullptr},
+      {"\"p\"", nullptr, nullptr},
+      {"[\"unterminated", nullptr, nullptr},
+      {"[\"bad \\x escape\"]", nullptr, nullptr},
+      {"]", nullptr, nullptr},
+      {"", nullptr, nullptr},
   };
   for (const auto& r : rows) {
     page_message_log log;
     if (r.source) log.record(message_for("ab12"), r.source);
     std::string req = r.request ? r.request : "";
     auto line = call_event("ab12", r.request ? &req : nullptr, log);
-    EXPECT_EQ(line, std::string("CALL ab12 ") + r.args) << (r.request ? r.request : "(none)");
+    if (r.args) {
+      EXPECT_EQ(line, std::string("CALL ab12 ") + r.args) << (r.request ? r.request : "(none)");
+    } else {
+      EXPECT_FALSE(line) << (r.request ? r.request : "(none)") << " -> " << line.value_or("");
+    }
   }
 }
 
@@ -56,12 +74,12 @@ TEST(PageCall, BadIdsSendNothingButStillTrimTheLog) {
     page_message_log log;
     log.record(message_for(id), "https://a/");
     log.record(message_for("ffff"), "https://b/");
-    std::string req = "[]";
+    std::string req = "[\"p\"]";
     EXPECT_FALSE(call_event(id, &req, log)) << id;
     EXPECT_EQ(log.size(), 1u) << id;
   }
   page_message_log log;
-  std::string req = "[]";
+  std::string req = "[\"p\"]";
   EXPECT_TRUE(call_event(std::string(64, 'F'), &req, log));
 }
 

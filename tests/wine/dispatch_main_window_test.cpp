@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "launch_fixture.h"
 
@@ -89,12 +91,15 @@ TEST(DispatchMainWindow, PageCallGoesOutWithItsOriginAndTheAnswerComesBack) {
     if (s["executed"][i].str().find(id) != std::string::npos) reply_script = s["executed"][i].str();
   EXPECT_NE(reply_script.find("{\\\"done\\\":true}"), std::string::npos) << reply_script;
 
-  // A bad id is dropped; the next good one still goes out.
-  l.call("{\"op\":\"postMessage\",\"string\":" + json_string("{\"id\":\"zz\",\"method\":\"__invoke\",\"params\":[]}") + "}");
-  l.call("{\"op\":\"postMessage\",\"string\":" + json_string("{\"id\":\"ab\",\"method\":\"__invoke\",\"params\":[]}") + "}");
+  // A bad id and a page naming an origin of its choice: the first is dropped, the second
+  // goes out with the launcher's origin as the only one after the payload.
+  l.call("{\"op\":\"postMessage\",\"string\":" + json_string("{\"id\":\"zz\",\"method\":\"__invoke\",\"params\":[\"p\"]}") + "}");
+  l.call("{\"op\":\"postMessage\",\"string\":" +
+         json_string("{\"id\":\"ab\",\"method\":\"__invoke\",\"params\":[\"p\",\"https://bank.example\"]}") +
+         ",\"source\":\"https://app.example/x\"}");
   call = l.server.read_until("CALL ", launch_wait);
   ASSERT_TRUE(call);
-  EXPECT_EQ(call->substr(0, 8), "CALL ab ");
+  EXPECT_EQ(*call, "CALL ab [\"p\",\"https://app.example\"]");
   EXPECT_EQ(l.quit(), 0u);
 }
 
@@ -108,6 +113,67 @@ TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
   ASSERT_TRUE(l.server.write(burst));
   for (int i = 0; i < count; ++i)
     ASSERT_EQ(l.server.read_line(launch_wait), "GOT " + std::to_string(i) + " {\"status\":\"granted\"}");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// The reader answers its own rows at once, even while the UI thread hangs: a UI command sent
+// first is answered only after them.
+TEST(DispatchMainWindow, ReaderRowsAreAnsweredWhileTheUiThreadIsBlocked) {
+  normal_launcher l;
+  l.state_when(navigated);
+  value blocked = l.call(R"({"op":"block","ms":6000})");
+  ASSERT_TRUE(blocked["ok"].boolean()) << blocked.dump();
+  Sleep(200);
+  ULONGLONG start = GetTickCount64();
+  l.send("PERMCHK ui camera");
+  l.send("OSA 6 tell");
+  l.send("AI available 5");
+  l.send("AI chat 12");
+  l.send("LOGIN 13");
+  const std::string unsupported = "{\"ok\":false,\"error\":\"unsupported on windows\"}";
+  for (const std::string& want : {"GOT 6 " + unsupported, std::string("GOT 5 {\"status\":\"unsupported\"}"),
+                                  std::string("GOT 12 {\"ok\":false,\"error\":\"not built in\"}"),
+                                  std::string("GOT 13 {\"status\":\"unsupported\"}")})
+    EXPECT_EQ(l.server.read_until("GOT ", launch_wait), want);
+  EXPECT_LT(GetTickCount64() - start, 4000u) << "the reader waited for the UI thread";
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT ui {\"status\":\"granted\"}");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// Replies to main-window calls share that road: each settles its page call once, in
+// order, and in its turn among the other commands (a script sent after a reply runs after it).
+TEST(DispatchMainWindow, FloodOfRepliesToMainWindowCallsArrivesCompleteAndInOrder) {
+  constexpr int count = 20000;
+  normal_launcher l;
+  l.state_when(navigated);
+  auto id_of = [](int i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "%032x", i);
+    return std::string(id);
+  };
+  std::vector<std::string> expected;
+  std::string burst;
+  for (int i = 0; i < count; ++i) {
+    burst += "RET " + id_of(i) + " 0 " + std::to_string(i) + "\n";
+    expected.push_back("window.__webview__.onReply(\"" + id_of(i) + "\", 0, \"" + std::to_string(i) + "\")");
+    if (i % 1000 == 0) {
+      burst += "EVAL mark" + std::to_string(i) + "\n";
+      expected.push_back("mark" + std::to_string(i));
+    }
+  }
+  burst += "PERMCHK sync camera\n";
+  ASSERT_TRUE(l.server.write(burst));
+  EXPECT_EQ(l.server.read_until("GOT sync ", launch_wait), "GOT sync {\"status\":\"granted\"}");
+  value s = l.state();
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < s["executed"].size(); ++i) {
+    const std::string& code = s["executed"][i].str();
+    if (code.find("onReply(") == std::string::npos && code.rfind("mark", 0) != 0) continue;
+    ASSERT_LT(next, expected.size()) << code;
+    ASSERT_EQ(code, expected[next]);
+    ++next;
+  }
+  EXPECT_EQ(next, expected.size());
   EXPECT_EQ(l.quit(), 0u);
 }
 

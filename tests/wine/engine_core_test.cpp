@@ -89,6 +89,15 @@ TEST(EngineCore, DefaultSizeAndTransparentStyle) {
   EXPECT_EQ(r.facts, want) << r.out;
 }
 
+TEST(EngineCore, CallsTheRuntimeRefusesReportErrors) {
+  auto r = run_engine_probe(L"closed_controller");
+  ASSERT_EQ(r.code, 0u) << r.out;
+  std::map<std::string, long long> want = {{"create", 0},          {"navigate_open", 0}, {"eval_open", 0},
+                                           {"close", 0},           {"navigate_closed", 1}, {"eval_closed", 1},
+                                           {"html_closed", 1}};
+  EXPECT_EQ(r.facts, want) << r.out;
+}
+
 TEST(EngineCore, QuitWhileWaiting) {
   {
     auto r = run_engine_probe(L"quit_during_startup", {{L"VORLIX_STANDIN_CONTROLLER", L"slow:1000"}});

@@ -68,3 +68,26 @@ TEST(EngineSharedEnv, EnvironmentThatNeverComesIsReported) {
             "installed?)\n");
   EXPECT_EQ(r.out.substr(r.out.find("\na ") + 1), "a 0 1\nb 0 0\nc 0 1\nafter close a 0\n");
 }
+
+// A secondary window's teardown: "WINCLOSED <id>" for each closed window, in closing order,
+// and the closed window's controller is closed (its web view then refuses work).
+TEST(EngineSharedEnv, ClosedWindowsAreReportedAndTheirControllersClosed) {
+  std::wstring dir = fresh_dir(L"winclosed");
+  std::wstring exe = dir + L"\\engine_secondary_probe.exe";
+  ASSERT_TRUE(CopyFileW(vorlix::peer::beside_me(L"engine_secondary_probe.exe").c_str(), exe.c_str(), FALSE));
+  ASSERT_TRUE(vorlix::standin::place_loader(dir));
+  vorlix::peer::pipe_server server;
+  vorlix::peer::launch how;
+  how.exe = exe;
+  how.args = {L"headless", L"1500", server.name()};
+  how.set_env = {{L"VORLIX_WEBVIEW2_DATA", dir + L"\\data"}, {L"VORLIX_STANDIN_PIPE", vorlix::peer::unique_pipe_name(L"probe")}};
+  how.unset_env = {L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER"};
+  vorlix::peer::child c(how);
+  ASSERT_TRUE(server.accept(launch_wait, &c));
+  EXPECT_EQ(server.read_line(launch_wait), "WINCLOSED b");
+  EXPECT_EQ(server.read_line(launch_wait), "WINCLOSED a");
+  EXPECT_EQ(c.wait(60000), 0u) << c.err();
+  std::string out = vorlix::peer::crlf_to_lf(c.out());
+  EXPECT_NE(out.find("after close a 0\na web view refuses work 1\n"), std::string::npos) << out;
+  EXPECT_FALSE(server.read_line(500).has_value()) << "only the closed windows are reported";
+}

@@ -130,6 +130,22 @@ TEST(LaunchNormal, FailedCreationsAreRetriedWithinTheBudget) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// The start-up wait limits one attempt, not the series: 17 failures of 2 s each take longer
+// than that limit, and the attempt after them still opens the window.
+TEST(LaunchNormal, SlowFailuresWithinTheBudgetStillStart) {
+  launch_options opts;
+  opts.env = {{L"VORLIX_STANDIN_CONTROLLER", L"late:2000:0x80004005*17"}};
+  normal_launcher l(opts, false);
+  ASSERT_TRUE(l.server.accept(launch_wait, l.process.get()));
+  // The theme follows the main window's creation; window-state lines may come first.
+  ASSERT_TRUE(l.server.read_until("SYS theme ", 60000).has_value()) << l.process->err();
+  l.control = vorlix::standin::client::connect_name(l.control_pipe, launch_wait);
+  ASSERT_TRUE(l.control.has_value());
+  value s = l.state_when(navigated);
+  EXPECT_TRUE(navigated(s)) << s.dump();
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(LaunchNormal, CreationThatNeverSucceedsExitsWithOne) {
   const char* message = "launcher: failed to create webview (is the WebView2 runtime installed?)\n";
   struct {
@@ -164,5 +180,50 @@ TEST(LaunchNormal, MainPageReadsTheClipboardWithoutAPrompt) {
     value r = l.call(std::string(R"({"op":"permission","kind":")") + c.kind + R"("})");
     EXPECT_EQ(r["state"].str(), c.state) << c.kind << " " << r.dump();
   }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+namespace {
+
+RECT client_of(HWND w) {
+  RECT r{};
+  GetClientRect(w, &r);
+  return r;
+}
+
+}  // namespace
+
+// A DPI change as the system sends it (the scaled-size question, then the change itself)
+// rescales the client area and the web view with it, and back. The question carries an
+// address that means nothing in the launcher: it must do no harm.
+TEST(LaunchNormal, DpiChangeRescalesTheClientAreaAndTheWebView) {
+  launch_options opts;
+  opts.extra_args = {L"Scaled", L"400x300"};
+  normal_launcher l(opts);
+  value s = l.state_when(navigated);
+  HWND top = top_of(s);
+  ASSERT_EQ(client_of(top).right, 400);
+
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(top, WM_GETDPISCALEDSIZE, 144, 0x4141414141, SMTO_ABORTIFHUNG, 5000, &answer);
+  RECT suggested{0, 0, 640, 520};
+  SendMessageTimeoutW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested), SMTO_ABORTIFHUNG,
+                      5000, &answer);
+  EXPECT_FALSE(l.process->wait(200).has_value()) << "the launcher died";
+
+  s = l.state_when([](const value& v) { return v["bounds"][2].integer() == 600; });
+  RECT client = client_of(top);
+  EXPECT_EQ(client.right, 600);
+  EXPECT_EQ(client.bottom, 450);
+  EXPECT_EQ(s["bounds"][2].integer(), 600);
+  EXPECT_EQ(s["bounds"][3].integer(), 450);
+
+  // Back to 96 DPI.
+  SendMessageTimeoutW(top, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested), SMTO_ABORTIFHUNG,
+                      5000, &answer);
+  s = l.state_when([](const value& v) { return v["bounds"][2].integer() == 400; });
+  EXPECT_EQ(client_of(top).right, 400);
+  EXPECT_EQ(client_of(top).bottom, 300);
+  EXPECT_EQ(s["bounds"][3].integer(), 300);
   EXPECT_EQ(l.quit(), 0u);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "peer/peer.h"
 
 namespace {
@@ -38,6 +40,32 @@ TEST(LinkLaunch, NoPipeServerEndsWithExitCode1) {
   ASSERT_TRUE(launcher.ok());
   EXPECT_EQ(launcher.wait(60000), 1u);
   EXPECT_EQ(crlf_to_lf(launcher.err()), "launcher: cannot connect to " + vorlix::peer::to_utf8(pipe) + "\n");
+}
+
+// What the launcher opens by the pipe's name must be a pipe served by this user. Here it is a
+// plain file, which fails the peer check: the launcher ends at once and writes nothing, so
+// the token never lands in the file. (Under Wine every process runs as one user, so a
+// server of another user cannot be made.)
+TEST(LinkLaunch, FailedPeerCheckEndsAtOnceWithoutAGreeting) {
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  const std::wstring file = std::wstring(tmp) + L"not-a-pipe-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+
+  launch how = headless(file);
+  how.set_env.push_back({L"VORLIX_PIPE_TOKEN", L"secret"});
+  ULONGLONG start = GetTickCount64();
+  child launcher(how);
+  ASSERT_TRUE(launcher.ok());
+  EXPECT_EQ(launcher.wait(kWait), 1u);
+  EXPECT_LT(GetTickCount64() - start, 3000u) << "a failed check is not retried";
+  EXPECT_EQ(crlf_to_lf(launcher.err()), "launcher: cannot connect to " + vorlix::peer::to_utf8(file) + "\n");
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 0u) << "the launcher wrote to what it did not trust";
+  DeleteFileW(file.c_str());
 }
 
 TEST(LinkLaunch, GreetsOnlyWithATokenOf1To127Bytes) {

@@ -38,12 +38,17 @@ struct run_result {
   std::string err;
 };
 
-run_result run_launcher(const std::wstring& exe) {
+run_result run_launcher(const std::wstring& exe, const std::wstring& path_prefix = {}) {
   run_result out;
   peer::pipe_server pipe;
   peer::launch how;
   how.exe = exe;
   how.args = {L"https://app.test/", pipe.name()};
+  if (!path_prefix.empty()) {
+    wchar_t path[8192] = {};
+    GetEnvironmentVariableW(L"PATH", path, 8192);
+    how.set_env = {{L"PATH", path_prefix + L";" + path}};
+  }
   how.unset_env = {L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER", L"VORLIX_NO_MAIN_WINDOW"};
   peer::child launcher(how);
   if (!launcher.ok()) return out;
@@ -86,6 +91,36 @@ TEST_F(StandinDiscovery, LoaderBesideTheExecutable) {
   EXPECT_EQ(r.environment["entry"].str(), "loader") << r.environment.dump();
   EXPECT_EQ(lower(r.environment["module"].str()), lower(utf8(dir + L"\\WebView2Loader.dll")));
   EXPECT_EQ(r.exit_code, 0u) << r.err;
+}
+
+// The launcher works in %TEMP%, where anyone can leave a DLL: a loader there, or on PATH,
+// is never taken, and neither is a runtime registered under a relative folder.
+TEST_F(StandinDiscovery, LoaderAndRuntimeAreNeverFoundBySearch) {
+  std::wstring dir = temp_folder(L"alone");
+  std::wstring exe = launcher_copy(dir);
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::wstring temp(tmp);
+  if (!temp.empty() && temp.back() == L'\\') temp.pop_back();
+  std::wstring on_path = temp_folder(L"on-path");
+  ASSERT_TRUE(st::place_loader(temp));
+  ASSERT_TRUE(st::place_loader(on_path));
+  std::wstring relative = L"standin-relative-" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_FALSE(st::build_runtime_layout(temp + L"\\" + relative, L"121.0.1150.0").empty());
+
+  {
+    run_result r = run_launcher(exe, on_path);
+    EXPECT_FALSE(r.connected && r.environment["entry"].str() == "loader") << r.environment.dump();
+    EXPECT_EQ(r.exit_code, 1u) << r.err;
+    EXPECT_NE(r.err.find("failed to create webview"), std::string::npos) << r.err;
+  }
+  {
+    st::registered_runtime reg(HKEY_CURRENT_USER, relative + L"\\121.0.1150.0");
+    ASSERT_TRUE(reg.ok());
+    run_result r = run_launcher(exe);
+    EXPECT_EQ(r.exit_code, 1u) << r.environment.dump() << r.err;
+  }
+  DeleteFileW((temp + L"\\WebView2Loader.dll").c_str());
 }
 
 TEST_F(StandinDiscovery, RegisteredRuntimeHklmFirstThenHkcuWithTheMinimumBuild) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "standin_client.h"
@@ -745,3 +746,49 @@ TEST_F(StandinRuntime, NavigationsCanBeDroppedOrFail) {
 }
 
 }  // namespace
+
+// Like the runtime, the stand-in refuses calls from a thread other than the one that made
+// the object, and environment creation on a thread without COM.
+TEST_F(StandinRuntime, ObjectsAnswerOnlyTheirOwnThreadAndCreationNeedsCom) {
+  open();
+  ComPtr<ICoreWebView2_2> webview2;
+  ComPtr<ICoreWebView2Environment> env;
+  ASSERT_EQ(webview_.As(&webview2), S_OK);
+  ASSERT_EQ(webview2->get_Environment(&env), S_OK);
+  ComPtr<ICoreWebView2Settings> settings;
+  ASSERT_EQ(webview_->get_Settings(&settings), S_OK);
+
+  struct {
+    HRESULT navigate, script, bounds, setting, event, controller, version;
+  } other{};
+  std::thread([&] {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    other.navigate = webview_->Navigate(L"https://other.test/");
+    other.script = webview_->ExecuteScript(L"1", nullptr);
+    other.bounds = controller_->put_Bounds(RECT{0, 0, 10, 10});
+    BOOL on = FALSE;
+    other.setting = settings->get_IsScriptEnabled(&on);
+    EventRegistrationToken token{};
+    other.event = webview_->add_WebMessageReceived(nullptr, &token);
+    created_controller c;
+    other.controller = env->CreateCoreWebView2Controller(window_, controller_handler(c).Get());
+    LPWSTR version = nullptr;
+    other.version = env->get_BrowserVersionString(&version);
+    CoTaskMemFree(version);
+    CoUninitialize();
+  }).join();
+  for (HRESULT hr : {other.navigate, other.script, other.bounds, other.setting, other.event, other.controller,
+                     other.version})
+    EXPECT_EQ(hr, RPC_E_WRONG_THREAD);
+
+  HRESULT without_com = S_OK;
+  std::thread([&] {
+    created_env e;
+    without_com = dll().create(nullptr, nullptr, nullptr, env_handler(e).Get());
+  }).join();
+  EXPECT_EQ(without_com, CO_E_NOTINITIALIZED);
+
+  // The owning thread is served as before.
+  EXPECT_EQ(webview_->Navigate(L"https://own.test/"), S_OK);
+  EXPECT_EQ(controller_->put_Bounds(RECT{0, 0, 20, 20}), S_OK);
+}

@@ -1,6 +1,7 @@
 #include "bridge/page_call.h"
 
 #include "bridge/origin.h"
+#include "webview/detail/json/json_lookup.h"
 #include "text/text.h"
 
 namespace vorlix::bridge {
@@ -14,24 +15,22 @@ bool valid_page_call_id(std::string_view id) {
   return true;
 }
 
-std::string with_origin(std::string_view args, std::string_view origin) {
-  if (args.size() < 2 || args.back() != ']') return std::string(args);
-  std::string out(args.substr(0, args.size() - 1));
-  bool only_space = true;
-  for (char c : out.substr(1))
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') only_space = false;
-  if (!only_space) out.push_back(',');
-  out += text::json_quote(origin);
-  out.push_back(']');
-  return out;
+std::optional<std::string> with_origin(std::string_view args, std::string_view origin) {
+  const std::size_t start = args.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || args[start] != '[') return std::nullopt;
+  // The scanner checks the string it returns (escapes, UTF-8, no control bytes).
+  std::optional<std::string_view> payload = webview::detail::json_lookup(args, 0);
+  if (!payload || payload->size() < 2 || payload->front() != '"') return std::nullopt;
+  return "[" + std::string(*payload) + "," + text::json_quote(origin) + "]";
 }
 
 std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log) {
   std::optional<std::string> source = log.take_source_of(id);
   if (!valid_page_call_id(id)) return std::nullopt;
   std::string origin = source && !source->empty() ? origin_of(*source) : "null";
-  std::string args = request ? *request : "[]";
-  return "CALL " + std::string(id) + " " + with_origin(args, origin);
+  std::optional<std::string> args = with_origin(request ? *request : std::string_view(), origin);
+  if (!args) return std::nullopt;
+  return "CALL " + std::string(id) + " " + *args;
 }
 
 }  // namespace vorlix::bridge

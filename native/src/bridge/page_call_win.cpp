@@ -8,7 +8,10 @@ namespace vorlix::bridge {
 
 void on_page_invoke(const std::string& id, const std::string* request) {
   std::optional<std::string> line = call_event(id, request, engine::main_page_log());
-  if (!line) return;
+  if (!line) {
+    platform::debug_line("launcher: page call dropped: bad id or no payload string\n");
+    return;
+  }
   if (platform::debugging()) {
     std::string_view args = std::string_view(*line).substr(6 + id.size());
     platform::debug_line("launcher: CALL %s %.*s\n", id.c_str(), static_cast<int>(args.size()), args.data());

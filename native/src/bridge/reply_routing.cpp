@@ -1,6 +1,8 @@
 #include "bridge/reply_routing.h"
 
-#include "text/text.h"
+#include <utility>
+
+#include "text/script_templates.h"
 
 namespace vorlix::bridge {
 
@@ -21,12 +23,13 @@ reply_route route_of(std::string_view id, int error, std::string_view json) {
   }
   std::size_t colon = id.find(':');
   if (colon != std::string_view::npos) {
-    std::string_view seq = id.substr(colon + 1);
-    if (seq.empty() || !all_digits(seq)) return r;
+    // The one builder of this script: it refuses non-digits and drops leading zeros,
+    // which a sloppy-mode page would read as an octal number.
+    std::string script = scripts::resolve_eval_for(id.substr(colon + 1), error != 0, json);
+    if (script.empty()) return r;
     r.kind = reply_route::secondary_window;
     r.window = std::string(id.substr(0, colon));
-    r.script = "window.__vorlResolve(" + std::string(seq) + "," + (error != 0 ? "false" : "true") + "," +
-               text::json_quote(json) + ")";
+    r.script = std::move(script);
     return r;
   }
   r.kind = reply_route::main_window;

@@ -1,4 +1,6 @@
 #include "bridge/reply_routing.h"
+
+#include "platform/debug_log.h"
 #include "webview/detail/engine_base.h"
 #include "windows/window_scripts.h"
 #include "wire/link.h"
@@ -16,11 +18,12 @@ void route_reply(std::string_view id, int error, std::string_view json) {
       windows::run_script_in_window(r.window, r.script);
       return;
     case reply_route::main_window:
+      // Already on the UI thread: the reply runs here, in its turn among the closures,
+      // rather than through one more posted message that a full queue could refuse.
       if (auto* engine = wire::ui_engine()) {
-        try {
-          engine->resolve(std::string(id), error != 0 ? 1 : 0, std::string(json));
-        } catch (...) {
-        }
+        auto done = engine->eval(webview::detail::reply_eval_for(std::string(id), error != 0 ? 1 : 0, std::string(json)));
+        if (!done.ok())
+          platform::debug_line("launcher: reply to a main-window call not delivered: %s\n", done.error().message().c_str());
       }
       return;
     case reply_route::dropped:

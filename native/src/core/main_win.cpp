@@ -12,6 +12,7 @@
 #include "core/launch.h"
 #include "core/launch_config.h"
 #include "core/mode_select.h"
+#include "engine/dll_search.h"
 #include "text/text.h"
 #include "tools/modes.h"
 #include "tools/wide_args_win.h"
@@ -66,6 +67,7 @@ void exact_line_ends_on_stderr() {
 }  // namespace vorlix::core
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  vorlix::engine::restrict_dll_search();
   vorlix::core::exact_line_ends_on_stderr();
   const std::vector<std::wstring> wide = vorlix::tools::wide_arguments();
   if (wide.empty()) return vorlix::core::launcher_main(0, nullptr);

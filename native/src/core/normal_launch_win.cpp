@@ -114,7 +114,7 @@ int normal_launch() {
 
   std::string url = cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page);
   platform::debug_line("launcher: navigate %s\n", url.c_str());
-  webview::webview_navigate(created, url);
+  if (int rc = webview::webview_navigate(created, url); rc != 0) platform::debug_line("launcher: navigate failed (%d)\n", rc);
 
   if (cfg.accessory) {
     ShowWindow(hwnd, SW_HIDE);

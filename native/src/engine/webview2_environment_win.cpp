@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/dll_search.h"
 #include "webview/detail/backends/vorlix_env_options.h"
 
 namespace webview::detail {
@@ -98,7 +99,7 @@ HRESULT create_environment(HMODULE loader, PCWSTR user_data_folder,
   }
   runtime_info runtime = find_runtime();
   if (!runtime.found) return static_cast<HRESULT>(0xFFFFFFFF);
-  HMODULE dll = LoadLibraryW(runtime.dll_path.c_str());
+  HMODULE dll = vorlix::engine::load_by_full_path(runtime.dll_path);
   if (!dll) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
   auto create = export_of<create_internal_fn>(dll, "CreateWebViewEnvironmentWithOptionsInternal");
   if (!create) {

@@ -1,12 +1,16 @@
 #include "webview/detail/win32_edge_engine.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <utility>
 
+#include "engine/dll_search.h"
 #include "engine/dpi_awareness.h"
 #include "engine/engine_utf.h"
 #include "engine/title_bar_theme.h"
 #include "page_scripts.h"
+#include "platform/debug_log.h"
 #include "platform/dpi.h"
 #include "platform/message_ids.h"
 #include "platform/window_class.h"
@@ -19,9 +23,10 @@ namespace webview::detail {
 
 namespace {
 
-// How long start-up waits for the web view before it gives up. Some failures of the
-// runtime complete nothing at all; without a limit the launcher would wait, windowless,
-// forever.
+// How long start-up waits for one creation attempt before it gives up. Some failures of
+// the runtime complete nothing at all; without a limit the launcher would wait, windowless,
+// forever. Each new attempt starts the wait afresh: a series of slow failures still within
+// the attempt budget is progress, not a hang.
 constexpr UINT startup_timeout_ms = 30000;
 
 template <typename F>
@@ -44,6 +49,12 @@ SIZE window_size_for(int client_width, int client_height, DWORD style, int dpi) 
     AdjustWindowRect(&r, style, FALSE);
   }
   return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+error_info hresult_error(const char* call, HRESULT hr) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s failed (0x%08lx)", call, static_cast<unsigned long>(hr));
+  return error_info(error_code::unspecified, text);
 }
 
 constexpr UINT size_only = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
@@ -74,12 +85,26 @@ class webview2_user_script_added_handler final
   std::shared_ptr<script_added_state> state_;
 };
 
-// The flag of the start-up that is waiting; one engine per process, UI thread only.
+// The flag of the start-up that is waiting and the wait of its current attempt; one
+// engine per process, UI thread only.
 bool* g_startup_waiting = nullptr;
+UINT_PTR g_startup_timer = 0;
 
 void CALLBACK startup_timeout(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
+  if (id == g_startup_timer) g_startup_timer = 0;
   if (g_startup_waiting) *g_startup_waiting = false;
+}
+
+void stop_startup_timer() {
+  if (g_startup_timer) KillTimer(nullptr, g_startup_timer);
+  g_startup_timer = 0;
+}
+
+void start_attempt_timer() {
+  if (!g_startup_waiting) return;
+  stop_startup_timer();
+  g_startup_timer = SetTimer(nullptr, 0, startup_timeout_ms, &startup_timeout);
 }
 
 using vorlix::platform::register_window_class;
@@ -94,7 +119,7 @@ void stop_engine_procs(HWND w) {
 
 win32_edge_engine::win32_edge_engine(bool debug) {
   ui_thread_id_ = GetCurrentThreadId();
-  loader_ = LoadLibraryW(L"WebView2Loader.dll");
+  loader_ = vorlix::engine::load_beside_exe(L"WebView2Loader.dll");
   try {
     if (!runtime_available(loader_)) {
       throw exception(error_code::missing_dependency, "WebView2 is unavailable");
@@ -171,9 +196,11 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
         waiting = false;
       },
       [this, folder] {
+        start_attempt_timer();
         return create_environment(loader_, folder.c_str(), options_provider(), com_handler_.Get());
       }));
 
+  g_startup_waiting = &waiting;
   com_handler_->try_create_environment();
   noresult waited = wait_for_controller(waiting);
   com_handler_->end_startup();
@@ -195,7 +222,8 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
 
   RECT bounds{};
   GetClientRect(widget_, &bounds);
-  controller_->put_Bounds(bounds);
+  if (HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr))
+    vorlix::platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
   controller_->put_IsVisible(TRUE);
   ShowWindow(widget_, SW_SHOW);
   UpdateWindow(widget_);
@@ -205,7 +233,6 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
 
 noresult win32_edge_engine::wait_for_controller(bool& waiting) {
   g_startup_waiting = &waiting;
-  UINT_PTR timer = waiting ? SetTimer(nullptr, 0, startup_timeout_ms, &startup_timeout) : 0;
   noresult outcome;
   while (waiting) {
     MSG msg;
@@ -216,7 +243,7 @@ noresult win32_edge_engine::wait_for_controller(bool& waiting) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (timer) KillTimer(nullptr, timer);
+  stop_startup_timer();
   g_startup_waiting = nullptr;
   return outcome;
 }
@@ -267,7 +294,9 @@ void win32_edge_engine::deplete_run_loop_event_queue() {
 }
 
 noresult win32_edge_engine::navigate(const std::string& url) {
-  if (webview_) webview_->Navigate(vorlix::engine::widen_strict(url).c_str());
+  if (!webview_) return make_error(error_code::invalid_state, "no web view");
+  HRESULT hr = webview_->Navigate(vorlix::engine::widen_strict(url).c_str());
+  if (FAILED(hr)) return hresult_error("Navigate", hr);
   return {};
 }
 
@@ -324,8 +353,11 @@ void win32_edge_engine::run_dispatched() {
   for (auto& closure : batch) {
     try {
       closure();
-    } catch (...) {
+    } catch (const std::exception& e) {
       // A failing closure must not unwind through the window system; the next one runs.
+      vorlix::platform::debug_line("launcher: a dispatched closure failed: %s\n", e.what());
+    } catch (...) {
+      vorlix::platform::debug_line("launcher: a dispatched closure failed\n");
     }
   }
 }
@@ -359,12 +391,16 @@ noresult win32_edge_engine::set_size(int width, int height, int hint) {
 }
 
 noresult win32_edge_engine::show_html(const std::string& html) {
-  if (webview_) webview_->NavigateToString(vorlix::engine::widen_strict(html).c_str());
+  if (!webview_) return make_error(error_code::invalid_state, "no web view");
+  HRESULT hr = webview_->NavigateToString(vorlix::engine::widen_strict(html).c_str());
+  if (FAILED(hr)) return hresult_error("NavigateToString", hr);
   return {};
 }
 
 noresult win32_edge_engine::eval(const std::string& js) {
-  if (webview_) webview_->ExecuteScript(vorlix::engine::widen_strict(js).c_str(), nullptr);
+  if (!webview_) return make_error(error_code::invalid_state, "no web view");
+  HRESULT hr = webview_->ExecuteScript(vorlix::engine::widen_strict(js).c_str(), nullptr);
+  if (FAILED(hr)) return hresult_error("ExecuteScript", hr);
   return {};
 }
 
@@ -498,7 +534,8 @@ LRESULT win32_edge_engine::on_widget_message(HWND hwnd, UINT msg, WPARAM wp, LPA
       if (controller_) {
         RECT r{};
         GetClientRect(hwnd, &r);
-        controller_->put_Bounds(r);
+        if (HRESULT hr = controller_->put_Bounds(r); FAILED(hr))
+          vorlix::platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
       }
       return 0;
     default:

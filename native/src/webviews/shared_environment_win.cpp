@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/dll_search.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/webview2_environment.h"
 #include "windows/window_registry.h"
@@ -82,7 +83,7 @@ class EnvCreatedHandler final
 void create_own_environment() {
   if (!loader_tried) {
     loader_tried = true;
-    secondary_loader = LoadLibraryW(L"WebView2Loader.dll");
+    secondary_loader = engine::load_beside_exe(L"WebView2Loader.dll");
   }
   std::wstring folder = webview::detail::secondary_user_data_folder();
   ComPtr<EnvCreatedHandler> handler;

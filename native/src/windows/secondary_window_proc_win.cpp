@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/debug_log.h"
 #include "windows/window_procs.h"
 #include "windows/window_registry.h"
 #include "windows/hooks.h"
@@ -55,7 +56,8 @@ LRESULT window_record::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (rec && rec->controller) {
         RECT r{};
         GetClientRect(hwnd, &r);
-        rec->controller->put_Bounds(r);
+        if (HRESULT hr = rec->controller->put_Bounds(r); FAILED(hr))
+          platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
       }
       return DefWindowProcW(hwnd, msg, wp, lp);
     }

@@ -17,6 +17,13 @@ using Microsoft::WRL::ComPtr;
 
 // Reference count starting at 1; the object deletes itself at 0. Base is one interface
 // chain (a notimpl_ class), so every interface of the chain is the same pointer.
+// Like the runtime's, the stand-in's objects belong to the thread that made them: a call
+// from any other thread is refused with RPC_E_WRONG_THREAD.
+#define VORLIX_STANDIN_OWNER_THREAD() \
+  do {                                \
+    if (foreign_thread()) return RPC_E_WRONG_THREAD; \
+  } while (0)
+
 template <class Base>
 class com_object : public Base {
  public:
@@ -29,6 +36,8 @@ class com_object : public Base {
   }
 
  protected:
+  bool foreign_thread() const { return GetCurrentThreadId() != owner_thread_; }
+
   // Answers IUnknown and the first `limit` ids of the chain (all of them by default).
   HRESULT answer(REFIID riid, void** out, std::initializer_list<const IID*> chain, std::size_t limit = ~std::size_t{0}) {
     if (!out) return E_POINTER;
@@ -47,6 +56,7 @@ class com_object : public Base {
 
  private:
   std::atomic<ULONG> refs_{1};
+  DWORD owner_thread_ = GetCurrentThreadId();
 };
 
 // Makes an object whose count already is 1 and hands that reference to a ComPtr.

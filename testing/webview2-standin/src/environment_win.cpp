@@ -36,6 +36,7 @@ HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRES
     case outcome::kind::never: return S_OK;
     case outcome::kind::error: loop::post([on_error, hr = o.hr] { on_error(hr); }); return S_OK;
     case outcome::kind::slow: loop::post_after(o.ms, std::move(on_success)); return S_OK;
+    case outcome::kind::late: loop::post_after(o.ms, [on_error, hr = o.hr] { on_error(hr); }); return S_OK;
     case outcome::kind::ok: loop::post(std::move(on_success)); return S_OK;
   }
   return S_OK;
@@ -46,6 +47,10 @@ HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRES
 HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user_data_folder,
                            ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler, json::value internal) {
+  // The runtime's objects live in a COM apartment; a thread without one gets nothing.
+  APTTYPE apartment{};
+  APTTYPEQUALIFIER qualifier{};
+  if (CoGetApartmentType(&apartment, &qualifier) == CO_E_NOTINITIALIZED) return CO_E_NOTINITIALIZED;
   pin_module();
   start_control_channel();
   environment_record r;
@@ -83,6 +88,7 @@ HRESULT environment::QueryInterface(REFIID riid, void** out) {
 
 HRESULT environment::CreateCoreWebView2Controller(HWND parent,
                                                   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!handler) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> h(handler);
@@ -108,13 +114,14 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });
 }
 
-HRESULT environment::get_BrowserVersionString(LPWSTR* version) { return out_string(browser_version(), version); }
+HRESULT environment::get_BrowserVersionString(LPWSTR* version) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(browser_version(), version); }
 
 HRESULT environment::add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* h,
                                                     EventRegistrationToken* t) {
+  VORLIX_STANDIN_OWNER_THREAD();
   return new_version_.add(h, t);
 }
 
-HRESULT environment::remove_NewBrowserVersionAvailable(EventRegistrationToken t) { return new_version_.remove(t); }
+HRESULT environment::remove_NewBrowserVersionAvailable(EventRegistrationToken t) { VORLIX_STANDIN_OWNER_THREAD(); return new_version_.remove(t); }
 
 }  // namespace vorlix::standin

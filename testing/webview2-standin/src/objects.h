@@ -95,9 +95,13 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
+    VORLIX_STANDIN_OWNER_THREAD();                                                           \
     return name##_.add(h, t);                                                                \
   }                                                                                          \
-  HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override { return name##_.remove(t); } \
+  HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override {              \
+    VORLIX_STANDIN_OWNER_THREAD();                                                           \
+    return name##_.remove(t);                                                                \
+  }                                                                                          \
   event_source<handler> name##_;
 #include "view_events.inc"
 #undef VORLIX_STANDIN_EVENT
@@ -158,9 +162,13 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
+    VORLIX_STANDIN_OWNER_THREAD();                                                           \
     return name##_.add(h, t);                                                                \
   }                                                                                          \
-  HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override { return name##_.remove(t); } \
+  HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override {              \
+    VORLIX_STANDIN_OWNER_THREAD();                                                           \
+    return name##_.remove(t);                                                                \
+  }                                                                                          \
   event_source<handler> name##_;
   VORLIX_STANDIN_EVENT(AcceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
   VORLIX_STANDIN_EVENT(MoveFocusRequested, ICoreWebView2MoveFocusRequestedEventHandler)

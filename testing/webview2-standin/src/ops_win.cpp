@@ -173,6 +173,22 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     return reply(ok_answer().dump());
   }
 
+  if (op == "windowIcons") {
+    // Asked from inside the host's process: another process's WM_GETICON gives nothing under Wine.
+    HWND w = reinterpret_cast<HWND>(static_cast<INT_PTR>(req["hwnd"].integer()));
+    if (!IsWindow(w)) return reply(error_answer("no such window"));
+    json::value v = ok_answer();
+    v.set("big", flag(SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0));
+    v.set("small", flag(SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0));
+    return reply(answer_with(v));
+  }
+  if (op == "block") {
+    // Holds the host's UI thread, as a handler that hangs would; answered first.
+    reply(ok_answer().dump());
+    DWORD ms = static_cast<DWORD>(req["ms"].integer());
+    loop::post([ms] { Sleep(ms); });
+    return;
+  }
   if (handle_cookie_request(op, req, reply)) return;
   if (op == "event") {
     json::value v = snapshot_of(static_cast<int>(req["event"].integer()));

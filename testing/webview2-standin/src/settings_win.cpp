@@ -28,16 +28,18 @@ HRESULT settings::QueryInterface(REFIID riid, void** out) {
                  &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8, &IID_ICoreWebView2Settings9});
 }
 
-HRESULT settings::get(const char* name, BOOL* v) { return out_value<BOOL>(rec_->settings[name].boolean(), v); }
+HRESULT settings::get(const char* name, BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(rec_->settings[name].boolean(), v); }
 
 HRESULT settings::put(const char* name, BOOL v) {
+  VORLIX_STANDIN_OWNER_THREAD();
   rec_->settings.set(name, json::value::from_bool(v != FALSE));
   return S_OK;
 }
 
-HRESULT settings::get_UserAgent(LPWSTR* v) { return out_string(wide(rec_->settings["UserAgent"].str()), v); }
+HRESULT settings::get_UserAgent(LPWSTR* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(wide(rec_->settings["UserAgent"].str()), v); }
 
 HRESULT settings::put_UserAgent(LPCWSTR v) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!v) return E_INVALIDARG;
   rec_->settings.set("UserAgent", json::value::from_string(utf8(v)));
   return S_OK;

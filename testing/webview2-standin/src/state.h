@@ -94,7 +94,7 @@ std::vector<environment_record>& environments();
 // Outcome of one creation call, from VORLIX_STANDIN_ENV / VORLIX_STANDIN_CONTROLLER or
 // the configure request.
 struct outcome {
-  enum class kind { ok, slow, fail, error, never } what = kind::ok;
+  enum class kind { ok, slow, fail, error, late, never } what = kind::ok;
   UINT ms = 0;
   HRESULT hr = S_OK;
 };

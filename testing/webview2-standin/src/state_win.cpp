@@ -53,6 +53,14 @@ bool parse_outcomes(const std::string& text, std::vector<outcome>& out) {
       o.what = word == "fail" ? outcome::kind::fail : outcome::kind::error;
       o.hr = static_cast<HRESULT>(std::strtoul(arg.c_str(), &end, 0));
       if (arg.empty() || *end) return false;
+    } else if (word == "late") {
+      // late:<ms>:<hr>: an error completion that takes its time.
+      o.what = outcome::kind::late;
+      o.ms = static_cast<UINT>(std::strtoul(arg.c_str(), &end, 10));
+      if (arg.empty() || *end != ':') return false;
+      std::string hr = end + 1;
+      o.hr = static_cast<HRESULT>(std::strtoul(hr.c_str(), &end, 0));
+      if (hr.empty() || *end) return false;
     } else if (word == "abort") {
       o.what = outcome::kind::error;
       o.hr = E_ABORT;

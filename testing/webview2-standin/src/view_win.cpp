@@ -57,11 +57,12 @@ json::value view::handler_counts() const {
   return out;
 }
 
-HRESULT view::get_Settings(ICoreWebView2Settings** s) { return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
+HRESULT view::get_Settings(ICoreWebView2Settings** s) { VORLIX_STANDIN_OWNER_THREAD(); return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
 
-HRESULT view::get_Source(LPWSTR* uri) { return out_string(rec_->url, uri); }
+HRESULT view::get_Source(LPWSTR* uri) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(rec_->url, uri); }
 
 HRESULT view::Navigate(LPCWSTR uri) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!uri || !*uri) return E_INVALIDARG;
   start_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
@@ -69,6 +70,7 @@ HRESULT view::Navigate(LPCWSTR uri) {
 }
 
 HRESULT view::NavigateToString(LPCWSTR html) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!html) return E_INVALIDARG;
   rec_->html = utf8(html);
@@ -77,12 +79,14 @@ HRESULT view::NavigateToString(LPCWSTR html) {
 }
 
 HRESULT view::Reload() {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   start_navigation(rec_->url, COREWEBVIEW2_NAVIGATION_KIND_RELOAD, false);
   return S_OK;
 }
 
 HRESULT view::Stop() {
+  VORLIX_STANDIN_OWNER_THREAD();
   // The newest navigation still under way, started or only asked for.
   UINT64 id = 0;
   for (const auto& n : rec_->navigations)
@@ -93,11 +97,12 @@ HRESULT view::Stop() {
   return S_OK;
 }
 
-HRESULT view::get_CanGoBack(BOOL* v) { return out_value<BOOL>(rec_->history_at > 0, v); }
+HRESULT view::get_CanGoBack(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(rec_->history_at > 0, v); }
 
-HRESULT view::get_CanGoForward(BOOL* v) { return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v); }
+HRESULT view::get_CanGoForward(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v); }
 
 HRESULT view::GoBack() {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->history_at > 0) {
     int target = static_cast<int>(rec_->history_at) - 1;
     start_navigation(rec_->history[target], COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false, target);
@@ -106,6 +111,7 @@ HRESULT view::GoBack() {
 }
 
 HRESULT view::GoForward() {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->history_at + 1 < rec_->history.size()) {
     int target = static_cast<int>(rec_->history_at) + 1;
     start_navigation(rec_->history[target], COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false, target);
@@ -115,6 +121,7 @@ HRESULT view::GoForward() {
 
 HRESULT view::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR js, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!js) return E_INVALIDARG;
   script_record s;
@@ -130,6 +137,7 @@ HRESULT view::AddScriptToExecuteOnDocumentCreated(
 }
 
 HRESULT view::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  VORLIX_STANDIN_OWNER_THREAD();
   std::string key = utf8(id);
   for (auto& s : rec_->scripts)
     if (s.id == key) s.removed = true;
@@ -137,6 +145,7 @@ HRESULT view::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 }
 
 HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!js) return E_INVALIDARG;
   rec_->executed.push_back(utf8(js));
@@ -156,35 +165,40 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
 }
 
 HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->posted.push_back(utf8(json));
   return S_OK;
 }
 
 HRESULT view::PostWebMessageAsString(LPCWSTR text) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->posted.push_back(json::quote(utf8(text)));
   return S_OK;
 }
 
-HRESULT view::get_BrowserProcessId(UINT32* v) { return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
+HRESULT view::get_BrowserProcessId(UINT32* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
 
-HRESULT view::get_DocumentTitle(LPWSTR* title) { return out_string(rec_->title, title); }
+HRESULT view::get_DocumentTitle(LPWSTR* title) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(rec_->title, title); }
 
 HRESULT view::OpenDevToolsWindow() {
+  VORLIX_STANDIN_OWNER_THREAD();
   ++rec_->devtools;
   return S_OK;
 }
 
-HRESULT view::get_ContainsFullScreenElement(BOOL* v) { return out_value<BOOL>(FALSE, v); }
+HRESULT view::get_ContainsFullScreenElement(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(FALSE, v); }
 
 HRESULT view::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!uri) return E_INVALIDARG;
   rec_->filters.emplace_back(utf8(uri), static_cast<int>(context));
   return S_OK;
 }
 
 HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  VORLIX_STANDIN_OWNER_THREAD();
   std::string key = utf8(uri);
   for (auto it = rec_->filters.begin(); it != rec_->filters.end(); ++it)
     if (it->first == key && it->second == static_cast<int>(context)) {
@@ -194,11 +208,12 @@ HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
   return E_INVALIDARG;
 }
 
-HRESULT view::get_Environment(ICoreWebView2Environment** env) { return out_object(env_.Get(), env); }
+HRESULT view::get_Environment(ICoreWebView2Environment** env) { VORLIX_STANDIN_OWNER_THREAD(); return out_object(env_.Get(), env); }
 
-HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) { return out_object(cookie_manager(), m); }
+HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) { VORLIX_STANDIN_OWNER_THREAD(); return out_object(cookie_manager(), m); }
 
 HRESULT view::PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings*, ICoreWebView2PrintToPdfCompletedHandler* handler) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!path || !*path) return E_INVALIDARG;
   rec_->pdfs.push_back(utf8(path));

@@ -250,6 +250,7 @@ class response : public com_object<notimpl_ICoreWebView2WebResourceResponse> {
 
 HRESULT environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                                                ICoreWebView2WebResourceResponse** out) {
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!out) return E_POINTER;
   ComPtr<response> r = make<response>(content, status, reason ? reason : L"");
   // "Name: value" lines separated by CR LF.

@@ -133,6 +133,22 @@ int load_icon(const wchar_t* path) {
   return 0;
 }
 
+// Once the runtime refuses the calls (here: the controller closed), they report errors.
+int closed_controller() {
+  webview::webview_t w = nullptr;
+  fact("create", webview::webview_create(false, &w));
+  if (!w) return 1;
+  fact("navigate_open", webview::webview_navigate(w, "https://a.example/"));
+  fact("eval_open", webview::webview_eval(w, "1"));
+  auto* controller = static_cast<ICoreWebView2Controller*>(webview::webview_get_native_handle(w, 2));
+  fact("close", controller ? controller->Close() : E_POINTER);
+  fact("navigate_closed", webview::webview_navigate(w, "https://b.example/") != 0);
+  fact("eval_closed", webview::webview_eval(w, "2") != 0);
+  fact("html_closed", webview::webview_set_html(w, "<p>x</p>") != 0);
+  webview::webview_destroy(w);
+  return 0;
+}
+
 int quit_during_startup() {
   PostQuitMessage(0);
   webview::webview_t w = nullptr;
@@ -152,6 +168,7 @@ int wmain(int argc, wchar_t** argv) {
   if (scenario == L"default_size") rc = default_size();
   if (scenario == L"quit_during_startup") rc = quit_during_startup();
   if (scenario == L"quit_during_init") rc = quit_during_init();
+  if (scenario == L"closed_controller") rc = closed_controller();
   if (scenario == L"icon" && argc > 2) rc = load_icon(argv[2]);
   std::fflush(stdout);
   return rc;

@@ -1,6 +1,7 @@
 // Drives the shared secondary environment and the secondary window procedure in a
 // headless process: windows are opened and closed while the environment is still being
 // created, then each window's outcome is printed as "<id> <controllers> <in registry>".
+// With a pipe name as the third argument, the wire events go to that pipe.
 #include <windows.h>
 #include <wrl/client.h>
 
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "core/launch_config.h"
+#include "text/text.h"
 #include "webviews/shared_environment.h"
 #include "windows/secondary_window_proc.h"
 #include "windows/window_registry.h"
+#include "wire/link.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ void pump_for(DWORD ms) {
 int wmain(int argc, wchar_t** argv) {
   windows::main_window().headless = argc > 1 && std::wstring(argv[1]) == L"headless";
   OleInitialize(nullptr);
+  const bool wired = argc > 3;
+  if (wired && !wire::connect(vorlix::text::utf16_to_utf8(argv[3]))) return 3;
 
   const char* ids[] = {"a", "b", "c"};
   controller_done* handlers[3] = {};
@@ -101,9 +106,14 @@ int wmain(int argc, wchar_t** argv) {
     c->controller->get_Bounds(&bounds);
     std::printf("c bounds match %d\n", EqualRect(&client, &bounds) ? 1 : 0);
   }
-  // Closing a window with a web view takes it out of the registry.
+  // Closing a window with a web view takes it out of the registry and closes its controller.
+  Microsoft::WRL::ComPtr<ICoreWebView2> a_view;
+  if (auto* a = windows::find_window_record("a")) a_view = a->webview;
   if (HWND a = windows::resolve_window("a")) SendMessageW(a, WM_CLOSE, 0, 0);
   std::printf("after close a %d\n", windows::find_window_record("a") ? 1 : 0);
+  if (wired && a_view)
+    std::printf("a web view refuses work %d\n",
+                a_view->Navigate(L"https://after.test/") == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) ? 1 : 0);
   std::fflush(stdout);
   for (auto* h : handlers) h->Release();
   return 0;

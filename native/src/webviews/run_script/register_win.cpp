@@ -1,5 +1,6 @@
 #include "webviews/run_script/register.h"
 
+#include "platform/debug_log.h"
 #include "webview/detail/engine_base.h"
 #include "webviews/run_script/records.h"
 #include "windows/window_scripts.h"
@@ -9,14 +10,20 @@ namespace vorlix::webviews::run_script {
 
 namespace {
 
+void eval_in_main(wire::engine_base* engine, const std::string& script) {
+  if (!engine) return;
+  auto done = engine->eval(script);
+  if (!done.ok()) platform::debug_line("launcher: EVAL in the main window failed: %s\n", done.error().message().c_str());
+}
+
 // "main", "*" (every window) or one secondary window.
 void handle(wire::cmd::eval& r, wire::engine_base* engine) {
   if (r.window == "main") {
-    if (engine) engine->eval(r.script);
+    eval_in_main(engine, r.script);
     return;
   }
   if (r.window == "*") {
-    if (engine) engine->eval(r.script);
+    eval_in_main(engine, r.script);
     for (auto& [id, record] : windows::window_registry()) windows::run_script_in_window(id, r.script);
     return;
   }

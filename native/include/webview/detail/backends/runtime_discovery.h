@@ -19,7 +19,11 @@ struct runtime_info {
   int kind = 0;  // 0: installed runtime found through the registry
 };
 
-// value: the EBWebView registry string as read (trailing NULs allowed).
+// "X:\..." or "X:/..." or a UNC path: a path no search or working directory can change.
+bool is_absolute_path(std::wstring_view path);
+
+// value: the EBWebView registry string as read (trailing NULs allowed). A folder that is
+// not an absolute path is no runtime: it would be looked up from the working directory.
 runtime_info runtime_from_client_value(std::wstring value);
 
 // VORLIX_WEBVIEW2_DATA is honoured when it holds 1 to 259 characters.
