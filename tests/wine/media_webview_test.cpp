@@ -55,15 +55,15 @@ TEST(MediaWebView, PrintToPdfWritesTheFileThroughTheWebView) {
   l.state_when(navigated);
   std::wstring out = l.dir + L"\\page.pdf";
   l.send("PDF 1 " + escaped(out));
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 1 {\"ok\":true,\"path\":\"" + json_path(out) + "\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 1 {\"ok\":true,\"path\":\"" + json_path(out) + "\"}");
   EXPECT_EQ(read_file(out).substr(0, 4), "%PDF");
   l.send("PDF@main 2 " + escaped(l.dir + L"\\again.pdf"));
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 2 {\"ok\":true,\"path\":\"" + json_path(l.dir + L"\\again.pdf") + "\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 2 {\"ok\":true,\"path\":\"" + json_path(l.dir + L"\\again.pdf") + "\"}");
   // The runtime cannot write there: the completion reports failure.
   l.send("PDF 3 " + escaped(l.dir + L"\\no\\such\\dir\\x.pdf"));
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 3 {\"ok\":false,\"error\":\"pdf failed\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 3 {\"ok\":false,\"error\":\"pdf failed\"}");
   l.send("PDF@nosuch 4 " + escaped(out));
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 4 {\"ok\":false,\"error\":\"WebView2 runtime too old for PrintToPdf\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 4 {\"ok\":false,\"error\":\"WebView2 runtime too old for PrintToPdf\"}");
   value s = l.state();
   ASSERT_EQ(s["pdfs"].size(), 3u);
   EXPECT_EQ(s["pdfs"][0].str(), utf8_of(out));
@@ -78,7 +78,7 @@ TEST(MediaWebView, PrintToPdfNeedsANewEnoughRuntime) {
   normal_launcher l(o);
   l.state_when(navigated);
   l.send("PDF 1 " + escaped(l.dir + L"\\page.pdf"));
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 1 {\"ok\":false,\"error\":\"WebView2 runtime too old for PrintToPdf\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 1 {\"ok\":false,\"error\":\"WebView2 runtime too old for PrintToPdf\"}");
   EXPECT_EQ(GetFileAttributesW((l.dir + L"\\page.pdf").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(l.quit(), 0u);
 }
@@ -94,7 +94,7 @@ TEST(MediaWebView, FindRunsTheFindScriptAndRoutesItsResult) {
   const std::string hit = "{\"found\":true,\"matches\":5,\"activeMatch\":2}";
   l.call(R"({"op":"scriptResult","result":"{\"found\":true,\"matches\":5,\"activeMatch\":2}"})");
   l.send("FIND q5 the\t1\t0");
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 5 " + hit);
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 5 " + hit);
   std::vector<std::string> codes = executed(l.state());
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.back().rfind("(function(term, matchCase, forward)", 0), 0u);
@@ -103,18 +103,18 @@ TEST(MediaWebView, FindRunsTheFindScriptAndRoutesItsResult) {
   // Backwards with match case; the page answers null.
   l.call(R"({"op":"scriptResult","result":"null"})");
   l.send("FIND q6 The \"x\"\t0\t1");
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 6 {\"found\":false}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 6 {\"found\":false}");
   EXPECT_TRUE(ends_with(executed(l.state()).back(), "(\"The \\\"x\\\"\",true,false)"));
   // A failed evaluation.
   l.call(R"({"op":"scriptResult","result":"{}","hr":2147500037})");
   l.send("FIND q7 the");
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 7 {\"found\":false}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 7 {\"found\":false}");
   // Nothing to look for: answered at once, nothing runs in the page.
   std::size_t before = executed(l.state()).size();
   l.send("FIND q8 \t1\t0");
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 8 {\"found\":false}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 8 {\"found\":false}");
   l.send("STOPFIND q9");
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT 9 true");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 9 true");
   codes = executed(l.state());
   ASSERT_EQ(codes.size(), before + 1);
   EXPECT_EQ(codes.back(), "getSelection().removeAllRanges()");
@@ -197,7 +197,7 @@ TEST(MediaWebView, TaskbarDecorationsOfALiveMainWindowAnswerNothing) {
                            "PROGRESS", "ATTENTION", "ATTENTION 1", "APPICON C:\\\\no\\\\such.ico", "APPICON"})
     l.send(line);
   l.send("PDF@nosuch 1 x.pdf");
-  EXPECT_EQ(l.server.read_line(launch_wait),
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait),
             "GOT 1 {\"ok\":false,\"error\":\"WebView2 runtime too old for PrintToPdf\"}");
   EXPECT_EQ(l.quit(), 0u);
 }
