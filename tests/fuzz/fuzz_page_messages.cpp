@@ -1,6 +1,7 @@
 // What a page can send: the web message text goes through the engine's JSON lookup and
 // unquote, its source URL through origin_of, and a page call through the CALL builder with
-// the message log. Input: a URL, a NUL byte, then the message text.
+// the message log (main window) or the secondary windows' CALL builder. Input: a URL, a
+// NUL byte, then the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "bridge/origin.h"
 #include "bridge/page_call.h"
+#include "bridge/secondary_call.h"
 #include "engine/page_message_log.h"
 #include "webview/detail/json/json_escape.h"
 #include "webview/detail/json/json_lookup.h"
@@ -36,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string id = wd::json_unquote(text, "id");
   std::string params(wd::json_lookup(text, "params").value_or(std::string_view{}));
   if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log)) sink += call->size();
+  // A secondary window's bridge shim posts "<seq>:<payload>" as a plain string.
+  if (auto call = vorlix::bridge::secondary_call_event("w1", text, vorlix::bridge::origin_of(url))) sink += call->size();
   return sink == static_cast<std::size_t>(-1) ? 1 : 0;
 }

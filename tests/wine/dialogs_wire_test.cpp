@@ -118,6 +118,28 @@ TEST(DialogsWire, LongLabelsWidenTheBoxKeepItCentredAndShareOneWidth) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(DialogsWire, AlertWithALongLabelWidensAroundItsOneButton) {
+  headless_launcher l;
+  l.send("DLG q1 alert\tDone.\t\tUnderstood, close this message and carry on working");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  Sleep(300);  // the relayout is posted to the box
+  HWND ok = GetDlgItem(box, IDOK);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(window_text(ok), L"Understood, close this message and carry on working");
+  RECT client{};
+  GetClientRect(box, &client);
+  const RECT a = client_rect_in(box, ok);
+  // The one visible button: inside the box, with as much room left of it as right.
+  EXPECT_GE(a.left, 0);
+  EXPECT_LE(a.right, client.right);
+  EXPECT_GT(a.right - a.left, 200);
+  EXPECT_EQ(a.left, client.right - a.right);
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 true");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(DialogsWire, PromptLabelsAndTypedValue) {
   headless_launcher l;
   l.send("DLG q1 prompt\tYour name?\tdefault\tSend\tStop");

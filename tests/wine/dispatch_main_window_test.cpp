@@ -1,5 +1,6 @@
 // The dispatcher's own rows and the page-call road in a normal launch (stand-in runtime):
 // TITLE, SIZE, EVAL, PRINT, a page call out as CALL and its RET back into the page.
+// The main window reports its navigations too: replies are looked for past NAV lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ TEST(DispatchMainWindow, TitleSizeAndScriptsReachTheMainWindow) {
   l.send("PRINT");
   l.send("EVAL@nosuch 2");        // no such secondary window: nothing
   l.send("PERMCHK sync camera");  // answered after everything above ran on the UI thread
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT sync {\"status\":\"granted\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT sync {\"status\":\"granted\"}");
 
   wchar_t title[64] = {};
   GetWindowTextW(top, title, 64);
@@ -58,7 +59,7 @@ TEST(DispatchMainWindow, TitleSizeAndScriptsReachTheMainWindow) {
   l.send("TITLE@main Second");
   l.send("SIZE@main 300 200");
   l.send("PERMCHK sync2 camera");
-  EXPECT_EQ(l.server.read_line(launch_wait), "GOT sync2 {\"status\":\"granted\"}");
+  EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT sync2 {\"status\":\"granted\"}");
   GetWindowTextW(top, title, 64);
   EXPECT_EQ(std::wstring(title), L"Second");
   GetClientRect(top, &client);
@@ -112,7 +113,7 @@ TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
   for (int i = 0; i < count; ++i) burst += "PERMCHK " + std::to_string(i) + " camera\n";
   ASSERT_TRUE(l.server.write(burst));
   for (int i = 0; i < count; ++i)
-    ASSERT_EQ(l.server.read_line(launch_wait), "GOT " + std::to_string(i) + " {\"status\":\"granted\"}");
+    ASSERT_EQ(l.server.read_until("GOT ", launch_wait), "GOT " + std::to_string(i) + " {\"status\":\"granted\"}");
   EXPECT_EQ(l.quit(), 0u);
 }
 

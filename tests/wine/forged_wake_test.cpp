@@ -69,7 +69,7 @@ TEST(ForgedWake, EngineWindowsKeepAnswering) {
     forge(main_windows[0]);
     forge(message_windows[0]);
     l.send("PERMCHK 2 camera");
-    EXPECT_EQ(l.server.read_line(launch_wait), "GOT 2 {\"status\":\"granted\"}");
+    EXPECT_EQ(l.server.read_until("GOT ", launch_wait), "GOT 2 {\"status\":\"granted\"}");  // past NAV lines
   }
   EXPECT_EQ(l.quit(), 0u);
 }

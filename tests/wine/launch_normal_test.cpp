@@ -134,7 +134,7 @@ TEST(LaunchNormal, FailedCreationsAreRetriedWithinTheBudget) {
 // than that limit, and the attempt after them still opens the window.
 TEST(LaunchNormal, SlowFailuresWithinTheBudgetStillStart) {
   launch_options opts;
-  opts.env = {{L"VORLIX_STANDIN_CONTROLLER", L"late:2000:0x80004005*17"}};
+  opts.env = {{L"VORLIX_STANDIN_CONTROLLER", L"slowfail:2000:0x80004005*17"}};
   normal_launcher l(opts, false);
   ASSERT_TRUE(l.server.accept(launch_wait, l.process.get()));
   // The theme follows the main window's creation; window-state lines may come first.

@@ -284,6 +284,10 @@ TEST(MenusLaunch, PageDropsAndTheDropScript) {
   l.call(R"({"op":"postMessage","string":"vorlix-drop","files":["C:\\x"]})");
   EXPECT_EQ(next_starting(l, "DROP"), R"(DROP ["C:\\x"])");
   EXPECT_TRUE(err_has(l, "dragdbg: drop-in: []\n"));
+  // A file the page made itself has no path on disk: it is not reported as one.
+  l.call(R"({"op":"postMessage","string":"vorlix-drop","files":[""]})");
+  l.call(R"({"op":"postMessage","string":"vorlix-drop","files":["","C:\\y"]})");
+  EXPECT_EQ(next_starting(l, "DROP"), R"(DROP ["C:\\y"])");
   EXPECT_EQ(l.quit(), DWORD(0));
 }
 

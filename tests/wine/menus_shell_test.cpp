@@ -404,3 +404,28 @@ TEST(TrayShell, PresentOnlyWhenTheShellTookTheIcon) {
   EXPECT_FALSE(tray::icon_present());
   tray::set_shell_notify(nullptr);
 }
+
+TEST(TrayShell, TaskbarCreatedAddsAnIconTheShellRefusedBefore) {
+  tray::set_shell_notify(&recording_shell);
+  tray::tray_request icon{"t", "", "tip", false, false, {}};
+  LRESULT ignored = 0;
+
+  // Started before the taskbar: the add is refused; once the taskbar is there it is made.
+  shell_calls.clear();
+  shell_takes_add = shell_takes_modify = false;
+  tray::apply_tray(icon);
+  EXPECT_FALSE(tray::icon_present());
+  shell_takes_add = shell_takes_modify = true;
+  shell_calls.clear();
+  tray::on_taskbar_created(nullptr, 0, 0, 0, ignored);
+  EXPECT_EQ(shell_calls, std::vector<DWORD>{NIM_ADD});
+  EXPECT_TRUE(tray::icon_present());
+
+  // Removed: a later taskbar restart brings nothing back.
+  tray::apply_tray({"", "", "", false, true, {}});
+  shell_calls.clear();
+  tray::on_taskbar_created(nullptr, 0, 0, 0, ignored);
+  EXPECT_TRUE(shell_calls.empty());
+  EXPECT_FALSE(tray::icon_present());
+  tray::set_shell_notify(nullptr);
+}

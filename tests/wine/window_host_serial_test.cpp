@@ -20,7 +20,7 @@ HWND main_window_of(normal_launcher& l) {
   return reinterpret_cast<HWND>(static_cast<INT_PTR>(s["top"].integer()));
 }
 
-// Every line that arrives within ms.
+// Every line that arrives within ms, but the main window's navigation reports.
 std::vector<std::string> lines_within(normal_launcher& l, DWORD ms) {
   std::vector<std::string> out;
   ULONGLONG end = GetTickCount64() + ms;
@@ -29,7 +29,7 @@ std::vector<std::string> lines_within(normal_launcher& l, DWORD ms) {
     if (now >= end) break;
     auto line = l.server.read_line(static_cast<DWORD>(end - now));
     if (!line) break;
-    out.push_back(*line);
+    if (line->rfind("NAV ", 0) != 0) out.push_back(*line);
   }
   return out;
 }

@@ -14,8 +14,10 @@
 #include "services/clipboard/register.h"
 #include "services/dialogs/register.h"
 #include "services/notifications/register.h"
+#include "webviews/navigation/register.h"
 #include "webviews/permissions/register.h"
 #include "webviews/run_script/register.h"
+#include "webviews/secondary/register.h"
 #include "windows/display/register.h"
 #include "windows/ops/register.h"
 #include "windows/power/register.h"
@@ -33,6 +35,8 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   bridge::replies::register_feature(commands, hooks);
   webviews::run_script::register_feature(commands, hooks);
   webviews::permissions::register_feature(commands, hooks);
+  webviews::secondary::register_feature(commands, hooks);
+  webviews::navigation::register_feature(commands, hooks);
   windows::window_commands::register_feature(commands, hooks);
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);

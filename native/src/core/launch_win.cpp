@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "bridge/secondary_bridge.h"
 #include "core/command_table.h"
 #include "core/environment.h"
 #include "core/features.h"
@@ -67,6 +68,7 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  bridge::set_secondary_page_options({cfg.inject_script, cfg.open_devtools});
   windows::application() = {cfg.title, cfg.app_exe};
   menus_input::tray::set_application_title(cfg.title);
 }

@@ -10,7 +10,7 @@ using namespace std::string_view_literals;
 
 constexpr auto pending = std::to_array<std::string_view>({
     // secondary windows, navigation, popups
-    "WINOPEN "sv, "WINCLOSE "sv, "RELOAD"sv, "NAVR "sv, "POPUPR "sv,
+    "POPUPR "sv,
     // services
     "SHELL "sv, "POWER "sv, "SECRET "sv, "COOKIES "sv, "LOGIN "sv,
 });

@@ -22,11 +22,11 @@ using message_hook = bool (*)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
 // The set-up steps other features fill in a web view's life, each called where the
 // launch (main window) or the secondary window set-up puts it, in their own orders.
 enum class webview_step {
-  identity,          // main window: AppUserModel identity (no web view yet: hwnd only)
+  identity,          // a window's AppUserModel identity: main and each secondary (no web view yet: hwnd only)
   navigation,        // navigation event handlers (also calls the slots below)
   downloads,         // download handler (slot of the navigation handlers)
   script_dialogs,    // page's own script dialogs (slot of the navigation handlers)
-  popups,            // new-window requests (slot of the navigation handlers)
+  popups,            // new-window requests; a "popup..." id's title too (slot of the navigation handlers)
   external_schemes,  // launching external URI schemes (slot of the navigation handlers)
   context_menu,      // context-menu handler
   drop,              // drop target, drop script and drop message handler

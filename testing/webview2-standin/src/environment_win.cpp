@@ -35,8 +35,9 @@ HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRES
     case outcome::kind::fail: return o.hr;
     case outcome::kind::never: return S_OK;
     case outcome::kind::error: loop::post([on_error, hr = o.hr] { on_error(hr); }); return S_OK;
-    case outcome::kind::slow: loop::post_after(o.ms, std::move(on_success)); return S_OK;
-    case outcome::kind::late: loop::post_after(o.ms, [on_error, hr = o.hr] { on_error(hr); }); return S_OK;
+    case outcome::kind::slow:
+    case outcome::kind::late: loop::post_after(o.ms, std::move(on_success)); return S_OK;
+    case outcome::kind::slow_fail: loop::post_after(o.ms, [on_error, hr = o.hr] { on_error(hr); }); return S_OK;
     case outcome::kind::ok: loop::post(std::move(on_success)); return S_OK;
   }
   return S_OK;
@@ -93,22 +94,32 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
   if (!IsWindow(parent)) return E_INVALIDARG;
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> h(handler);
   ComPtr<environment> self(this);
+  auto make_controller = [self, parent] {
+    auto rec = std::make_unique<webview_record>();
+    rec->id = static_cast<int>(webviews().size()) + 1;
+    rec->parent = parent;
+    webview_record* r = rec.get();
+    webviews().push_back(std::move(rec));
+    ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
+    ComPtr<controller> c = make<controller>(r, v);
+    r->page = create_page_window(*r);
+    parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
+    return c;
+  };
+  outcome o = next_outcome(creation::controller);
+  if (o.what == outcome::kind::late) {
+    // Made now, handed over later whatever became of the window meanwhile.
+    ComPtr<controller> c = make_controller();
+    return deliver(o, [h, c] { h->Invoke(S_OK, c.Get()); }, {});
+  }
   return deliver(
-      next_outcome(creation::controller),
-      [h, self, parent] {
+      o,
+      [h, make_controller, parent] {
         if (!IsWindow(parent)) {
           h->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE), nullptr);
           return;
         }
-        auto rec = std::make_unique<webview_record>();
-        rec->id = static_cast<int>(webviews().size()) + 1;
-        rec->parent = parent;
-        webview_record* r = rec.get();
-        webviews().push_back(std::move(rec));
-        ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
-        ComPtr<controller> c = make<controller>(r, v);
-        r->page = create_page_window(*r);
-        parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
+        ComPtr<controller> c = make_controller();
         h->Invoke(S_OK, c.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });

@@ -114,6 +114,11 @@ json::value record_json(const webview_record& r, bool full) {
   }
   v.set("scripts", scripts);
   v.set("executed", strings(r.executed));
+  {
+    json::value in = json::value::make_array();
+    for (UINT64 n : r.executed_in) in.push(json::value::from_number(static_cast<double>(n)));
+    v.set("executedIn", in);
+  }
   v.set("posted", strings(r.posted));
   v.set("pdfs", strings(r.pdfs));
   v.set("settings", r.settings);

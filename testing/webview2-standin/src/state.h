@@ -19,8 +19,9 @@ class controller;
 
 // How a navigation ends, from a list set with "navigationOutcomes" / configure "navigations".
 struct navigation_outcome {
-  enum class kind { ok, drop, fail } what = kind::ok;
+  enum class kind { ok, drop, fail, late_cancel, silent_cancel } what = kind::ok;
   int status = 0;  // COREWEBVIEW2_WEB_ERROR_STATUS for fail
+  UINT ms = 0;     // late_cancel: delay of the cancelled NavigationCompleted
 };
 bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_outcome>& out);
 
@@ -64,6 +65,8 @@ struct webview_record {
   std::string html;
   std::vector<script_record> scripts;
   std::vector<std::string> executed;
+  std::vector<UINT64> executed_in;  // per ExecuteScript: the navigation whose document ran it (0: the first one)
+  UINT64 document = 0;              // the navigation whose document is shown
   std::deque<script_result> script_results;
   std::vector<std::pair<std::string, int>> filters;
   std::vector<std::string> pdfs;    // PrintToPdf output paths
@@ -94,7 +97,7 @@ std::vector<environment_record>& environments();
 // Outcome of one creation call, from VORLIX_STANDIN_ENV / VORLIX_STANDIN_CONTROLLER or
 // the configure request.
 struct outcome {
-  enum class kind { ok, slow, fail, error, late, never } what = kind::ok;
+  enum class kind { ok, slow, late, slow_fail, fail, error, never } what = kind::ok;
   UINT ms = 0;
   HRESULT hr = S_OK;
 };

@@ -45,17 +45,17 @@ bool parse_outcomes(const std::string& text, std::vector<outcome>& out) {
     char* end = nullptr;
     if (word == "ok") {
       o.what = outcome::kind::ok;
-    } else if (word == "slow") {
-      o.what = outcome::kind::slow;
+    } else if (word == "slow" || word == "late") {
+      o.what = word == "slow" ? outcome::kind::slow : outcome::kind::late;
       o.ms = static_cast<UINT>(std::strtoul(arg.c_str(), &end, 10));
       if (arg.empty() || *end) return false;
     } else if (word == "fail" || word == "error") {
       o.what = word == "fail" ? outcome::kind::fail : outcome::kind::error;
       o.hr = static_cast<HRESULT>(std::strtoul(arg.c_str(), &end, 0));
       if (arg.empty() || *end) return false;
-    } else if (word == "late") {
-      // late:<ms>:<hr>: an error completion that takes its time.
-      o.what = outcome::kind::late;
+    } else if (word == "slowfail") {
+      // slowfail:<ms>:<hr>: an error completion that takes its time.
+      o.what = outcome::kind::slow_fail;
       o.ms = static_cast<UINT>(std::strtoul(arg.c_str(), &end, 10));
       if (arg.empty() || *end != ':') return false;
       std::string hr = end + 1;
@@ -150,6 +150,13 @@ bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_o
       o.what = navigation_outcome::kind::ok;
     } else if (item == "drop") {
       o.what = navigation_outcome::kind::drop;
+    } else if (item == "silentCancel") {
+      o.what = navigation_outcome::kind::silent_cancel;
+    } else if (item.rfind("lateCancel:", 0) == 0 && item.size() > 11) {
+      char* end = nullptr;
+      o.what = navigation_outcome::kind::late_cancel;
+      o.ms = static_cast<UINT>(std::strtoul(item.c_str() + 11, &end, 10));
+      if (*end) return false;
     } else if (item.rfind("fail:", 0) == 0 && item.size() > 5) {
       char* end = nullptr;
       o.what = navigation_outcome::kind::fail;

@@ -149,6 +149,7 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!js) return E_INVALIDARG;
   rec_->executed.push_back(utf8(js));
+  rec_->executed_in.push_back(rec_->document);
   if (handler) {
     // Queued results are meant for callers that read them.
     script_result r;
@@ -286,6 +287,18 @@ void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, n
   NavigationStarting_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
   if (inflight_ != id) return;  // a handler started another navigation meanwhile
   if (args->cancelled()) {
+    if (outcome.what == navigation_outcome::kind::silent_cancel) {
+      inflight_ = 0;
+      return;
+    }
+    if (outcome.what == navigation_outcome::kind::late_cancel) {
+      inflight_ = 0;
+      ComPtr<view> self(this);
+      loop::post_after(outcome.ms, [self, id] {
+        if (!self->is_closed()) self->complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+      });
+      return;
+    }
     complete(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
     return;
   }
@@ -307,6 +320,7 @@ void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
   std::wstring url = wide(n->url);
   bool changed = url != rec_->url;
   rec_->url = url;
+  rec_->document = id;
   auto target = history_targets_.find(id);
   if (target != history_targets_.end()) {
     rec_->history_at = static_cast<std::size_t>(target->second);

@@ -22,16 +22,21 @@ bool handler_attached = false;  // the main web view has the event
 
 class CtxHandler final : public webview::detail::com_object<ICoreWebView2ContextMenuRequestedEventHandler> {
  public:
+  explicit CtxHandler(HWND window) : window_(window) {}
+
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) override {
     if (!args) return S_OK;
     if (context_menu) {
       args->put_Handled(TRUE);
-      tray::show_popup_at_cursor(context_menu, "CTX");
+      tray::show_popup_at_cursor(context_menu, "CTX", window_);
     } else if (menus_input::context::suppressed.load()) {
       args->put_Handled(TRUE);
     }
     return S_OK;
   }
+
+ private:
+  HWND window_;  // the window of the web view this handler serves
 };
 
 }  // namespace
@@ -59,10 +64,10 @@ void attach_context_handler(const windows::webview_context& c) {
   if (!c.webview) return;
   ComPtr<ICoreWebView2_11> w11;
   if (FAILED(c.webview->QueryInterface(IID_PPV_ARGS(&w11))) || !w11) return;
-  auto* handler = new CtxHandler();
+  ComPtr<CtxHandler> handler;
+  handler.Attach(new CtxHandler(c.hwnd));
   EventRegistrationToken token{};
-  HRESULT hr = w11->add_ContextMenuRequested(handler, &token);
-  handler->Release();
+  HRESULT hr = w11->add_ContextMenuRequested(handler.Get(), &token);
   if (SUCCEEDED(hr) && c.window_id == "main") handler_attached = true;
 }
 

@@ -44,8 +44,9 @@ class DropMsgHandler final : public webview::detail::com_object<ICoreWebView2Web
       ComPtr<ICoreWebView2File> file;
       if (FAILED(objects->GetValueAtIndex(i, &object)) || !object) continue;
       if (FAILED(object.As(&file)) || !file) continue;
+      // A file the page made itself is not on disk: it has no path to report.
       std::string path = text::com_string_to_utf8([&](LPWSTR* out) { return file->get_Path(out); });
-      paths.push_back(path);
+      if (!path.empty()) paths.push_back(std::move(path));
     }
     std::string array = path_array(paths);
     drag_log("drop-in: " + array);

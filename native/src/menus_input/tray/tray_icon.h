@@ -49,9 +49,9 @@ bool icon_present();
 using shell_notify_fn = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAW data);
 void set_shell_notify(shell_notify_fn fn);
 
-// Shows menu at the cursor, owned by the host window; a chosen entry goes to
-// menus::choose_item with the event word ("TRAY" or "CTX").
-void show_popup_at_cursor(HMENU menu, const char* event_word);
+// Shows menu at the cursor, owned by `owner` (the host window when null); a chosen entry
+// goes to menus::choose_item with the event word ("TRAY" or "CTX").
+void show_popup_at_cursor(HMENU menu, const char* event_word, HWND owner = nullptr);
 // Destroys a popup menu, or, while it is open (a command that replaces it can run inside
 // the menu's modal loop), once it has closed.
 void destroy_popup(HMENU menu);

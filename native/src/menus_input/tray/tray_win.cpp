@@ -26,6 +26,7 @@ win::unique_icon own_icon;  // the last icon made from an image or emoji (the sy
 std::string application_title = "vorlix";
 shell_notify_fn shell_notify = &Shell_NotifyIconW;
 bool present = false;  // the shell has the icon (set only when it took it)
+bool wanted = false;   // a TRAYEND asked for the icon and no TRAYREMOVE took it back
 
 HMENU open_popup = nullptr;     // the menu TrackPopupMenu is showing
 bool destroy_when_closed = false;
@@ -87,6 +88,7 @@ bool show_icon() {
 
 void apply_tray(const tray_request& r) {
   if (r.remove) {
+    wanted = false;
     if (present) {
       NOTIFYICONDATAW d{};
       prepare_data(d);
@@ -97,6 +99,7 @@ void apply_tray(const tray_request& r) {
     if (tray_menu) drop_menu();
     return;
   }
+  wanted = true;
   drop_menu();
   if (!r.items.empty() && (tray_menu = CreatePopupMenu())) {
     menus::win32_menu_sink sink;
@@ -136,9 +139,11 @@ bool icon_rect(RECT& out) {
   return SUCCEEDED(Shell_NotifyIconGetRect(&id, &out));
 }
 
-void show_popup_at_cursor(HMENU menu, const char* event_word) {
+void show_popup_at_cursor(HMENU menu, const char* event_word, HWND owner) {
   if (!menu) return;
-  HWND host = windows::host_window();
+  // A context menu belongs to the window that was clicked: its role items (Copy, ...)
+  // must type into that page, not into the main window.
+  HWND host = owner && IsWindow(owner) ? owner : windows::host_window();
   POINT at{};
   GetCursorPos(&at);
   SetForegroundWindow(host);
@@ -176,8 +181,10 @@ bool on_callback(HWND, UINT, WPARAM, LPARAM lp, LRESULT& result) {
   return true;
 }
 
+// Also when the add was refused: a launcher started before the taskbar gets its icon
+// once the taskbar is there.
 bool on_taskbar_created(HWND, UINT, WPARAM, LPARAM, LRESULT&) {
-  if (present) {
+  if (present || wanted) {
     present = false;
     bool ok = show_icon();
     debug_line(ok ? "re-added" : "re-add refused");

@@ -1,0 +1,74 @@
+#include "bridge/secondary_bridge.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "bridge/origin.h"
+#include "text/script_templates.h"
+#include "bridge/secondary_call.h"
+#include "page_scripts.h"
+#include "text/text.h"
+#include "webview/detail/backends/com_object.h"
+#include "wire/link.h"
+
+namespace vorlix::bridge {
+
+namespace {
+
+secondary_page_options& options() {
+  static secondary_page_options o;
+  return o;
+}
+
+void add_script(ICoreWebView2* webview, const std::string& code) {
+  webview->AddScriptToExecuteOnDocumentCreated(text::utf8_to_utf16(code).c_str(), nullptr);
+}
+
+std::string take_string(LPWSTR s) {
+  std::string out = s ? text::utf16_to_utf8(s) : std::string();
+  if (s) CoTaskMemFree(s);
+  return out;
+}
+
+class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebMessageReceivedEventHandler> {
+ public:
+  explicit SecMsgHandler(std::string window) : window_(std::move(window)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) override {
+    if (!args) return S_OK;
+    LPWSTR message = nullptr;
+    if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) return S_OK;
+    std::string text = take_string(message);
+    std::string origin = "null";
+    LPWSTR source = nullptr;
+    if (SUCCEEDED(args->get_Source(&source)) && source) origin = origin_of(take_string(source));
+    if (std::optional<std::string> line = secondary_call_event(window_, text, origin)) wire::send_line(*line);
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+}  // namespace
+
+void set_secondary_page_options(secondary_page_options o) { options() = std::move(o); }
+const secondary_page_options& page_options() { return options(); }
+
+void add_secondary_scripts(ICoreWebView2* webview, const std::string& window_id, bool frameless) {
+  if (!webview) return;
+  // The id is the backend's choice: it goes into the shim as a string literal, never as code.
+  add_script(webview, scripts::bridge_shim_for(window_id, frameless));
+  add_script(webview, scripts::client_shim());
+  if (!options().inject_script.empty()) add_script(webview, options().inject_script);
+}
+
+void add_secondary_message_handler(ICoreWebView2* webview, const std::string& window_id) {
+  if (!webview) return;
+  auto* handler = new SecMsgHandler(window_id);
+  EventRegistrationToken token{};
+  webview->add_WebMessageReceived(handler, &token);
+  handler->Release();
+}
+
+}  // namespace vorlix::bridge

@@ -1,0 +1,14 @@
+// A page call from a secondary window or popup: the bridge shim posts "<seq>:<payload>".
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlix::bridge {
+
+// "CALL <window>:<seq> [<payload>,<origin>]" (both as JSON strings), or nothing when the
+// message has no colon or its sequence is not 1 to 15 decimal digits.
+std::optional<std::string> secondary_call_event(std::string_view window_id, std::string_view message,
+                                                std::string_view origin);
+
+}  // namespace vorlix::bridge

@@ -1,0 +1,141 @@
+// The WebView2 event handlers of the navigation policy, registered on every web view.
+#include <windows.h>
+
+#include <wrl/client.h>
+
+#include <string>
+
+#include "text/text.h"
+#include "webview/detail/backends/com_object.h"
+#include "webviews/navigation/navigation.h"
+#include "webviews/navigation/navigation_shell.h"
+#include "windows/window_scripts.h"
+
+namespace vorlix::webviews::navigation {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+using webview::detail::com_object;
+
+std::string take_string(LPWSTR s) {
+  std::string out = s ? text::utf16_to_utf8(s) : std::string();
+  if (s) CoTaskMemFree(s);
+  return out;
+}
+
+std::string source_of(ICoreWebView2* sender) {
+  LPWSTR s = nullptr;
+  if (!sender || FAILED(sender->get_Source(&s))) return {};
+  return take_string(s);
+}
+
+class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingEventHandler> {
+ public:
+  explicit NavStartHandler(std::string window) : window_(std::move(window)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) override {
+    if (!args) return S_OK;
+    LPWSTR uri = nullptr;
+    if (FAILED(args->get_Uri(&uri))) return S_OK;
+    std::string url = take_string(uri);
+    nav_kind kind = nav_kind::new_document;
+    ComPtr<ICoreWebView2NavigationStartingEventArgs3> args3;
+    if (SUCCEEDED(args->QueryInterface(IID_PPV_ARGS(&args3)))) {
+      COREWEBVIEW2_NAVIGATION_KIND k = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
+      if (SUCCEEDED(args3->get_NavigationKind(&k))) {
+        kind = k == COREWEBVIEW2_NAVIGATION_KIND_RELOAD            ? nav_kind::reload
+               : k == COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD ? nav_kind::back_or_forward
+                                                                   : nav_kind::new_document;
+      }
+    }
+    UINT64 id = 0;
+    args->get_NavigationId(&id);
+    policy::start_result r = process_policy().starting(window_, url, kind, id, GetTickCount64());
+    if (r.cancel) args->put_Cancel(TRUE);
+    run_actions(r.out);
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+class ContentLoadingHandler final : public com_object<ICoreWebView2ContentLoadingEventHandler> {
+ public:
+  explicit ContentLoadingHandler(std::string window) : window_(std::move(window)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) override {
+    run_actions(process_policy().content_loading(window_, source_of(sender)));
+    windows::run_pending_scripts(window_);  // the page can take the scripts queued for it now
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+class NavDoneHandler final : public com_object<ICoreWebView2NavigationCompletedEventHandler> {
+ public:
+  explicit NavDoneHandler(std::string window) : window_(std::move(window)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) override {
+    if (!args) return S_OK;
+    UINT64 id = 0;
+    args->get_NavigationId(&id);
+    BOOL success = FALSE;
+    args->get_IsSuccess(&success);
+    COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+    std::string source;
+    if (success)
+      source = source_of(sender);
+    else
+      args->get_WebErrorStatus(&status);
+    run_actions(process_policy().completed(window_, id, success != FALSE, static_cast<int>(status), source,
+                                           GetTickCount64()));
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+class ProcFailHandler final : public com_object<ICoreWebView2ProcessFailedEventHandler> {
+ public:
+  explicit ProcFailHandler(std::string window) : window_(std::move(window)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs*) override {
+    run_actions(process_policy().process_failed(window_, source_of(sender)));
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+// The web view holds the handler from here on; ours goes.
+template <class Handler, class Add>
+void add(Handler* handler, Add add_fn) {
+  EventRegistrationToken token{};
+  add_fn(handler, &token);
+  handler->Release();
+}
+
+}  // namespace
+
+void register_handlers(const windows::webview_context& c) {
+  ICoreWebView2* w = c.webview;
+  if (!w) return;
+  const std::string& id = c.window_id;
+  add(new NavStartHandler(id), [w](auto* h, auto* t) { w->add_NavigationStarting(h, t); });
+  windows::run_webview_step(windows::webview_step::external_schemes, c);
+  add(new ContentLoadingHandler(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
+  add(new NavDoneHandler(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
+  add(new ProcFailHandler(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
+  // New-window requests (and a popup's title handler), the page's script dialogs and
+  // downloads are each feature's own slot. The runtime raises ScriptDialogOpening only
+  // once its own dialogs are off.
+  windows::run_webview_step(windows::webview_step::popups, c);
+  ComPtr<ICoreWebView2Settings> settings;
+  if (SUCCEEDED(w->get_Settings(&settings)) && settings) settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  windows::run_webview_step(windows::webview_step::script_dialogs, c);
+  windows::run_webview_step(windows::webview_step::downloads, c);
+}
+
+}  // namespace vorlix::webviews::navigation

@@ -1,0 +1,42 @@
+// Secondary windows: WINOPEN, WINCLOSE and the controller set-up that popups share.
+// UI thread.
+#pragma once
+#include <webview2_sdk.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <string>
+
+#include "webviews/secondary/open_request.h"
+#include "windows/hooks.h"
+
+namespace vorlix::webviews::secondary {
+
+void open_window(const open_request& request);
+void close_window(const std::string& window_id);
+
+// The opening serial of a window id now in the registry, 0 for none.
+std::uint64_t opening_of(const std::string& window_id);
+// The window's teardown: its opening is over.
+void forget_opening(const std::string& window_id);
+
+// What a controller set-up needs besides the window's record. A popup's request also
+// holds the NewWindowRequested arguments and their deferral, which the set-up always
+// completes, and the step that attaches the new web view to them instead of navigating.
+struct controller_request {
+  std::string window_id;
+  HWND hwnd = nullptr;  // the window the controller was asked for
+  // Which opening of the window id it was asked for (window handles can come back
+  // after a window is gone); 0: only the handle is compared.
+  std::uint64_t opening = 0;
+  bool transparent = false;
+  bool frameless = false;
+  Microsoft::WRL::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> popup_args;
+  Microsoft::WRL::ComPtr<ICoreWebView2Deferral> popup_deferral;
+  void (*attach_popup)(const windows::webview_context&, ICoreWebView2NewWindowRequestedEventArgs*) = nullptr;
+};
+
+// SecCtrlHandler, counted from 1 (the caller releases its reference).
+ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* make_controller_handler(controller_request request);
+
+}  // namespace vorlix::webviews::secondary

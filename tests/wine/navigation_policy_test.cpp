@@ -1,0 +1,266 @@
+// The navigation policy end to end (headless launcher, stand-in runtime): questions and
+// answers, the time-outs, the held and deferred navigation, the load watchdog, the
+// NAV events and RELOAD.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "secondary_fixture.h"
+
+namespace vorlix::testing {
+namespace {
+
+std::string question_id(const std::string& navq) { return navq.substr(5, navq.find(' ', 5) - 5); }
+
+bool any_starts_with(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (const auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// A window on the file page, loaded, its NAV lines read.
+struct loaded_window {
+  secondary_launcher& l;
+  std::string id;
+  HWND hwnd = nullptr;
+  std::string webview;
+
+  loaded_window(secondary_launcher& launcher, std::string window_id) : l(launcher), id(std::move(window_id)) {
+    l.send("WINOPEN " + id + "\t" + utf8_of(l.page));
+    hwnd = l.window(peer::to_utf16(id));
+    EXPECT_TRUE(hwnd);
+    EXPECT_EQ(l.next("NAV {\"window\":" + json_text(id) + ",\"kind\":\"finish\""),
+              nav_line(id, "finish", l.page_url));
+    webview = l.webview_field(hwnd);
+  }
+  value navigate(const std::string& url, const char* kind = "new") {
+    return l.call("{\"op\":\"navigate\"," + webview + ",\"url\":" + json_text(url) + ",\"kind\":\"" + kind + "\"}");
+  }
+  void outcomes(const std::string& list) {
+    ASSERT_TRUE(l.call("{\"op\":\"navigationOutcomes\"," + webview + ",\"outcomes\":\"" + list + "\"}")["ok"].boolean());
+  }
+  value state() { return l.state_of(hwnd); }
+  std::size_t navigations() { return state()["navigations"].size(); }
+};
+
+TEST(Navigation, AnHttpsLinkIsAskedAndAllowedThenReportsStartCommitFinish) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.navigate("https://example.test/a");
+  auto q = l.next("NAVQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->substr(q->find(' ', 5) + 1), "w1\thttps://example.test/a\tmain");
+  l.send("NAVR " + question_id(*q) + " yes please");  // any other word allows
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/a"));
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "commit", "https://example.test/a"));
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "finish", "https://example.test/a"));
+  value s = w.state();
+  ASSERT_EQ(s["navigations"].size(), 3u);
+  EXPECT_TRUE(s["navigations"][1]["cancelled"].boolean());
+  EXPECT_FALSE(s["navigations"][2]["user"].boolean());  // the launcher's own
+  EXPECT_EQ(s["url"].str(), "https://example.test/a");
+  Sleep(1200);  // the load watchdog sees the navigation started and ends
+  EXPECT_EQ(l.live_timers(), 0);
+  EXPECT_EQ(w.navigations(), 3u);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, DenyLeavesThePageWhereItWasAndSendsNothingElse) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.navigate("https://example.test/denied");
+  auto q = l.next("NAVQ ");
+  ASSERT_TRUE(q);
+  l.send("NAVR " + question_id(*q) + " deny");
+  Sleep(1500);  // past the question's and the watchdog's time
+  auto lines = l.lines_until_barrier();
+  EXPECT_FALSE(any_starts_with(lines, "NAV")) << lines.front();  // window state reports may come
+  value s = w.state();
+  EXPECT_EQ(s["url"].str(), l.page_url);
+  EXPECT_EQ(s["navigations"].size(), 2u);
+  EXPECT_EQ(l.live_timers(), 0);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, SilenceForFourHundredMillisecondsLetsTheNavigationGoOn) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.navigate("http://example.test/quiet");
+  auto q = l.next("NAVQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "http://example.test/quiet"));
+  // Answered too late: nothing more happens.
+  l.send("NAVR " + question_id(*q) + " deny");
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "commit", "http://example.test/quiet"));
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "finish", "http://example.test/quiet"));
+  EXPECT_EQ(w.state()["url"].str(), "http://example.test/quiet");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, AReloadIsAskedAndThenReloadedNotNavigated) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.navigate("https://example.test/r");
+  l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
+  l.next("NAV {\"window\":\"w1\",\"kind\":\"finish\"");
+  const std::size_t before = w.navigations();
+  w.navigate("https://example.test/r", "reload");
+  auto q = l.next("NAVQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->substr(q->find(' ', 5) + 1), "w1\thttps://example.test/r\tmain");
+  l.send("NAVR " + question_id(*q) + " allow");
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/r"));
+  value s = l.state_when(w.hwnd, [&](const value& v) { return finished(v, before + 2); });
+  const value& own = s["navigations"][before + 1];
+  EXPECT_EQ(own["kind"].str(), "reload") << s["navigations"].dump();
+  EXPECT_FALSE(own["user"].boolean());
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, BackAndForwardAreNotAskedAndDataUrlsAreNotReported) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.navigate("https://example.test/history", "backOrForward");
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/history"));
+  l.next("NAV {\"window\":\"w1\",\"kind\":\"finish\"");
+  w.navigate("data:text/html,<p>hi</p>");
+  l.state_when(w.hwnd, [](const value& v) { return finished(v, 3); });
+  auto lines = l.lines_until_barrier();
+  EXPECT_FALSE(any_starts_with(lines, "NAV")) << lines.front();
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, HostNameNotResolvedIsReportedWithTheAttemptsUrl) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.outcomes("ok,fail:13");  // the user's attempt is cancelled; the launcher's own fails
+  w.navigate("https://nowhere.invalid/");
+  l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://nowhere.invalid/"));
+  EXPECT_EQ(l.next("NAV "), "NAV {\"window\":\"w1\",\"kind\":\"fail\",\"url\":\"https://nowhere.invalid/\","
+                            "\"error\":\"host name not resolved\"}");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, QuestionsOfTwoWindowsGetDifferentIds) {
+  secondary_launcher l;
+  loaded_window a(l, "a");
+  loaded_window b(l, "b");
+  a.navigate("https://example.test/1");
+  auto qa = l.next("NAVQ ");
+  b.navigate("https://example.test/2");
+  auto qb = l.next("NAVQ ");
+  ASSERT_TRUE(qa && qb);
+  EXPECT_NE(question_id(*qa), question_id(*qb));
+  EXPECT_EQ(qa->substr(qa->find(' ', 5) + 1, 2), "a\t");
+  EXPECT_EQ(qb->substr(qb->find(' ', 5) + 1, 2), "b\t");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, AWindowClosedWithItsQuestionOpenLeavesNoTimerAndALateAnswerDoesNothing) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.navigate("https://example.test/pending");
+  auto q = l.next("NAVQ ");
+  ASSERT_TRUE(q);
+  l.send("WINCLOSE w1");
+  l.next("WINCLOSED ");
+  EXPECT_EQ(l.live_timers(), 0);
+  // Reopened under the same id: the old answer must not navigate the new window.
+  loaded_window again(l, "w1");
+  l.send("NAVR " + question_id(*q) + " allow");
+  Sleep(600);
+  auto lines = l.lines_until_barrier();
+  EXPECT_FALSE(any_starts_with(lines, "NAV")) << lines.front();
+  EXPECT_EQ(again.state()["url"].str(), l.page_url);
+  EXPECT_EQ(again.navigations(), 1u);
+  EXPECT_EQ(l.live_timers(), 0);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, AnAnswerBeforeTheCancelledAttemptEndsWaitsForIt) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.outcomes("lateCancel:1500");
+  w.navigate("https://example.test/held");
+  l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
+  Sleep(500);
+  EXPECT_EQ(w.navigations(), 2u);  // still waiting for the cancelled attempt to end
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/held"));
+  value s = l.state_when(w.hwnd, [](const value& v) { return finished(v, 3); });
+  EXPECT_TRUE(s["navigations"][1]["cancelled"].boolean());
+  EXPECT_EQ(s["url"].str(), "https://example.test/held");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, ACancelledAttemptThatNeverEndsIsGivenTwoSeconds) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.outcomes("silentCancel");
+  w.navigate("https://example.test/stuck");
+  l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
+  Sleep(1000);
+  EXPECT_EQ(w.navigations(), 2u);
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/stuck"));
+  EXPECT_EQ(w.state()["navigations"][2]["url"].str(), "https://example.test/stuck");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, AnAllowedNavigationTheRuntimeIgnoresIsIssuedFourTimes) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  w.outcomes("ok,drop*9");
+  w.navigate("https://example.test/dropped");
+  l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
+  value s = l.state_when(w.hwnd, [](const value& v) { return v["navigations"].size() >= 6; }, 8000);
+  EXPECT_EQ(s["navigations"].size(), 6u);  // the file page, the asked one, four attempts
+  Sleep(1500);
+  s = w.state();
+  EXPECT_EQ(s["navigations"].size(), 6u);
+  for (std::size_t i = 2; i < s["navigations"].size(); ++i) {
+    EXPECT_EQ(s["navigations"][i]["url"].str(), "https://example.test/dropped");
+    EXPECT_TRUE(s["navigations"][i]["dropped"].boolean());
+  }
+  EXPECT_EQ(l.live_timers(), 0);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, ACrashedRendererIsReported) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  ASSERT_TRUE(l.call("{\"op\":\"processFailed\"," + w.webview + ",\"kind\":\"renderExited\"}")["ok"].boolean());
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "crash", l.page_url));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, ReloadInHeadlessModeReloadsEverySecondaryWindow) {
+  secondary_launcher l;
+  loaded_window a(l, "a");
+  loaded_window b(l, "b");
+  l.send("RELOAD");
+  for (loaded_window* w : {&a, &b}) {
+    value s = l.state_when(w->hwnd, [](const value& v) { return finished(v, 2); });
+    ASSERT_EQ(s["navigations"].size(), 2u) << w->id;
+    EXPECT_EQ(s["navigations"][1]["kind"].str(), "reload");
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Navigation, ReloadWithAMainWindowReloadsItAlone) {
+  secondary_launcher l(env_list{}, false);
+  loaded_window w(l, "w1");
+  l.send("RELOAD");
+  // The main window's page is a file: its reload is not asked, only reported.
+  std::vector<std::string> skipped;
+  auto start = l.next("NAV {\"window\":\"main\",\"kind\":\"start\"", &skipped);
+  ASSERT_TRUE(start);
+  l.lines_until_barrier();
+  value main = l.call("{\"op\":\"state\",\"webview\":1}");
+  EXPECT_EQ(main["navigations"][main["navigations"].size() - 1]["kind"].str(), "reload") << main.dump();
+  EXPECT_FALSE(main["settings"]["AreDefaultScriptDialogsEnabled"].boolean());  // the main window's handlers too
+  EXPECT_EQ(w.navigations(), 1u);
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+}  // namespace
+}  // namespace vorlix::testing
