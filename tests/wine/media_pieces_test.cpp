@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #include <wrl/client.h>
 
+#include "media_files.h"
 #include "platform/gdiplus_session_win.h"
 #include "services/capture/temp_png_win.h"
 #include "services/speech/speech_win.h"
@@ -182,31 +183,7 @@ TEST(MediaPieces, TemporaryFileNeverOverwritesAnEarlierPng) {
 }
 
 
-// An .ico file with a 32x32 and a 16x16 image (32-bit, classic bitmap form).
-std::string ico_bytes() {
-  auto le16 = [](std::string& o, unsigned v) { o += char(v & 0xFF); o += char((v >> 8) & 0xFF); };
-  auto le32 = [&](std::string& o, unsigned v) { le16(o, v & 0xFFFF); le16(o, v >> 16); };
-  const unsigned sizes[] = {32, 16};
-  std::vector<std::string> images;
-  for (unsigned size : sizes) {
-    std::string img;
-    le32(img, 40); le32(img, size); le32(img, size * 2); le16(img, 1); le16(img, 32);
-    for (int i = 0; i < 6; ++i) le32(img, 0);
-    for (unsigned i = 0; i < size * size; ++i) le32(img, size == 32 ? 0xFF2050E0u : 0xFFE05020u);
-    img += std::string(size * 4, '\0');  // AND mask: rows of 32 bits
-    images.push_back(img);
-  }
-  std::string out;
-  le16(out, 0); le16(out, 1); le16(out, 2);
-  unsigned offset = 6 + 16 * 2;
-  for (int i = 0; i < 2; ++i) {
-    out += char(sizes[i]); out += char(sizes[i]); out += char(0); out += char(0);
-    le16(out, 1); le16(out, 32); le32(out, static_cast<unsigned>(images[i].size())); le32(out, offset);
-    offset += static_cast<unsigned>(images[i].size());
-  }
-  for (auto& img : images) out += img;
-  return out;
-}
+using vorlix::testing::ico_bytes;
 
 std::wstring temp_file(const wchar_t* name, const std::string& bytes) {
   wchar_t folder[MAX_PATH + 1];
