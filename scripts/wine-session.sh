@@ -29,10 +29,21 @@ _ws_make_prefix() {
   touch "$prefix/.vorlix-ready"
 }
 
+# A prefix links the user's Downloads folder to the Linux home, and Wine's Recycle Bin is
+# the Linux user's Trash (under XDG_DATA_HOME): tests download and trash files, so both
+# stay inside the prefix.
+_ws_keep_inside() {
+  local prefix=$1 d
+  for d in "$prefix"/drive_c/users/*/Downloads; do
+    if [ -L "$d" ]; then rm -f "$d" && mkdir -p "$d"; fi
+  done
+  mkdir -p "$prefix/xdg-data"
+}
+
 wine_session_start() {
   local prefix
   prefix=$(mkdir -p "$1" && cd "$1" && pwd)
-  export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
+  export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all XDG_DATA_HOME=$prefix/xdg-data
   if [ -z "${DISPLAY:-}" ]; then
     local n
     for n in 99 98 97 96 95 94; do
@@ -46,6 +57,7 @@ wine_session_start() {
     done
   fi
   _ws_make_prefix "$prefix"
+  _ws_keep_inside "$prefix"
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   _ws_started_server=$!
   "$WINE64" wineboot </dev/null >/dev/null 2>&1

@@ -1,7 +1,8 @@
 // What a page can send: the web message text goes through the engine's JSON lookup and
 // unquote, its source URL through origin_of, and a page call through the CALL builder with
-// the message log (main window) or the secondary windows' CALL builder. Input: a URL, a
-// NUL byte, then the message text.
+// the message log (main window) or the secondary windows' CALL builder; a page's
+// share-file request: its URL through the share path decoding and its text as a Range
+// header. Input: a URL, a NUL byte, then the message text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,9 @@
 #include "engine/page_message_log.h"
 #include "webview/detail/json/json_escape.h"
 #include "webview/detail/json/json_lookup.h"
+#include "webviews/share_files/byte_range.h"
+#include "webviews/share_files/cors_rule.h"
+#include "webviews/share_files/share_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -40,5 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log)) sink += call->size();
   // A secondary window's bridge shim posts "<seq>:<payload>" as a plain string.
   if (auto call = vorlix::bridge::secondary_call_event("w1", text, vorlix::bridge::origin_of(url))) sink += call->size();
+
+  namespace sf = vorlix::webviews::share_files;
+  if (auto path = sf::share_path_of(url)) {
+    if (path->find('\0') != std::string::npos || (*path + "\\").find("\\..\\") != std::string::npos) __builtin_trap();
+    sink += path->size();
+  }
+  for (std::uint64_t file_size : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{1000}, ~std::uint64_t{0}}) {
+    const sf::byte_range r = sf::select_range(text, file_size);
+    if (r.count > file_size || r.first > file_size - r.count) __builtin_trap();
+    sink += r.count;
+  }
+  sink += sf::allows_cross_origin_read(text, url, url) ? 1 : 0;
   return sink == static_cast<std::size_t>(-1) ? 1 : 0;
 }

@@ -93,15 +93,20 @@ TEST(NavigationPolicy, DenyExternalAndSilence) {
   fixture f;
   f.p.starting("w1", "https://a.test/", nav_kind::new_document, 1, f.now);
   f.p.completed("w1", 1, false, 14, "", f.now);
+  // Deny navigates nowhere, but the page the window has is the one it keeps: scripts
+  // waiting for a page may run in it.
   auto deny = f.p.answer("n1", decision::deny, f.now);
-  ASSERT_EQ(deny.size(), 1u);
+  ASSERT_EQ(deny.size(), 2u);
   EXPECT_EQ(deny[0].kind, action::kill_timer);
+  EXPECT_EQ(deny[1], (action{action::page_settled, "w1", {}}));
 
   f.p.starting("w1", "https://b.test/", nav_kind::new_document, 2, f.now);
   auto ext = f.p.answer("n2", decision::external, f.now);
   ASSERT_NE(fixture::find(ext, action::open_external), nullptr);
   EXPECT_EQ(fixture::find(ext, action::open_external)->text, "https://b.test/");
   EXPECT_EQ(fixture::find(ext, action::navigate), nullptr);
+  ASSERT_NE(fixture::find(ext, action::page_settled), nullptr);
+  EXPECT_EQ(fixture::find(ext, action::page_settled)->window, "w1");
 
   // Silence for 400 ms allows; an answer after that does nothing.
   auto s = f.p.starting("w1", "https://c.test/", nav_kind::new_document, 3, f.now);
@@ -109,6 +114,7 @@ TEST(NavigationPolicy, DenyExternalAndSilence) {
   auto timeout = f.p.timer_fired(fixture::started(s.out, 400), f.now + 400);
   ASSERT_NE(fixture::find(timeout, action::navigate), nullptr);
   EXPECT_EQ(fixture::find(timeout, action::navigate)->text, "https://c.test/");
+  EXPECT_EQ(fixture::find(timeout, action::page_settled), nullptr);  // its page is on the way
   EXPECT_TRUE(f.p.answer("n3", decision::deny, f.now + 500).empty());
   EXPECT_TRUE(f.p.answer("n99", decision::allow, f.now).empty());
 }
@@ -194,7 +200,9 @@ TEST(NavigationPolicy, QuestionIdsAreSharedAcrossWindowsAndSchemeQuestions) {
   // A scheme question opens only on "external".
   EXPECT_EQ(fixture::find(f.p.answer("n2", decision::allow, f.now), action::navigate), nullptr);
   auto again = f.p.ask_external_scheme("w2", "mailto:x@y");
-  EXPECT_EQ(fixture::find(f.p.answer("n4", decision::external, f.now), action::open_external)->text, "mailto:x@y");
+  auto scheme = f.p.answer("n4", decision::external, f.now);
+  EXPECT_EQ(fixture::find(scheme, action::open_external)->text, "mailto:x@y");
+  EXPECT_EQ(fixture::find(scheme, action::page_settled), nullptr);  // a scheme launch leaves the page alone
 }
 
 TEST(NavigationPolicy, FailuresReportTheAttemptsUrlExceptCancellations) {
@@ -206,6 +214,7 @@ TEST(NavigationPolicy, FailuresReportTheAttemptsUrlExceptCancellations) {
   EXPECT_EQ(fixture::lines(f.p.completed("w1", 2, false, 13, "about:blank", f.now)),
             std::vector<std::string>{"NAV {\"window\":\"w1\",\"kind\":\"fail\",\"url\":\"https://nowhere.invalid/\","
                                      "\"error\":\"host name not resolved\"}"});
+  EXPECT_NE(fixture::find(f.p.completed("w1", 2, false, 13, "about:blank", f.now), action::page_settled), nullptr);
   EXPECT_TRUE(f.p.completed("w1", 2, false, 9, "", f.now).empty());
   // A window with no current URL reports an empty one.
   EXPECT_EQ(fixture::lines(f.p.completed("w2", 4, false, 15, "", f.now)),

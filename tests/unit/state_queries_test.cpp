@@ -1,6 +1,8 @@
 // GET: which query a text names, and every answer's text from its facts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "windows/queries/clipboard_answer.h"
@@ -245,4 +247,49 @@ TEST(ClipboardAnswer, ImageFileIsReusedUntilTheClipboardChanges) {
   plan = plan_image_file(L"C:\\t\\a-3.png", L"C:\\t\\a-4.png", false);
   EXPECT_TRUE(plan.save);
   EXPECT_TRUE(plan.delete_last);
+}
+
+namespace {
+// A file-drop block: the 20-byte header, then the name bytes as given.
+std::vector<unsigned char> drop_block(std::uint32_t names_at, bool wide, const std::string& names) {
+  std::vector<unsigned char> b(20, 0);
+  std::memcpy(b.data(), &names_at, 4);
+  const std::int32_t w = wide ? 1 : 0;
+  std::memcpy(b.data() + 16, &w, 4);
+  b.insert(b.end(), names.begin(), names.end());
+  return b;
+}
+std::string wide(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+}  // namespace
+
+TEST(ClipboardAnswer, DropListMustLieInsideItsBlock) {
+  using namespace std::string_literals;
+  struct {
+    const char* name;
+    std::vector<unsigned char> block;
+    bool fits;
+  } cases[] = {
+      {"two wide names", drop_block(20, true, wide("a.txt\0b\0\0"s)), true},
+      {"two ANSI names", drop_block(20, false, "a.txt\0b\0\0"s), true},
+      {"an empty list", drop_block(20, true, wide("\0"s)), true},
+      {"names further on", drop_block(24, true, "xxxx"s + wide("a\0\0"s)), true},
+      {"no closing empty name", drop_block(20, true, wide("a.txt\0b\0"s)), false},
+      {"a name cut by the block's end", drop_block(20, true, wide("a.t"s)), false},
+      {"half a wide NUL at the end", drop_block(20, true, wide("a\0"s) + "\0"s), false},
+      {"names past the block", drop_block(0x7FFFFFF0u, true, wide("\0"s)), false},
+      {"names exactly at the end", drop_block(22, true, wide("\0"s)), false},
+      {"no names at all", drop_block(20, true, ""), false},
+  };
+  for (const auto& c : cases) {
+    // An exact heap copy: the sanitizer build sees any read past it.
+    std::vector<unsigned char> exact(c.block);
+    EXPECT_EQ(drop_list_fits(exact.data(), exact.size()), c.fits) << c.name;
+  }
+  std::vector<unsigned char> header_only(19, 0);
+  EXPECT_FALSE(drop_list_fits(header_only.data(), header_only.size()));
+  EXPECT_FALSE(drop_list_fits(nullptr, 40));
 }

@@ -2,56 +2,13 @@
 // commands are pointed at a recorder while it runs (prefix-wide: this file runs alone).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "secondary_fixture.h"
+#include "url_recorder.h"
 
 namespace vorlix::testing {
 namespace {
-
-// Replaces a scheme's open command and puts the old one back.
-class open_command_override {
- public:
-  open_command_override(const wchar_t* scheme, const std::wstring& command)
-      : key_(std::wstring(L"Software\\Classes\\") + scheme + L"\\shell\\open\\command") {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
-      wchar_t buf[1024];
-      DWORD size = sizeof buf;
-      DWORD type = 0;
-      if (RegQueryValueExW(k, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
-          type == REG_SZ)
-        old_ = std::wstring(buf, size / sizeof(wchar_t)).c_str();
-      RegCloseKey(k);
-    }
-    set(command);
-  }
-  ~open_command_override() {
-    if (old_) set(*old_);
-  }
-
- private:
-  void set(const std::wstring& value) {
-    HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
-        ERROR_SUCCESS)
-      return;
-    RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(k);
-  }
-  std::wstring key_;
-  std::optional<std::wstring> old_;
-};
-
-std::string read_all(const std::wstring& path) {
-  std::ifstream in(utf8_of(path), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(NavigationExternal, ExternalOpensTheUrlWithTheSystemHandlerAndTheWindowStays) {
   const std::wstring recorder = L"\"" + peer::beside_me(L"url_recorder.exe") + L"\" \"%1\"";

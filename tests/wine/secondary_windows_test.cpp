@@ -153,6 +153,25 @@ TEST(SecondaryWindows, ScriptsSentBeforeThePageRunWhenTheAllowedPageStartsLoadin
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(SecondaryWindows, ScriptsSentBeforeADeniedFirstPageStillRunInTheWindow) {
+  // No page is coming: the window keeps the one it has, and what the backend sends it
+  // (a script that sends it elsewhere, say) must not wait for ever.
+  secondary_launcher l;
+  l.send("WINOPEN w1\thttps://app.test/blocked");
+  l.send("EVAL@w1 window.early = 1");
+  auto q = l.next("NAVQ ");
+  ASSERT_TRUE(q);
+  HWND w = l.window(L"w1");
+  l.send("NAVR " + q->substr(5, q->find(' ', 5) - 5) + " deny");
+  value s = l.state_when(w, [](const value& v) { return executed_index(v, "window.early = 1") >= 0; });
+  EXPECT_GE(executed_index(s, "window.early = 1"), 0) << s["executed"].dump();
+  l.send("EVAL@w1 window.later = 2");
+  s = l.state_when(w, [](const value& v) { return executed_index(v, "window.later = 2") >= 0; });
+  EXPECT_GE(executed_index(s, "window.later = 2"), 0) << s["executed"].dump();
+  EXPECT_EQ(s["navigations"].size(), 1u) << s["navigations"].dump();  // denied: not carried out
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(SecondaryWindows, PageCallsGoOutWithTheWindowRouteAndTheirRepliesComeBack) {
   secondary_launcher l;
   l.send("WINOPEN w1\t" + utf8_of(l.page));
@@ -302,6 +321,8 @@ TEST(SecondaryWindows, FiftyWindowsOpenedAndClosedLeaveNothingBehind) {
   // Wine answers 0 for another process; on Windows the count is compared.
   if (before != 0) EXPECT_LE(after, before + 2) << "handles before " << before << ", after " << after;
   EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+  l.send("GET reg windows");  // nothing is left in the registry either
+  EXPECT_EQ(l.next("GOT reg "), "GOT reg []");
   EXPECT_EQ(l.live_timers(), 0);
   // Late answers for the closed windows' questions do nothing.
   for (int i = 1; i <= 60; ++i) l.send("NAVR n" + std::to_string(i) + " allow");

@@ -99,6 +99,23 @@ TEST(StateClipboard, FilesKeepTheirFullLength) {
   EXPECT_TRUE(v["image"].is_null());
 }
 
+// Another program's file list that runs past its block is not read: not through a name
+// offset far outside it, nor up to a closing empty name that the block does not hold.
+TEST(StateClipboard, FileListOutsideItsBlockIsNotRead) {
+  std::string far_names = drop_files({L"C:\\one.txt"});
+  const DWORD outside = 0x7FFFFFF0;
+  std::memcpy(far_names.data(), &outside, sizeof outside);
+  std::string unclosed = drop_files({L"C:\\one.txt"});
+  unclosed.resize(unclosed.size() - 2 * sizeof(wchar_t));  // no NUL after the name, none closing the list
+  for (const std::string& block : {far_names, unclosed}) {
+    put({{CF_HDROP, block}, {CF_UNICODETEXT, wide_bytes(L"beside")}});
+    json::value v = ask_clipboard();
+    EXPECT_EQ(v["kind"].str(), "text");
+    EXPECT_EQ(v["paths"].size(), 0u);
+    EXPECT_EQ(v["text"].str(), "beside");
+  }
+}
+
 TEST(StateClipboard, ImageIsWrittenOnceAndReplacedAfterAChange) {
   auto put_bitmap = [](int width, int height) {
     HDC screen = GetDC(nullptr);

@@ -195,6 +195,42 @@ TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
   EXPECT_FALSE(w::op_state().fullscreen);
 }
 
+// Click-through chosen while full screen outlasts it, both ways: leaving full screen must
+// neither drop it nor bring back one that was turned off (a window no click reaches).
+TEST(WindowOperations, ClickThroughSetInFullScreenSurvivesLeavingIt) {
+  as_main m(make_window(30, 40, 500, 350));
+  constexpr LONG_PTR bits = WS_EX_LAYERED | WS_EX_TRANSPARENT;
+  w::run_winop("main", "fullscreen 1");
+  w::run_winop("main", "clickthrough 1");
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_EQ(ex_style_of(m.hwnd) & bits, bits);
+  EXPECT_TRUE(w::op_state().click_through);
+
+  w::run_winop("main", "fullscreen 1");
+  w::run_winop("main", "clickthrough 0");
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_EQ(ex_style_of(m.hwnd) & bits, WS_EX_LAYERED);
+  EXPECT_FALSE(w::op_state().click_through);
+}
+
+// So do style changes: the frame, the controls and resizing asked for while full screen
+// are what the window has once it leaves full screen.
+TEST(WindowOperations, StyleChangesInFullScreenSurviveLeavingIt) {
+  as_main m(make_window(30, 40, 500, 350));
+  w::run_winop("main", "fullscreen 1");
+  w::run_winop("main", "resizable 0");
+  w::run_chrome("main", {"0", "none"});
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_FALSE(style_of(m.hwnd) & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+  EXPECT_FALSE(style_of(m.hwnd) & WS_POPUP);
+
+  w::run_winop("main", "fullscreen 1");
+  w::run_winop("main", "resizable 1");
+  w::run_chrome("main", {"1", "all"});
+  w::run_winop("main", "fullscreen 0");
+  EXPECT_EQ(style_of(m.hwnd) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+}
+
 TEST(WindowOperations, SecondaryWindowRows) {
   as_main m(make_window(0, 0, 300, 200));
   as_secondary s("side", make_window(50, 50, 300, 200));

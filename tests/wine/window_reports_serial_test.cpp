@@ -231,6 +231,24 @@ TEST(WindowReports, FullScreenChromeAndZoomOnTheMainWindow) {
   EXPECT_NE(err.find("dragdbg: chrome 'main' transparent=0 ctrl=1 setbg=0\n"), std::string::npos) << err;
 }
 
+TEST(WindowReports, HugeSizesSaturateInsteadOfCollapsingTheWindow) {
+  launched t;
+  t.l.send("SIZE 400 300");
+  t.lines_until_answer("win");
+  t.l.send("SIZE 2147483647 2147483647");
+  t.lines_until_answer("win");
+  RECT client{};
+  GetClientRect(t.main, &client);
+  // An overflowed sum would ask for a negative size and leave a sliver of a window.
+  EXPECT_GE(client.right - client.left, 400);
+  EXPECT_GE(client.bottom - client.top, 300);
+  t.l.send("SIZE 320 200");
+  t.lines_until_answer("win");
+  GetClientRect(t.main, &client);
+  EXPECT_EQ(client.right - client.left, 320);
+  EXPECT_EQ(client.bottom - client.top, 200);
+}
+
 TEST(WindowReports, BadIdsNumbersAndPositionsChangeNothingAndAnswerNothing) {
   launched t;
   t.l.send("WINOP pos 100 120");

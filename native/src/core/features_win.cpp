@@ -12,11 +12,17 @@
 #include "services/speech/register.h"
 #include "services/taskbar/register.h"
 #include "services/clipboard/register.h"
+#include "services/cookies/register.h"
 #include "services/dialogs/register.h"
+#include "services/downloads/register.h"
 #include "services/notifications/register.h"
+#include "services/system/register.h"
+#include "webviews/external_schemes/register.h"
 #include "webviews/navigation/register.h"
 #include "webviews/permissions/register.h"
+#include "webviews/popups/register.h"
 #include "webviews/run_script/register.h"
+#include "webviews/share_files/register.h"
 #include "webviews/secondary/register.h"
 #include "windows/display/register.h"
 #include "windows/ops/register.h"
@@ -35,8 +41,11 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   bridge::replies::register_feature(commands, hooks);
   webviews::run_script::register_feature(commands, hooks);
   webviews::permissions::register_feature(commands, hooks);
+  webviews::share_files::register_feature(commands, hooks);
   webviews::secondary::register_feature(commands, hooks);
   webviews::navigation::register_feature(commands, hooks);
+  webviews::popups::register_feature(commands, hooks);
+  webviews::external_schemes::register_feature(commands, hooks);
   windows::window_commands::register_feature(commands, hooks);
   windows::theme::register_feature(commands, hooks);
   windows::power::register_feature(commands, hooks);
@@ -56,6 +65,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   services::notifications::register_feature(commands, hooks);
   services::dialogs::register_feature(commands, hooks);
   services::clipboard::register_feature(commands, hooks);
+  services::system::register_feature(commands, hooks);
+  services::cookies::register_feature(commands, hooks);
+  services::downloads::register_feature(commands, hooks);
 }
 
 wire::handler_table& command_handlers() {

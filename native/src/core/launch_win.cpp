@@ -17,8 +17,10 @@
 #include "platform/debug_log.h"
 #include "platform/window_class.h"
 #include "services/dialogs/dialogs_win.h"
+#include "services/downloads/register.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
+#include "webviews/launch_facts.h"
 #include "windows/app_icon.h"
 #include "windows/application.h"
 #include "windows/hooks.h"
@@ -68,9 +70,11 @@ void configure(launch_config& cfg) {
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;
+  webviews::set_launch_facts({cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page), cfg.popups_policy});
   bridge::set_secondary_page_options({cfg.inject_script, cfg.open_devtools});
   windows::application() = {cfg.title, cfg.app_exe};
   menus_input::tray::set_application_title(cfg.title);
+  services::downloads::set_download_policy(cfg.downloads_policy);
 }
 
 void start_reader() { wire::start_reader_thread(command_table(), command_handlers(), &quit::post_quit); }

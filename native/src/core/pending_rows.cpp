@@ -1,22 +1,9 @@
 #include "core/pending_rows.h"
 
-#include <array>
-
 namespace vorlix::core {
 
-namespace {
-
-using namespace std::string_view_literals;
-
-constexpr auto pending = std::to_array<std::string_view>({
-    // secondary windows, navigation, popups
-    "POPUPR "sv,
-    // services
-    "SHELL "sv, "POWER "sv, "SECRET "sv, "COOKIES "sv, "LOGIN "sv,
-});
-
-}  // namespace
-
-std::span<const std::string_view> pending_rows() { return pending; }
+// Every row of the command table has its handler now; a row added before its feature
+// goes here until the feature registers.
+std::span<const std::string_view> pending_rows() { return {}; }
 
 }  // namespace vorlix::core

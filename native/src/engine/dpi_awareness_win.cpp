@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "engine/dpi_awareness.h"
+#include "platform/system_dll.h"
 
 namespace vorlix::engine {
 
@@ -8,7 +9,7 @@ namespace {
 template <typename F>
 F export_of(const wchar_t* dll, const char* name) {
   HMODULE module = GetModuleHandleW(dll);
-  if (!module) module = LoadLibraryW(dll);
+  if (!module) module = platform::load_system_dll(dll);
   if (!module) return nullptr;
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }

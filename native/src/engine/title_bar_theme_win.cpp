@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "engine/title_bar_theme.h"
+#include "platform/system_dll.h"
 
 namespace vorlix::engine {
 
@@ -19,7 +20,7 @@ void apply_title_bar_theme(void* window) {
   using set_attribute_fn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
   // Loaded once and kept for the process.
   static set_attribute_fn set_attribute = [] {
-    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    HMODULE dwm = platform::load_system_dll(L"dwmapi.dll");
     return dwm ? reinterpret_cast<set_attribute_fn>(
                      reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
                : nullptr;

@@ -11,7 +11,10 @@ inline bool debugging() { return debug_enabled.load(std::memory_order_relaxed); 
 
 // printf-style; the caller ends the line with '\n'.
 void debug_line(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW_PRINTF_FORMAT)
+    // mingw's C++ library prints through its own printf, which knows %zu and %lld
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;

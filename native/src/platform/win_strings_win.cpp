@@ -1,12 +1,14 @@
 #include "platform/win_strings.h"
 
+#include "platform/system_dll.h"
+
 namespace vorlix::text {
 
 namespace {
 string_raw_buffer_fn combase_raw_buffer() {
   // Looked up once; combase stays loaded for the life of the process.
   static const string_raw_buffer_fn fn = [] {
-    HMODULE combase = LoadLibraryW(L"combase.dll");
+    HMODULE combase = platform::load_system_dll(L"combase.dll");
     if (!combase) return string_raw_buffer_fn{};
     return reinterpret_cast<string_raw_buffer_fn>(
         reinterpret_cast<void*>(GetProcAddress(combase, "WindowsGetStringRawBuffer")));

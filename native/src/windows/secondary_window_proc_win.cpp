@@ -28,13 +28,14 @@ void teardown(HWND hwnd) {
 
   window_record& rec = *found->second;
   platform::unbind_window(hwnd);  // the record goes away; WM_NCDESTROY must not find it
-  run_window_closed(hwnd, id);
   // An attached menu goes with the window; a detached one with the record.
   if (rec.menu_bar && rec.menu_bar.get() == GetMenu(hwnd)) rec.menu_bar.release();
 
-  // Out of the registry before the event, so a query answered later no longer lists it.
+  // Out of the registry before the event, so a query answered later no longer lists it;
+  // then the features forget what they kept under the id.
   std::unique_ptr<window_record> owned = std::move(found->second);
   registry.erase(found);
+  run_window_closed(hwnd, id);
   wire::send_line("WINCLOSED " + id);
 
   if (owned->controller) owned->controller->Close();

@@ -27,7 +27,7 @@ struct window_record : platform::window_base<window_record> {
   int min_height = 0;
   std::string url;
   std::vector<std::string> pending_scripts;
-  bool page_loading = false;  // its first allowed page has started loading: scripts run at once
+  bool page_loading = false;  // its first page has started loading (or will not): scripts run at once
   std::vector<wire::top_menu> menu_override;
   bool has_menu_override = false;
   bool show_menu_bar = true;

@@ -31,7 +31,12 @@ void run_pending_scripts(const std::string& window_id) {
   record->page_loading = true;
   std::vector<std::string> queue = std::move(record->pending_scripts);
   record->pending_scripts.clear();
-  for (const std::string& script : queue) record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
+  for (const std::string& script : queue) {
+    HRESULT hr = record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
+    if (FAILED(hr))
+      platform::debug_line("launcher: a queued script in window %s failed (0x%08lx)\n", window_id.c_str(),
+                           static_cast<unsigned long>(hr));
+  }
 }
 
 }  // namespace vorlix::windows

@@ -22,6 +22,21 @@ std::vector<cookie_data>& store() {
   return *s;
 }
 
+// How the next GetCookies calls go, one outcome each: "ok", "fail" (the call returns
+// E_FAIL), "error" (the completion carries E_FAIL and no list). Then "ok" again.
+std::vector<std::string>& get_outcomes() {
+  static auto* o = new std::vector<std::string>();
+  return *o;
+}
+
+std::string next_get_outcome() {
+  auto& o = get_outcomes();
+  if (o.empty()) return "ok";
+  std::string first = o.front();
+  o.erase(o.begin());
+  return first;
+}
+
 class cookie : public com_object<notimpl_ICoreWebView2Cookie> {
  public:
   explicit cookie(cookie_data d) : d_(std::move(d)) {}
@@ -169,6 +184,13 @@ class manager : public com_object<notimpl_ICoreWebView2CookieManager> {
   }
   HRESULT STDMETHODCALLTYPE GetCookies(LPCWSTR uri, ICoreWebView2GetCookiesCompletedHandler* handler) override {
     if (!handler) return E_POINTER;
+    std::string outcome = next_get_outcome();
+    if (outcome == "fail") return E_FAIL;
+    if (outcome == "error") {
+      ComPtr<ICoreWebView2GetCookiesCompletedHandler> h(handler);
+      loop::post([h] { h->Invoke(E_FAIL, nullptr); });
+      return S_OK;
+    }
     std::wstring url = uri ? uri : L"";
     std::vector<cookie_data> found;
     for (const auto& c : store())
@@ -250,6 +272,12 @@ bool handle_cookie_request(const std::string& op, const json::value& req, const 
     json::value a = ok_answer();
     a.set("cookies", list);
     reply(a.dump());
+    return true;
+  }
+  if (op == "cookieOutcomes") {
+    get_outcomes().clear();
+    for (const auto& o : req["outcomes"].items()) get_outcomes().push_back(o.str());
+    reply(ok_answer().dump());
     return true;
   }
   if (op == "setCookie") {

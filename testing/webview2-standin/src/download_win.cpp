@@ -58,8 +58,14 @@ class download_op : public com_object<notimpl_ICoreWebView2DownloadOperation> {
     loop::post([self] { self->move(-1, COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED); });
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Pause() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Resume() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Pause() override {
+    ++pauses_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Resume() override {
+    ++resumes_;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* v) override { return out_value<BOOL>(FALSE, v); }
 
   void set_path(std::wstring p) { path_ = std::move(p); }
@@ -85,6 +91,8 @@ class download_op : public com_object<notimpl_ICoreWebView2DownloadOperation> {
     v.set("bytesReceived", json::value::from_number(static_cast<double>(received_)));
     v.set("interruptReason", json::value::from_number(reason_));
     v.set("cancelledByHost", flag_value(cancelled_by_host_));
+    v.set("pauses", json::value::from_number(pauses_));
+    v.set("resumes", json::value::from_number(resumes_));
     v.set("watchers", json::value::from_number(static_cast<double>(bytes_.count() + state_changed_.count())));
     return v;
   }
@@ -107,6 +115,8 @@ class download_op : public com_object<notimpl_ICoreWebView2DownloadOperation> {
   COREWEBVIEW2_DOWNLOAD_STATE state_ = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason_ = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
   bool cancelled_by_host_ = false;
+  int pauses_ = 0;
+  int resumes_ = 0;
   event_source<ICoreWebView2BytesReceivedChangedEventHandler> bytes_;
   event_source<ICoreWebView2EstimatedEndTimeChangedEventHandler> end_time_;
   event_source<ICoreWebView2StateChangedEventHandler> state_changed_;

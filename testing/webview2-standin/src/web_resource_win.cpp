@@ -224,11 +224,14 @@ class response : public com_object<notimpl_ICoreWebView2WebResourceResponse> {
       ULONG got = 0;
       // Large bodies are counted, not kept.
       std::size_t total = 0;
-      while (SUCCEEDED(content_->Read(buf, sizeof buf, &got)) && got > 0) {
+      HRESULT hr = S_OK;
+      while (SUCCEEDED(hr = content_->Read(buf, sizeof buf, &got)) && got > 0) {
         total += got;
         if (body.size() < (1u << 20)) body.append(buf, got);
       }
       v.set("bodySize", json::value::from_number(static_cast<double>(total)));
+      // A failed read ends the body as an error, as the browser would fail the request.
+      if (FAILED(hr)) v.set("bodyError", json::value::from_number(static_cast<double>(static_cast<std::uint32_t>(hr))));
       bool ascii = total == body.size();
       for (char c : body)
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
@@ -253,20 +256,21 @@ HRESULT environment::CreateWebResourceResponse(IStream* content, int status, LPC
   VORLIX_STANDIN_OWNER_THREAD();
   if (!out) return E_POINTER;
   ComPtr<response> r = make<response>(content, status, reason ? reason : L"");
-  // "Name: value" lines separated by CR LF.
+  // "Name: value" lines separated by LF or CR LF, as the runtime takes them.
   std::wstring block = headers ? headers : L"";
   std::size_t at = 0;
   while (at < block.size()) {
-    std::size_t end = block.find(L"\r\n", at);
+    std::size_t end = block.find(L'\n', at);
     if (end == std::wstring::npos) end = block.size();
     std::wstring line = block.substr(at, end - at);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
     std::size_t colon = line.find(L':');
     if (colon != std::wstring::npos) {
       std::wstring value = line.substr(colon + 1);
       while (!value.empty() && value.front() == L' ') value.erase(0, 1);
       r->headers()->AppendHeader(line.substr(0, colon).c_str(), value.c_str());
     }
-    at = end + 2;
+    at = end + 1;
   }
   return out_object<ICoreWebView2WebResourceResponse>(r.Get(), out);
 }
@@ -275,7 +279,8 @@ namespace {
 
 class resource_args : public com_object<notimpl_ICoreWebView2WebResourceRequestedEventArgs2>, public deferrable {
  public:
-  resource_args(ComPtr<request> req, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) : req_(std::move(req)), context_(context) {}
+  resource_args(ComPtr<request> req, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, std::function<void()> before_read)
+      : req_(std::move(req)), context_(context), before_read_(std::move(before_read)) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     return answer(riid, out, {&IID_ICoreWebView2WebResourceRequestedEventArgs, &IID_ICoreWebView2WebResourceRequestedEventArgs2});
   }
@@ -298,6 +303,7 @@ class resource_args : public com_object<notimpl_ICoreWebView2WebResourceRequeste
   void done() {
     finished_ = true;
     if (!response_) return;
+    if (before_read_) before_read_();
     result_ = read_response();
   }
   json::value snapshot() const {
@@ -340,12 +346,14 @@ class resource_args : public com_object<notimpl_ICoreWebView2WebResourceRequeste
     json::value body = body_reader.read();
     v.set("bodySize", body["bodySize"]);
     if (body.has("body")) v.set("body", body["body"]);
+    if (body.has("bodyError")) v.set("bodyError", body["bodyError"]);
     if (body.has("bodyBase64")) v.set("bodyBase64", body["bodyBase64"]);
     return v;
   }
 
   ComPtr<request> req_;
   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_;
+  std::function<void()> before_read_;
   ComPtr<ICoreWebView2WebResourceResponse> response_;
   bool finished_ = false;
   json::value result_;
@@ -366,8 +374,23 @@ void raise_web_resource(const json::value& req, webview_record& r, view& v, cons
   header_list headers;
   for (const auto& m : req["headers"].members()) headers.emplace_back(wide(m.first), wstr(m.second));
   std::wstring method = req.has("method") ? wstr(req["method"]) : L"GET";
+  // The file changes between the response and the reading of its body.
+  std::function<void()> before_read;
+  if (req.has("resizeBeforeRead")) {
+    std::wstring path = wstr(req["resizeBeforeRead"]["path"]);
+    LONGLONG size = req["resizeBeforeRead"]["size"].integer();
+    before_read = [path, size] {
+      HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+      if (f == INVALID_HANDLE_VALUE) return;
+      LARGE_INTEGER at{};
+      at.QuadPart = size;
+      if (SetFilePointerEx(f, at, nullptr, FILE_BEGIN)) SetEndOfFile(f);
+      CloseHandle(f);
+    };
+  }
   ComPtr<view> keep(&v);
-  raise_and_answer(req, reply, [keep, matched, uri, method, headers, context](int id) {
+  raise_and_answer(req, reply, [keep, matched, uri, method, headers, context, before_read](int id) {
     if (!matched) {
       describe(id, [] {
         json::value s = json::value::make_object();
@@ -377,7 +400,7 @@ void raise_web_resource(const json::value& req, webview_record& r, view& v, cons
       return;
     }
     ComPtr<request> rq = make<request>(wide(uri), method, headers);
-    ComPtr<resource_args> args = make<resource_args>(rq, context);
+    ComPtr<resource_args> args = make<resource_args>(rq, context, before_read);
     describe(id, [args] { return args->snapshot(); });
     keep->note("WebResourceRequested");
     keep->WebResourceRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),

@@ -91,11 +91,13 @@ void policy::resolve(const std::string& question_id, decision d, std::uint64_t n
   questions_.erase(found);
   kill_timer(q.timer, out);
 
-  if (d == decision::external) {
-    out.push_back(action{action::open_external, {}, q.url});
+  if (d == decision::external) out.push_back(action{action::open_external, {}, q.url});
+  if (q.external_scheme) return;
+  if (d != decision::allow) {
+    // No page is coming: what waits for one must not wait for ever.
+    out.push_back(action{action::page_settled, q.window, {}});
     return;
   }
-  if (q.external_scheme || d == decision::deny) return;
 
   window_state& w = windows_[q.window];
   if (w.held && *w.held == q.navigation_id) {
@@ -179,6 +181,7 @@ actions policy::completed(const std::string& window_in, std::uint64_t navigation
   } else if (!ignored_web_error(web_error_status)) {
     std::string error = web_error_text(web_error_status);
     send_nav(window, "fail", found != windows_.end() ? found->second.current_url : std::string(), out, &error);
+    out.push_back(action{action::page_settled, window, {}});
   }
   return out;
 }

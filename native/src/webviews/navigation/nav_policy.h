@@ -26,6 +26,7 @@ struct action {
     navigate,       // window, text: URL
     reload,         // window
     open_external,  // text: URL, for the system's handler
+    page_settled,   // window: its page stays as it is (denied, sent elsewhere or failed)
   } kind = send;
   std::string window;
   std::string text;

@@ -1,5 +1,6 @@
 // The navigation policy's shell: one policy for the process, its timers as UI-thread
 // thread timers, and its actions carried out with WebView2, the shell and the wire.
+#include "platform/debug_log.h"
 #include "webviews/navigation/navigation.h"
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include "text/text.h"
 #include "webviews/navigation/nav_policy.h"
 #include "windows/window_registry.h"
+#include "windows/window_scripts.h"
 #include "wire/link.h"
 
 namespace vorlix::webviews::navigation {
@@ -80,13 +82,20 @@ void run(const actions& list) {
         kill(a.timer);
         break;
       case action::navigate:
-        if (ICoreWebView2* w = webview_of(a.window)) w->Navigate(text::utf8_to_utf16(a.text).c_str());
+        if (ICoreWebView2* w = webview_of(a.window)) {
+          if (HRESULT hr = w->Navigate(text::utf8_to_utf16(a.text).c_str()); FAILED(hr))
+            platform::debug_line("launcher: navigating window '%s' failed (0x%08lx)\n", a.window.c_str(),
+                                 static_cast<unsigned long>(hr));
+        }
         break;
       case action::reload:
         if (ICoreWebView2* w = webview_of(a.window)) w->Reload();
         break;
       case action::open_external:
         ShellExecuteW(nullptr, L"open", text::utf8_to_utf16(a.text).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        break;
+      case action::page_settled:
+        windows::run_pending_scripts(a.window);
         break;
     }
   }

@@ -24,7 +24,9 @@ void set_up(const controller_request& req, windows::window_record& rec, ICoreWeb
   controller->get_CoreWebView2(&rec.webview);
   RECT client{};
   GetClientRect(rec.hwnd, &client);
-  controller->put_Bounds(client);
+  if (HRESULT hr = controller->put_Bounds(client); FAILED(hr))
+    platform::debug_line("launcher: put_Bounds of window '%s' failed (0x%08lx)\n", req.window_id.c_str(),
+                         static_cast<unsigned long>(hr));
 
   const bool transparent = req.transparent || rec.transparent;
   ComPtr<ICoreWebView2Controller2> controller2;
@@ -51,8 +53,11 @@ void set_up(const controller_request& req, windows::window_record& rec, ICoreWeb
   if (webview) {
     if (req.popup_args && req.attach_popup)
       req.attach_popup(context, req.popup_args.Get());
-    else if (!req.popup_args)
-      webview->Navigate(text::utf8_to_utf16(rec.url).c_str());
+    else if (!req.popup_args) {
+      if (HRESULT hr = webview->Navigate(text::utf8_to_utf16(rec.url).c_str()); FAILED(hr))
+        platform::debug_line("launcher: navigating window '%s' failed (0x%08lx)\n", req.window_id.c_str(),
+                             static_cast<unsigned long>(hr));
+    }
     // Queued scripts wait for the page: its first navigation may be held for a question,
     // and a script run now would land in the blank page and be lost.
     if (bridge::page_options().open_devtools) webview->OpenDevToolsWindow();

@@ -20,12 +20,12 @@
 
 namespace vorlix::webviews::secondary {
 
-namespace {
-
 double window_scale() {
   HWND reference = windows::main_window().hwnd ? windows::main_window().hwnd : windows::host_window();
   return reference ? platform::dpi_of(reference) / 96.0 : 1.0;
 }
+
+namespace {
 
 double monitor_scale(HMONITOR monitor) {
   using get_dpi_fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
@@ -58,6 +58,8 @@ BOOL CALLBACK add_screen(HMONITOR monitor, HDC, LPRECT, LPARAM out) {
   return TRUE;
 }
 
+}  // namespace
+
 // Every monitor with its logical origin taken from its own device origin: exact for one
 // screen and for screens of one scale.
 std::vector<screen_box> screens_for_placement() {
@@ -65,6 +67,8 @@ std::vector<screen_box> screens_for_placement() {
   EnumDisplayMonitors(nullptr, nullptr, &add_screen, reinterpret_cast<LPARAM>(&screens));
   return screens;
 }
+
+namespace {
 
 std::map<std::string, std::uint64_t>& openings() {
   static std::map<std::string, std::uint64_t> m;

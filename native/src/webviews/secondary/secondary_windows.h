@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "webviews/secondary/open_request.h"
 #include "windows/hooks.h"
@@ -13,6 +14,11 @@
 namespace vorlix::webviews::secondary {
 
 void open_window(const open_request& request);
+
+// Placement of a new window (WINOPEN's, a popup's): the scale of the main window (the
+// host window in headless mode), and the screens a logical position is looked up in.
+double window_scale();
+std::vector<screen_box> screens_for_placement();
 void close_window(const std::string& window_id);
 
 // The opening serial of a window id now in the registry, 0 for none.

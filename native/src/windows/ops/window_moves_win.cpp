@@ -53,7 +53,11 @@ void set_fullscreen(bool on) {
                  SWP_SHOWWINDOW | SWP_FRAMECHANGED);
   } else {
     SetWindowLongPtrW(hwnd, GWL_STYLE, before_fullscreen.style);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, before_fullscreen.ex_style);
+    // Full screen never touches the extended style; only click-through, chosen meanwhile,
+    // can have changed it, and that choice stands.
+    constexpr LONG_PTR click_through_bits = WS_EX_LAYERED | WS_EX_TRANSPARENT;
+    const LONG_PTR now = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (before_fullscreen.ex_style & ~click_through_bits) | (now & click_through_bits));
     SetWindowPlacement(hwnd, &before_fullscreen.placement);
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
   }
@@ -83,6 +87,11 @@ void center_on_screen(HWND hwnd, int index) {
 }
 
 void style_toggle(HWND hwnd, LONG_PTR bits, bool on) {
+  // Leaving full screen restores the saved style: a change asked for meanwhile goes into it.
+  if (is_fullscreen(hwnd)) {
+    LONG_PTR& saved = before_fullscreen.style;
+    saved = on ? (saved | bits) : (saved & ~bits);
+  }
   RECT before{};
   GetClientRect(hwnd, &before);
   LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);

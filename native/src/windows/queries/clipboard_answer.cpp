@@ -79,6 +79,32 @@ std::optional<std::string> html_fragment(const char* data, std::size_t size) {
   return std::string(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
+bool drop_list_fits(const void* data, std::size_t size) {
+  // The header: offset of the names (4 bytes), drop point (8), non-client flag (4), wide flag (4).
+  constexpr std::size_t header_size = 20;
+  if (!data || size < header_size) return false;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::uint32_t names = 0;
+  std::int32_t wide = 0;
+  std::memcpy(&names, bytes, sizeof names);
+  std::memcpy(&wide, bytes + 16, sizeof wide);
+  const std::size_t unit = wide ? 2 : 1;
+  auto nul_at = [&](std::size_t pos) {
+    for (std::size_t i = 0; i < unit; ++i)
+      if (bytes[pos + i]) return false;
+    return true;
+  };
+  std::size_t pos = names;
+  bool name_start = true;
+  while (pos <= size && size - pos >= unit) {
+    const bool nul = nul_at(pos);
+    if (nul && name_start) return true;  // the empty name that closes the list
+    name_start = nul;
+    pos += unit;
+  }
+  return false;
+}
+
 std::string clipboard_image_name(std::uint32_t pid, std::uint32_t change_count) {
   return "vorlix-clip-" + std::to_string(pid) + "-" + std::to_string(change_count) + ".png";
 }

@@ -28,6 +28,11 @@ std::string clipboard_count_json(std::uint32_t change_count);
 // `size` is ever read.
 std::optional<std::string> html_fragment(const char* data, std::size_t size);
 
+// Whether a file-drop block (its header, then NUL-ended names closed by an empty one, in
+// UTF-16 or ANSI as the header says) lies wholly inside its `size` bytes. The system's
+// file-list reader trusts the block, so another program's is handed to it only then.
+bool drop_list_fits(const void* data, std::size_t size);
+
 // "vorlix-clip-" + pid + "-" + sequence + ".png"
 std::string clipboard_image_name(std::uint32_t pid, std::uint32_t change_count);
 

@@ -39,6 +39,11 @@ std::optional<std::vector<std::string>> read_files() {
   if (!IsClipboardFormatAvailable(CF_HDROP)) return std::nullopt;
   auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
   if (!drop) return std::nullopt;
+  {
+    // Another program's list that runs past its block is not read at all.
+    locked_block block(drop);
+    if (!drop_list_fits(block.data(), block.size())) return std::nullopt;
+  }
   std::vector<std::string> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {

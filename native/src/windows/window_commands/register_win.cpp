@@ -1,10 +1,9 @@
 #include "windows/window_commands/register.h"
 
-#include <cmath>
-
 #include "platform/dpi.h"
 #include "text/text.h"
 #include "webview/detail/engine_base.h"
+#include "windows/state/screen_layout.h"
 #include "windows/window_commands/records.h"
 #include "windows/window_registry.h"
 
@@ -30,10 +29,11 @@ void handle_size(cmd::size& r, wire::engine_base*) {
   RECT outer{}, client{};
   if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client)) return;
   double scale = platform::dpi_of(hwnd) / 96.0;
-  int want_w = static_cast<int>(std::lround(r.width * scale));
-  int want_h = static_cast<int>(std::lround(r.height * scale));
-  int w = (outer.right - outer.left) + want_w - (client.right - client.left);
-  int h = (outer.bottom - outer.top) + want_h - (client.bottom - client.top);
+  // Huge sizes saturate instead of overflowing into a negative window size.
+  int want_w = round_to_int(r.width * scale);
+  int want_h = round_to_int(r.height * scale);
+  int w = saturating_add(want_w, (outer.right - outer.left) - (client.right - client.left));
+  int h = saturating_add(want_h, (outer.bottom - outer.top) - (client.bottom - client.top));
   main_window().programmatic_resize = true;
   SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
   main_window().programmatic_resize = false;

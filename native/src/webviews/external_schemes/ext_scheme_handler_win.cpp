@@ -1,0 +1,56 @@
+// ExtSchemeHandler: a page wants the system to open a URI of another scheme (mailto:,
+// an application's own scheme). The web engine never prompts or launches it itself; the
+// backend is asked, and only "external" launches it.
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <string>
+
+#include "platform/win_strings.h"
+#include "webview/detail/backends/com_object.h"
+#include "webviews/external_schemes/register.h"
+#include "webviews/navigation/navigation.h"
+
+namespace vorlix::webviews::external_schemes {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+class ExtSchemeHandler final
+    : public webview::detail::com_object<ICoreWebView2LaunchingExternalUriSchemeEventHandler> {
+ public:
+  explicit ExtSchemeHandler(std::string window) : window_(std::move(window)) {}
+
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) override {
+    if (!args) return S_OK;
+    args->put_Cancel(TRUE);
+    LPWSTR raw = nullptr;
+    const HRESULT hr = args->get_Uri(&raw);
+    std::unique_ptr<wchar_t, text::co_task_free> owned(raw);
+    if (FAILED(hr) || !raw) return S_OK;
+    navigation::ask_external_scheme(window_, text::utf16_to_utf8(raw));
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+}  // namespace
+
+void register_ext_scheme_handler(const windows::webview_context& context) {
+  if (!context.webview) return;
+  ComPtr<ICoreWebView2_18> webview18;
+  if (FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview18))) || !webview18) return;
+  auto* handler = new ExtSchemeHandler(context.window_id);
+  EventRegistrationToken token{};
+  webview18->add_LaunchingExternalUriScheme(handler, &token);
+  handler->Release();
+}
+
+void register_feature(wire::handler_table&, windows::hooks& hooks) {
+  hooks.on_webview(windows::webview_step::external_schemes, &register_ext_scheme_handler);
+}
+
+}  // namespace vorlix::webviews::external_schemes

@@ -1,0 +1,204 @@
+// NewWindowHandler: a page asks for a new window. Under the "window" policy it becomes a
+// hidden popup window whose web view is handed to the request; otherwise the request is
+// handled here and the URL goes to the system or nowhere. Either way the backend is asked.
+// PopupTitleHandler keeps a popup's caption on its document's title.
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "engine/webview_settings.h"
+#include "platform/win_strings.h"
+#include "text/text.h"
+#include "webview/detail/backends/com_object.h"
+#include "webviews/launch_facts.h"
+#include "webviews/popups/popup_policy.h"
+#include "webviews/popups/popup_questions.h"
+#include "webviews/popups/popup_questions_win.h"
+#include "webviews/popups/register.h"
+#include "webviews/popups/rows.h"
+#include "webviews/popups/records.h"
+#include "webviews/secondary/secondary_windows.h"
+#include "webviews/shared_environment.h"
+#include "windows/ops/menu_bar_rebuild.h"
+#include "windows/secondary_window_proc.h"
+#include "windows/window_registry.h"
+
+namespace vorlix::webviews::popups {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+struct requested_features {
+  bool has_size = false, has_position = false;
+  UINT32 width = 0, height = 0, left = 0, top = 0;
+};
+
+requested_features features_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  requested_features f;
+  ComPtr<ICoreWebView2WindowFeatures> features;
+  if (FAILED(args->get_WindowFeatures(&features)) || !features) return f;
+  BOOL has = FALSE;
+  if (SUCCEEDED(features->get_HasSize(&has)) && has && SUCCEEDED(features->get_Width(&f.width)) &&
+      SUCCEEDED(features->get_Height(&f.height)))
+    f.has_size = true;
+  has = FALSE;
+  if (SUCCEEDED(features->get_HasPosition(&has)) && has && SUCCEEDED(features->get_Left(&f.left)) &&
+      SUCCEEDED(features->get_Top(&f.top)))
+    f.has_position = true;
+  return f;
+}
+
+// The popup's web view takes over the request; the set-up's final step completes it.
+void attach(const windows::webview_context& context, ICoreWebView2NewWindowRequestedEventArgs* args) {
+  args->put_NewWindow(context.webview);
+  engine::apply_user_agent(context.webview);
+  args->put_Handled(TRUE);
+}
+
+std::uint64_t& popup_counter() {
+  static std::uint64_t n = 0;
+  return n;
+}
+
+// A hidden window of the page's size for popup P; null when it cannot be made.
+HWND create_popup_window(const std::string& id, const requested_features& f) {
+  const DWORD style = WS_OVERLAPPEDWINDOW;
+  double scale = secondary::window_scale();
+  std::optional<secondary::device_position> position;
+  if (f.has_position) {
+    // The features carry a window's screen position; left of or above the primary
+    // screen it arrives as the unsigned form of a negative number.
+    position = secondary::to_device(secondary::screens_for_placement(), static_cast<INT32>(f.left),
+                                    static_cast<INT32>(f.top));
+    scale = position->scale;
+  }
+  const logical_size size = popup_size(f.has_size, f.width, f.height);
+  const int client_w = secondary::device_size(size.width, scale);
+  const int client_h = secondary::device_size(size.height, scale);
+  RECT outer{0, 0, client_w, client_h};
+  AdjustWindowRect(&outer, style, FALSE);
+  const int outer_w = outer.right - outer.left;
+  const int outer_h = outer.bottom - outer.top;
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (position) {
+    secondary::rect64 v{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    std::tie(x, y) = secondary::clamp_to_virtual_screen(position->x, position->y, outer_w, v);
+  }
+
+  auto& registry = windows::window_registry();
+  auto owned = std::make_unique<windows::window_record>();
+  windows::window_record& record = *owned;
+  record.show_menu_bar = true;
+  registry[id] = std::move(owned);
+  HWND hwnd = windows::create_secondary_window(record, 0, style, text::utf8_to_utf16(id).c_str(), x, y, outer_w,
+                                               outer_h, nullptr);
+  if (!hwnd) {
+    registry.erase(id);
+    return nullptr;
+  }
+  windows::webview_context context{id, hwnd, nullptr, nullptr};
+  windows::run_webview_step(windows::webview_step::identity, context);
+  windows::rebuild_menu_bar(hwnd);  // the application's menu bar
+  // The page's size is the client area's, menu bar or not (as WINOPEN's).
+  windows::set_client_size(hwnd, client_w, client_h);
+  return hwnd;
+}
+
+class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2NewWindowRequestedEventHandler> {
+ public:
+  explicit NewWindowHandler(std::string opener) : opener_(std::move(opener)) {}
+
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) override {
+    if (!args) return S_OK;
+    const std::string url = text::com_string_to_utf8([&](LPWSTR* out) { return args->get_Uri(out); });
+    const popup_policy policy = read_policy(current_launch_facts().popups_policy);
+    if (!policy.windows) {
+      args->put_Handled(TRUE);
+      ask_backend(std::string(no_window), opener_, url, policy.default_answer);
+      return S_OK;
+    }
+    const std::string id = next_popup_id(popup_counter(), [](const std::string& candidate) {
+      return windows::find_window_record(candidate) != nullptr;
+    });
+    HWND hwnd = create_popup_window(id, features_of(args));
+    if (!hwnd) {
+      args->put_Handled(TRUE);
+      ask_backend(std::string(no_window), opener_, url, "external");
+      return S_OK;
+    }
+    ComPtr<ICoreWebView2Deferral> deferral;
+    args->GetDeferral(&deferral);
+    secondary::controller_request request;
+    request.window_id = id;
+    request.hwnd = hwnd;
+    request.popup_args = args;
+    request.popup_deferral = deferral;
+    request.attach_popup = &attach;
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler =
+        secondary::make_controller_handler(std::move(request));
+    const bool accepted = request_controller(id, hwnd, handler);
+    handler->Release();
+    if (accepted) {
+      ask_backend(id, opener_, url, "window");
+      return S_OK;
+    }
+    if (deferral) deferral->Complete();
+    args->put_Handled(TRUE);
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    ask_backend(std::string(no_window), opener_, url, "external");
+    return S_OK;
+  }
+
+ private:
+  std::string opener_;
+};
+
+class PopupTitleHandler final : public webview::detail::com_object<ICoreWebView2DocumentTitleChangedEventHandler> {
+ public:
+  explicit PopupTitleHandler(std::string window) : window_(std::move(window)) {}
+
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown*) override {
+    if (!sender) return S_OK;
+    LPWSTR raw = nullptr;
+    const HRESULT hr = sender->get_DocumentTitle(&raw);
+    std::unique_ptr<wchar_t, text::co_task_free> title(raw);
+    if (FAILED(hr) || !raw || !*raw) return S_OK;
+    if (windows::window_record* rec = windows::find_window_record(window_))
+      if (rec->hwnd) SetWindowTextW(rec->hwnd, raw);
+    return S_OK;
+  }
+
+ private:
+  std::string window_;
+};
+
+void handle_popupr(wire::cmd::popupr& r, wire::engine_base*) { answer_backend(r.id, r.decision); }
+
+}  // namespace
+
+void register_popup_handlers(const windows::webview_context& context) {
+  ICoreWebView2* webview = context.webview;
+  if (!webview) return;
+  EventRegistrationToken token{};
+  auto* opener = new NewWindowHandler(context.window_id);
+  webview->add_NewWindowRequested(opener, &token);
+  opener->Release();
+  if (context.window_id.starts_with("popup")) {
+    auto* title = new PopupTitleHandler(context.window_id);
+    webview->add_DocumentTitleChanged(title, &token);
+    title->Release();
+  }
+}
+
+void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
+  commands.on_ui<wire::cmd::popupr, &handle_popupr>("POPUPR");
+  hooks.on_webview(windows::webview_step::popups, &register_popup_handlers);
+}
+
+}  // namespace vorlix::webviews::popups

@@ -1,0 +1,166 @@
+// New-window requests from the main window's page under the "window" and "deny" policies:
+// the hidden popup window, its size and place, the question and its default, the request
+// handed the popup's web view, its caption, and a popup closed before its web view came.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "secondary_fixture.h"
+
+namespace vorlix::testing {
+namespace {
+
+std::string new_window(const std::string& url, const std::string& features = "{}") {
+  return R"({"op":"newWindow","url":)" + json_text(url) + R"(,"features":)" + features + "}";
+}
+
+value event_when(secondary_launcher& l, long long event, bool (*pred)(const value&)) {
+  const std::string req = R"({"op":"event","event":)" + std::to_string(event) + "}";
+  ULONGLONG end = GetTickCount64() + 10000;
+  value v = l.call(req);
+  while (!pred(v) && GetTickCount64() < end) {
+    Sleep(20);
+    v = l.call(req);
+  }
+  return v;
+}
+
+bool completed(const value& v) { return v["completed"].boolean(); }
+
+TEST(Popups, WindowPolicyMakesHiddenPopupsThatShowCloseAndFollowTheirTitle) {
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+
+  // The page's size and place; no answer: shown after the time-out.
+  value raised = l.call(new_window("https://example.test/one", R"({"left":40,"top":50,"width":300,"height":200})"));
+  auto q = l.next("POPUPQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(*q, "POPUPQ p1 popup1\tmain\thttps://example.test/one\twindow");
+  HWND one = l.window(L"popup1");
+  ASSERT_TRUE(one);
+  EXPECT_FALSE(IsWindowVisible(one));  // until the question is settled
+  RECT client{}, outer{};
+  GetClientRect(one, &client);
+  GetWindowRect(one, &outer);
+  EXPECT_EQ(client.right, 300);
+  EXPECT_EQ(client.bottom, 200);
+  EXPECT_EQ(outer.left, 40);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(GetParent(one), nullptr);
+  EXPECT_EQ(GetWindow(one, GW_OWNER), nullptr);
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/one","action":"window"})");
+  EXPECT_TRUE(IsWindowVisible(one));
+
+  // The request was handed the popup's web view, which loads the page itself.
+  value request = event_when(l, raised["event"].integer(), completed);
+  value popup = l.state_when(one, [](const value& s) { return s["webview"].integer() > 0; });
+  EXPECT_TRUE(request["handled"].boolean()) << request.dump();
+  EXPECT_TRUE(request["deferred"].boolean());
+  EXPECT_EQ(request["newWindow"].integer(), popup["webview"].integer());
+  EXPECT_FALSE(request["browserWindow"].boolean());
+  popup = l.state_when(one, [](const value& s) { return s["url"].str() == "https://example.test/one"; });
+  EXPECT_EQ(popup["url"].str(), "https://example.test/one") << popup.dump();
+  EXPECT_EQ(popup["handlers"]["DocumentTitleChanged"].integer(), 1);
+
+  // Its caption follows the document's title once there is one.
+  l.call(R"({"op":"title","webview":)" + std::to_string(popup["webview"].integer()) + R"(,"title":"Popup \u00e9"})");
+  wchar_t caption[64] = {};
+  for (int i = 0; i < 250 && std::wstring(caption) != L"Popup \u00e9"; ++i) {
+    Sleep(20);
+    GetWindowTextW(one, caption, 64);
+  }
+  EXPECT_EQ(std::wstring(caption), L"Popup \u00e9");
+
+  // A second one while the first is open: the next id, a too small page size falls back
+  // to 900 x 600, and "deny" closes it unseen.
+  l.call(new_window("https://example.test/two", R"({"width":100,"height":50})"));
+  q = l.next("POPUPQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(*q, "POPUPQ p2 popup2\tmain\thttps://example.test/two\twindow");
+  HWND two = l.window(L"popup2");
+  ASSERT_TRUE(two);
+  GetClientRect(two, &client);
+  EXPECT_EQ(client.right, 900);
+  EXPECT_EQ(client.bottom, 600);
+  l.send("POPUPR p2 deny");
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup2","url":"https://example.test/two","action":"deny"})");
+  EXPECT_TRUE(l.next("WINCLOSED popup2"));
+  for (int i = 0; i < 250 && IsWindow(two); ++i) Sleep(20);
+  EXPECT_FALSE(IsWindow(two));
+  l.send("POPUPR p2 window");  // settled: nothing
+  l.send("POPUPR p9 window");
+
+  // Ids of windows the backend opened are skipped (its caption soon follows its title,
+  // as any window whose id starts with "popup" does); each side falls back on its own.
+  l.send("WINOPEN popup3\t" + utf8_of(l.page));
+  ASSERT_TRUE(l.next(nav_line("popup3", "finish", l.page_url)));
+  l.call(new_window("https://example.test/three", R"({"width":500,"height":60})"));
+  q = l.next("POPUPQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(*q, "POPUPQ p3 popup4\tmain\thttps://example.test/three\twindow");
+  HWND four = l.window(L"popup4");
+  ASSERT_TRUE(four);
+  GetClientRect(four, &client);
+  EXPECT_EQ(client.right, 500);
+  EXPECT_EQ(client.bottom, 600);
+  l.send("POPUPR p3 anything");  // any other answer shows it
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup4","url":"https://example.test/three","action":"window"})");
+  EXPECT_TRUE(IsWindowVisible(four));
+
+  // Popups open popups: the opener is the popup's id.
+  l.call(R"({"op":"newWindow","webview":)" + std::to_string(popup["webview"].integer()) +
+         R"(,"url":"about:blank","features":{}})");
+  q = l.next("POPUPQ ");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(*q, "POPUPQ p4 popup5\tpopup1\tabout:blank\twindow");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Popups, DenyPolicyHandlesTheRequestAndReportsDenyAfterTheTimeOut) {
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"deny"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  value raised = l.call(new_window("https://example.test/x"));
+  EXPECT_TRUE(raised["handled"].boolean()) << raised.dump();
+  EXPECT_FALSE(raised["deferred"].boolean());
+  EXPECT_TRUE(raised["newWindow"].is_null());
+  EXPECT_FALSE(raised["browserWindow"].boolean());
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 -\tmain\thttps://example.test/x\tdeny");
+  const ULONGLONG asked = GetTickCount64();
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":null,"url":"https://example.test/x","action":"deny"})");
+  EXPECT_GE(GetTickCount64() - asked, 300u);
+  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+
+  // "window" cannot be had without a window: any answer but "external" keeps the default.
+  l.call(new_window("https://example.test/y"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p2 -\tmain\thttps://example.test/y\tdeny");
+  l.send("POPUPR p2 window");
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":null,"url":"https://example.test/y","action":"deny"})");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
+  // The main web view's controller comes at once, the popup's late.
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,slow:1500"}},
+                       false);
+  l.next(nav_line("main", "finish", l.page_url));
+  value raised = l.call(new_window("https://example.test/late"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/late\twindow");
+  HWND popup = l.window(L"popup1");
+  ASSERT_TRUE(popup);
+  PostMessageW(popup, WM_CLOSE, 0, 0);  // the user closes it
+  EXPECT_TRUE(l.next("WINCLOSED popup1"));
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/late","action":"window"})");
+  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+
+  value request = event_when(l, raised["event"].integer(), completed);
+  EXPECT_TRUE(request["completed"].boolean()) << request.dump();
+  EXPECT_TRUE(request["handled"].boolean());
+  EXPECT_TRUE(request["newWindow"].is_null());
+  EXPECT_FALSE(request["browserWindow"].boolean());
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+}  // namespace
+}  // namespace vorlix::testing
