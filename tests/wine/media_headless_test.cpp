@@ -91,39 +91,56 @@ struct painted_window {
   }
 };
 
-TEST(MediaHeadless, CaptureWritesTheScreenAsAPng) {
-  painted_window target(100, 120, 64, 48);
-  ASSERT_NE(target.hwnd, nullptr);
-  for (int i = 0; i < 10; ++i) {
-    target.pump();
-    Sleep(20);
+// How many of the painted window's sample pixels the picture at `path` shows.
+int painted_pixels_in(const std::wstring& path, int x0, int y0) {
+  Gdiplus::GpBitmap* image = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromFile(path.c_str(), &image) != Gdiplus::Ok) return 0;
+  int hits = 0;
+  for (auto [dx, dy] : {std::pair{1, 1}, {32, 24}, {62, 46}}) {
+    Gdiplus::ARGB c = 0;
+    Gdiplus::DllExports::GdipBitmapGetPixel(image, x0 + dx, y0 + dy, &c);
+    hits += (c & 0xFFFFFF) == 0x0CC863u;
   }
-  headless_launcher l;
-  l.send("CAPTURE c1");
-  auto got = l.next();
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->rfind("GOT c1 {\"ok\":true,\"path\":\"", 0), 0u) << *got;
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_NE(got->find(",\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + "}"),
-            std::string::npos)
-      << *got;
-  std::wstring path = vorlix::peer::to_utf16(string_field(*got, "path"));
-  EXPECT_EQ(path.substr(path.size() - 8), L".tmp.png");
-  std::string png = read_file(path);
-  EXPECT_EQ(png.substr(0, 8), png_signature);
+  Gdiplus::DllExports::GdipDisposeImage(image);
+  return hits;
+}
 
-  // The painted window's pixels are in the picture where the window is.
+TEST(MediaHeadless, CaptureWritesTheScreenAsAPng) {
+  // Bottom right, on top: out of the way of the windows other tests open meanwhile.
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const int x0 = w - 80, y0 = h - 60;
+  painted_window target(x0, y0, 64, 48);
+  ASSERT_NE(target.hwnd, nullptr);
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
   ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-  Gdiplus::GpBitmap* image = nullptr;
-  ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromFile(path.c_str(), &image), Gdiplus::Ok);
-  for (auto [x, y] : {std::pair{101, 121}, {132, 144}, {162, 166}}) {
-    Gdiplus::ARGB c = 0;
-    Gdiplus::DllExports::GdipBitmapGetPixel(image, x, y, &c);
-    EXPECT_EQ(c & 0xFFFFFF, 0x0CC863u) << x << "," << y;
+  headless_launcher l;
+  std::wstring path;
+  int hits = 0;
+  // The display is shared with tests running beside this one: a window of theirs may
+  // cross ours for a moment, so a few captures are allowed.
+  for (int attempt = 0; attempt < 5 && hits < 3; ++attempt) {
+    if (!path.empty()) DeleteFileW(path.c_str());
+    SetWindowPos(target.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RedrawWindow(target.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    for (int i = 0; i < 5; ++i) {
+      target.pump();
+      Sleep(20);
+    }
+    l.send("CAPTURE c1");
+    auto got = l.next();
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->rfind("GOT c1 {\"ok\":true,\"path\":\"", 0), 0u) << *got;
+    EXPECT_NE(got->find(",\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + "}"),
+              std::string::npos)
+        << *got;
+    path = vorlix::peer::to_utf16(string_field(*got, "path"));
+    EXPECT_EQ(path.substr(path.size() - 8), L".tmp.png");
+    EXPECT_EQ(read_file(path).substr(0, 8), png_signature);
+    // The painted window's pixels are in the picture where the window is.
+    hits = painted_pixels_in(path, x0, y0);
   }
-  Gdiplus::DllExports::GdipDisposeImage(image);
+  EXPECT_EQ(hits, 3);
   DeleteFileW(path.c_str());
 
   // A second capture gets a file of its own.
