@@ -32,7 +32,8 @@ TEST(DispatchWire, RepliesCarryTheirIdsAndPayloads) {
       {"LOGIN 13", "GOT 13 {\"status\":\"unsupported\"}"},
       {"RET q42 0 {}", "GOT 42 {}"},
       {"RET q7 1 {\"error\":\"x\"}", "GOT 7 {\"error\":\"x\"}"},
-      {"AUDIOTAP 14 system\t1\t40", "GOT 14 {\"ok\":false,\"code\":\"failed\",\"message\":\"MMDeviceEnumerator unavailable\"}"},
+      // No sound server under Wine: no default playback device to record from.
+      {"AUDIOTAP 14 system\t1\t40", "GOT 14 {\"ok\":false,\"code\":\"failed\",\"message\":\"no default render device\"}"},
       {"AUDIOTAP 15 elsewhere", "GOT 15 {\"ok\":false,\"code\":\"unsupported\",\"message\":\"unknown audioTap scope\"}"},
       {"GET 16 windows", "GOT 16 []"},  // headless, no secondary window
   };

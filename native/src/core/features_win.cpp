@@ -8,6 +8,9 @@
 #include "menus_input/menus/register.h"
 #include "menus_input/tray/register.h"
 #include "services/audio_tap/register.h"
+#include "services/capture/register.h"
+#include "services/speech/register.h"
+#include "services/taskbar/register.h"
 #include "services/clipboard/register.h"
 #include "services/cookies/register.h"
 #include "services/dialogs/register.h"
@@ -56,6 +59,9 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   menus_input::hotkeys::register_feature(commands, hooks);
   menus_input::dragdrop::register_feature(commands, hooks);
   services::audio_tap::register_feature(commands, hooks);
+  services::speech::register_feature(commands, hooks);
+  services::capture::register_feature(commands, hooks);
+  services::taskbar::register_feature(commands, hooks);
   services::notifications::register_feature(commands, hooks);
   services::dialogs::register_feature(commands, hooks);
   services::clipboard::register_feature(commands, hooks);

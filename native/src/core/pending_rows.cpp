@@ -1,23 +1,9 @@
 #include "core/pending_rows.h"
 
-#include <array>
-
 namespace vorlix::core {
 
-namespace {
-
-using namespace std::string_view_literals;
-
-constexpr auto pending = std::to_array<std::string_view>({
-    // services
-    "SOUND"sv, "SOUND "sv,
-    "ATTENTION"sv, "BADGE"sv, "BADGE "sv, "PROGRESS"sv, "APPICON"sv,
-    "APPICON "sv, "VOICES "sv, "SAYSTOP"sv, "SAY "sv, "PDF "sv, "PDF@"sv, "CAPTURE "sv,
-    "THUMB "sv, "AUTH "sv, "FIND "sv, "STOPFIND "sv,
-});
-
-}  // namespace
-
-std::span<const std::string_view> pending_rows() { return pending; }
+// Every row of the command table has its handler now; a row added before its feature
+// goes here until the feature registers.
+std::span<const std::string_view> pending_rows() { return {}; }
 
 }  // namespace vorlix::core

@@ -14,4 +14,10 @@ HICON load_app_icon(const std::string& path);
 HICON app_icon();
 void set_app_icon(HICON icon);
 
+// The icons the application-icon command set at run time (null when none; the two may be
+// one handle). New windows take them before the start-up icon. Owned by that command.
+HICON run_time_large_icon();
+HICON run_time_small_icon();
+void set_run_time_icons(HICON large, HICON small);
+
 }  // namespace vorlix::windows

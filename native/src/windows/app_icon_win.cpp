@@ -42,4 +42,16 @@ HICON load_app_icon(const std::string& path) {
 HICON app_icon() { return g_app_icon.get(); }
 void set_app_icon(HICON icon) { g_app_icon.reset(icon); }
 
+namespace {
+HICON g_run_time_large = nullptr;  // UI thread
+HICON g_run_time_small = nullptr;
+}  // namespace
+
+HICON run_time_large_icon() { return g_run_time_large; }
+HICON run_time_small_icon() { return g_run_time_small; }
+void set_run_time_icons(HICON large, HICON small) {
+  g_run_time_large = large;
+  g_run_time_small = small;
+}
+
 }  // namespace vorlix::windows

@@ -183,8 +183,22 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     HWND w = reinterpret_cast<HWND>(static_cast<INT_PTR>(req["hwnd"].integer()));
     if (!IsWindow(w)) return reply(error_answer("no such window"));
     json::value v = ok_answer();
-    v.set("big", flag(SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0));
-    v.set("small", flag(SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0));
+    HICON big = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_BIG, 0));
+    HICON small = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_SMALL, 0));
+    v.set("big", flag(big != nullptr));
+    v.set("small", flag(small != nullptr));
+    v.set("same", flag(big != nullptr && big == small));
+    auto width_of = [](HICON icon) {
+      ICONINFO ii{};
+      if (!icon || !GetIconInfo(icon, &ii)) return 0;
+      BITMAP bm{};
+      GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
+      if (ii.hbmColor) DeleteObject(ii.hbmColor);
+      if (ii.hbmMask) DeleteObject(ii.hbmMask);
+      return static_cast<int>(bm.bmWidth);
+    };
+    v.set("bigWidth", num(width_of(big)));
+    v.set("smallWidth", num(width_of(small)));
     return reply(answer_with(v));
   }
   if (op == "block") {

@@ -1,24 +1,22 @@
 #include "services/audio_tap/register.h"
 
+#include "services/audio_tap/audio_tap_win.h"
 #include "services/audio_tap/records.h"
-#include "wire/link.h"
 
 namespace vorlix::services::audio_tap {
 
 namespace {
 
-// Until the capture exists: a start answers the way a failed capture start-up does, a
-// stop has nothing to end. Both run on the reader thread.
-bool start(wire::cmd::audiotap_start& request) {
-  if (request.scope != "system" && request.scope != "app") {
-    wire::send_got(request.id, "{\"ok\":false,\"code\":\"unsupported\",\"message\":\"unknown audioTap scope\"}");
-    return false;
-  }
-  wire::send_got(request.id, "{\"ok\":false,\"code\":\"failed\",\"message\":\"MMDeviceEnumerator unavailable\"}");
+// Both run on the reader thread and block it while a running tap ends.
+bool start(wire::cmd::audiotap_start& r) {
+  process_tap().start({r.id, r.scope, r.flag, r.number});
   return false;
 }
 
-bool stop(wire::cmd::audiotap_stop&) { return false; }
+bool stop(wire::cmd::audiotap_stop&) {
+  process_tap().stop();
+  return false;
+}
 
 }  // namespace
 

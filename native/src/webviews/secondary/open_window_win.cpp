@@ -136,9 +136,12 @@ void open_window(const open_request& r) {
   windows::webview_context context{r.id, hwnd, nullptr, nullptr};
   windows::run_webview_step(windows::webview_step::identity, context);
   if (windows::main_window().headless) {
-    if (HICON icon = windows::app_icon()) {
-      SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    // The icons APPICON set win over the start-up icon, each size on its own.
+    HICON large = windows::run_time_large_icon() ? windows::run_time_large_icon() : windows::app_icon();
+    HICON small = windows::run_time_small_icon() ? windows::run_time_small_icon() : windows::app_icon();
+    if (large || small) {
+      SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
   }
   if (r.square_corners) {

@@ -1,0 +1,156 @@
+#include "services/taskbar/auth_win.h"
+
+#include <windows.h>
+#include <inspectable.h>
+
+#include <atomic>
+
+#include "platform/winrt.h"
+#include "platform/winrt_abi/hstring_win.h"
+#include "platform/winrt_abi/user_consent.h"
+#include "services/taskbar/taskbar_plan.h"
+#include "services/taskbar/verification_request.h"
+#include "wire/link.h"
+#include "wire/ui_post.h"
+
+namespace vorlix::services::taskbar {
+
+namespace {
+
+namespace abi = platform::winrt_abi;
+
+// IAgileObject: the handlers may be called on any thread, as they are written to be.
+constexpr GUID iid_agile_object = {0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
+
+void answer(verification_request* request, bool verified) {
+  if (request->claim_answer()) wire::send_got(request->id(), verified ? "{\"ok\":true}" : "{\"ok\":false}");
+}
+
+// The IUnknown part of one completion handler, counted from 1; it holds a reference to
+// the request, which the last handler frees.
+template <class Interface>
+class completion_handler : public Interface {
+ public:
+  explicit completion_handler(verification_request* request) : request_(request) { request_->add_ref(); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, Interface::iid) && !IsEqualIID(riid, iid_agile_object))
+      return E_NOINTERFACE;
+    *out = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~completion_handler() { request_->release(); }
+  verification_request* request_;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class AuthResultHandler final
+    : public completion_handler<abi::IAsyncOperationCompletedHandler_UserConsentVerificationResult> {
+ public:
+  using completion_handler::completion_handler;
+  HRESULT STDMETHODCALLTYPE Invoke(abi::IAsyncOperation_UserConsentVerificationResult* operation,
+                                   abi::AsyncStatus status) override {
+    abi::UserConsentVerificationResult result = abi::UserConsentVerificationResult::Canceled;
+    bool verified = status == abi::AsyncStatus::Completed && operation && SUCCEEDED(operation->GetResults(&result)) &&
+                    result == abi::UserConsentVerificationResult::Verified;
+    answer(request_, verified);
+    return S_OK;
+  }
+};
+
+// UI thread: ask the user.
+void request_verification(verification_request* request, abi::IUserConsentVerifierStatics* statics,
+                          const std::wstring& message) {
+  abi::hstring text(message);
+  abi::IAsyncOperation_UserConsentVerificationResult* operation = nullptr;
+  if (!text.made_from(message) || FAILED(statics->RequestVerificationAsync(text.get(), &operation)) || !operation) {
+    answer(request, false);
+    return;
+  }
+  auto* handler = new AuthResultHandler(request);
+  if (FAILED(operation->put_Completed(handler))) answer(request, false);
+  handler->Release();
+  operation->Release();
+}
+
+class AuthAvailHandler final
+    : public completion_handler<abi::IAsyncOperationCompletedHandler_UserConsentVerifierAvailability> {
+ public:
+  AuthAvailHandler(verification_request* request, abi::IUserConsentVerifierStatics* statics, std::wstring message)
+      : completion_handler(request), statics_(statics), message_(std::move(message)) {
+    statics_->AddRef();
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(abi::IAsyncOperation_UserConsentVerifierAvailability* operation,
+                                   abi::AsyncStatus status) override {
+    abi::UserConsentVerifierAvailability availability = abi::UserConsentVerifierAvailability::DeviceNotPresent;
+    if (status != abi::AsyncStatus::Completed || !operation || FAILED(operation->GetResults(&availability)) ||
+        availability != abi::UserConsentVerifierAvailability::Available) {
+      answer(request_, false);
+      return S_OK;
+    }
+    // The prompt belongs to the UI thread; the step keeps its own references.
+    request_->add_ref();
+    statics_->AddRef();
+    verification_request* request = request_;
+    abi::IUserConsentVerifierStatics* statics = statics_;
+    wire::post_ui_fn([request, statics, message = message_](webview::detail::engine_base*) {
+      request_verification(request, statics, message);
+      statics->Release();
+      request->release();
+    });
+    return S_OK;
+  }
+
+ private:
+  ~AuthAvailHandler() override { statics_->Release(); }
+  abi::IUserConsentVerifierStatics* statics_;
+  std::wstring message_;
+};
+
+bool runtime_ready() {
+  if (platform::load_winrt() != platform::winrt_state::loaded) return false;
+  HRESULT hr = platform::winrt().ro_initialize(RO_INIT_SINGLETHREADED);
+  return hr == S_OK || hr == S_FALSE || hr == RPC_E_CHANGED_MODE;
+}
+
+abi::IUserConsentVerifierStatics* verifier_statics() {
+  abi::hstring name(abi::user_consent_verifier_class);
+  if (!name.get()) return nullptr;
+  abi::IUserConsentVerifierStatics* statics = nullptr;
+  HRESULT hr = platform::winrt().ro_get_activation_factory(name.get(), abi::IUserConsentVerifierStatics::iid,
+                                                           reinterpret_cast<void**>(&statics));
+  return SUCCEEDED(hr) ? statics : nullptr;
+}
+
+}  // namespace
+
+void verify_user(const std::string& id, std::string_view reason_utf8) {
+  auto* request = new verification_request(id);
+  std::wstring message = auth_message(reason_utf8);
+  abi::IUserConsentVerifierStatics* statics = runtime_ready() ? verifier_statics() : nullptr;
+  abi::IAsyncOperation_UserConsentVerifierAvailability* check = nullptr;
+  if (!statics || FAILED(statics->CheckAvailabilityAsync(&check)) || !check) {
+    answer(request, false);
+  } else {
+    auto* handler = new AuthAvailHandler(request, statics, message);
+    if (FAILED(check->put_Completed(handler))) answer(request, false);
+    handler->Release();
+    check->Release();
+  }
+  if (statics) statics->Release();
+  request->release();
+}
+
+}  // namespace vorlix::services::taskbar

@@ -1,0 +1,39 @@
+#include "services/taskbar/register.h"
+
+#include "services/notifications/app_identity.h"
+#include "services/taskbar/auth_win.h"
+#include "services/taskbar/records.h"
+#include "services/taskbar/taskbar_win.h"
+#include "text/text.h"
+#include "windows/application.h"
+
+namespace vorlix::services::taskbar {
+
+namespace {
+
+namespace cmd = wire::cmd;
+
+void handle_badge(cmd::badge& r, wire::engine_base*) { set_badge(r.text); }
+void handle_progress(cmd::progress& r, wire::engine_base*) { set_progress(r.value); }
+void handle_attention(cmd::attention& r, wire::engine_base*) { request_attention(r.value); }
+void handle_appicon(cmd::appicon& r, wire::engine_base*) { set_app_icons(r.path); }
+void handle_auth(cmd::auth& r, wire::engine_base*) { verify_user(r.id, r.reason); }
+
+// Every new top-level window: the main window at start-up, secondary windows and popups.
+void give_identity(const windows::webview_context& c) {
+  static const std::wstring id = text::utf8_to_utf16(notifications::app_user_model_id(windows::application().title));
+  apply_window_identity(c.hwnd, id);
+}
+
+}  // namespace
+
+void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
+  commands.on_ui<cmd::badge, &handle_badge>("BADGE");
+  commands.on_ui<cmd::progress, &handle_progress>("PROGRESS");
+  commands.on_ui<cmd::attention, &handle_attention>("ATTENTION");
+  commands.on_ui<cmd::appicon, &handle_appicon>("APPICON");
+  commands.on_ui<cmd::auth, &handle_auth>("AUTH");
+  hooks.on_webview(windows::webview_step::identity, &give_identity);
+}
+
+}  // namespace vorlix::services::taskbar
