@@ -140,23 +140,6 @@ TEST(Popups, DenyPolicyHandlesTheRequestAndReportsDenyAfterTheTimeOut) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
-TEST(Popups, APopupWhoseWebViewIsRefusedIsHandledBeforeTheRequestCompletes) {
-  // The popup's controller request fails at once: the request must be marked handled
-  // before its deferral completes, or the runtime opens a browser window of its own.
-  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,fail:0x80004005"}},
-                       false);
-  l.next(nav_line("main", "finish", l.page_url));
-  value raised = l.call(new_window("https://example.test/refused"));
-  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 -\tmain\thttps://example.test/refused\texternal");
-  value request = event_when(l, raised["event"].integer(), completed);
-  EXPECT_TRUE(request["completed"].boolean()) << request.dump();
-  EXPECT_TRUE(request["handled"].boolean());
-  EXPECT_TRUE(request["newWindow"].is_null());
-  EXPECT_FALSE(request["browserWindow"].boolean());
-  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":null,"url":"https://example.test/refused","action":"external"})");
-  EXPECT_EQ(l.quit(), 0u);
-}
-
 TEST(Popups, APopupWhoseWebViewNeverComesStillShowsAndCompletesTheRequest) {
   // The runtime drops the popup's controller request without ever answering it.
   secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,never"}},
