@@ -114,6 +114,11 @@ TEST(SharePath, UrlsThatNameAShareAndTheirPaths) {
       {"file://./C:/Windows/win.ini", nullptr},   // device namespaces
       {"file://%3F/C:/Windows/win.ini", nullptr},
       {"file://?/C:/x", nullptr},
+      {"file://localhost/pipe/backend", nullptr},  // a server's named pipes and mailslots
+      {"file://server/PIPE/x", nullptr},
+      {"file://server/MailSlot/x", nullptr},
+      {"file://server/IPC$/x", nullptr},
+      {"file://server/pipes/x", "\\\\server\\pipes\\x"},
   };
   for (const auto& r : rows) {
     const auto got = share_path_of(r.url);

@@ -60,6 +60,25 @@ TEST(PopupsExternal, AWaitingPopupAnsweredExternalClosesAndHandsItsUrlOut) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(PopupsExternal, APopupWhoseWebViewIsRefusedIsHandledBeforeTheRequestCompletes) {
+  // The popup's controller request fails at once: the request must be marked handled
+  // before its deferral completes, or the runtime opens a browser window of its own.
+  url_recorder recorder{L"http", L"https"};
+  secondary_launcher l(env_list{recorder.env(), {L"VORLIX_POPUPS", L"window"},
+                                {L"VORLIX_STANDIN_CONTROLLER", L"ok,fail:0x80004005"}},
+                       false);
+  l.next(nav_line("main", "finish", l.page_url));
+  value raised = l.call(new_window("https://example.test/refused"));
+  EXPECT_TRUE(raised["completed"].boolean()) << raised.dump();
+  EXPECT_TRUE(raised["handled"].boolean());
+  EXPECT_TRUE(raised["newWindow"].is_null());
+  EXPECT_FALSE(raised["browserWindow"].boolean());
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 -\tmain\thttps://example.test/refused\texternal");
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":null,"url":"https://example.test/refused","action":"external"})");
+  EXPECT_EQ(recorder.wait_for_any(), "https://example.test/refused\n");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(ExternalSchemes, OnlyExternalLaunchesTheUriAndTheEngineNeverPrompts) {
   url_recorder recorder{L"mailto", L"http", L"https"};
   secondary_launcher l(env_list{recorder.env()}, false);

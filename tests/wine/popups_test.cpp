@@ -140,6 +140,24 @@ TEST(Popups, DenyPolicyHandlesTheRequestAndReportsDenyAfterTheTimeOut) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(Popups, APopupWhoseWebViewNeverComesStillShowsAndCompletesTheRequest) {
+  // The runtime drops the popup's controller request without ever answering it.
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,never"}},
+                       false);
+  l.next(nav_line("main", "finish", l.page_url));
+  value raised = l.call(new_window("https://example.test/never"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/never\twindow");
+  value request = event_when(l, raised["event"].integer(), completed);
+  EXPECT_TRUE(request["completed"].boolean()) << request.dump();
+  EXPECT_TRUE(request["handled"].boolean());
+  EXPECT_FALSE(request["browserWindow"].boolean());
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/never","action":"window"})");
+  HWND popup = l.window(L"popup1");
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(IsWindowVisible(popup));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
   // The main web view's controller comes at once, the popup's late.
   secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,slow:1500"}},

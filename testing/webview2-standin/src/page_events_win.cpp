@@ -69,6 +69,8 @@ class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequeste
   // The runtime loads the request into the web view the host supplied.
   void finish() {
     completed_ = true;
+    // The runtime decides at completion; Handled set afterwards comes too late.
+    browser_window_ = !handled_ && !new_window_;
     if (webview_record* r = record_of_view(new_window_.Get())) {
       target_ = r->id;
       if (r->live_view && !r->closed)
@@ -80,7 +82,7 @@ class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequeste
     v.set("handled", flag_value(handled_));
     v.set("newWindow", target_ ? json::value::from_number(target_) : json::value());
     // Neither handled nor given a web view: the runtime would open a browser window.
-    v.set("browserWindow", flag_value(completed_ && !handled_ && !new_window_));
+    v.set("browserWindow", flag_value(completed_ && browser_window_));
     v.set("deferred", flag_value(deferred()));
     v.set("completed", flag_value(completed_));
     return v;
@@ -94,6 +96,7 @@ class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequeste
   ComPtr<ICoreWebView2> new_window_;
   bool handled_ = false;
   bool completed_ = false;
+  bool browser_window_ = false;
   int target_ = 0;
 };
 

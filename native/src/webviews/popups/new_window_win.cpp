@@ -143,13 +143,15 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler =
         secondary::make_controller_handler(std::move(request));
     const bool accepted = request_controller(id, hwnd, handler);
-    handler->Release();
     if (accepted) {
+      handler->Release();
       ask_backend(id, opener_, url, "window");
       return S_OK;
     }
-    if (deferral) deferral->Complete();
+    // Handled before the deferral completes, which the handler's release does: the
+    // runtime decides at completion and would otherwise open a browser window.
     args->put_Handled(TRUE);
+    handler->Release();
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     ask_backend(std::string(no_window), opener_, url, "external");
     return S_OK;

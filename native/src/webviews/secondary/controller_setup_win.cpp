@@ -68,6 +68,9 @@ class SecCtrlHandler final
     : public webview::detail::com_object<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> {
  public:
   explicit SecCtrlHandler(controller_request request) : request_(std::move(request)) {}
+  // Released unanswered (the runtime dropped the request): a popup's request is still
+  // completed as handled, so the opener's page does not wait on it for ever.
+  ~SecCtrlHandler() override { finish_popup_request(); }
 
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Controller* controller) override {
     windows::window_record* rec = windows::find_window_record(request_.window_id);
@@ -80,16 +83,20 @@ class SecCtrlHandler final
     } else if (controller && !rec) {
       controller->Close();
     }
-    if (request_.popup_args) {
-      request_.popup_args->put_Handled(TRUE);
-      if (request_.popup_deferral) request_.popup_deferral->Complete();
-      request_.popup_deferral.Reset();
-      request_.popup_args.Reset();
-    }
+    finish_popup_request();
     return S_OK;
   }
 
  private:
+  // Handled before Complete: the runtime decides at completion.
+  void finish_popup_request() {
+    if (!request_.popup_args) return;
+    request_.popup_args->put_Handled(TRUE);
+    if (request_.popup_deferral) request_.popup_deferral->Complete();
+    request_.popup_deferral.Reset();
+    request_.popup_args.Reset();
+  }
+
   controller_request request_;
 };
 

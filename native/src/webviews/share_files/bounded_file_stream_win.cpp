@@ -128,6 +128,7 @@ bool open_for_serving(const std::wstring& path, opened_file& out) {
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   out.handle.reset(h);
   if (!out.handle) return false;
+  if (GetFileType(out.handle.get()) != FILE_TYPE_DISK) return false;  // a pipe or a device, not a file
   return read_facts(out.handle.get(), out.size, out.written);
 }
 

@@ -66,6 +66,15 @@ bool dots_and_spaces(std::string_view segment) {
   return true;
 }
 
+// A server's named pipes, mailslots and IPC$ are spelt like a share but are not files:
+// a page could otherwise make the launcher connect to a local or remote pipe.
+bool ipc_share(std::string_view share) {
+  std::string lowered(share);
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lowered == "pipe" || lowered == "mailslot" || lowered == "ipc$";
+}
+
 }  // namespace
 
 bool is_share_url(std::string_view url) {
@@ -87,7 +96,7 @@ std::optional<std::string> share_path_of(std::string_view url) {
     rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
   }
   if (segments.size() < 2) return std::nullopt;  // a server and a share at least
-  if (segments[0] == "?") return std::nullopt;
+  if (segments[0] == "?" || ipc_share(segments[1])) return std::nullopt;
   for (std::string_view segment : segments)
     if (dots_and_spaces(segment)) return std::nullopt;
 

@@ -15,7 +15,8 @@ bool is_share_url(std::string_view url);
 
 // The UNC path (UTF-8), or nothing when the URL is not a share URL or its path is not
 // acceptable: a decoded NUL, bytes that are not UTF-8, no server or no share, a server
-// of "." or "?" (the device namespaces), or a segment that is "." or ".." or only dots
+// of "." or "?" (the device namespaces), a share of "pipe", "mailslot" or "IPC$" (not
+// files), or a segment that is "." or ".." or only dots
 // and spaces (Windows would read those as steps up). "%" followed by two hex digits is a
 // byte; any other "%" stands for itself; "+" is not a space; "\" separates like "/".
 std::optional<std::string> share_path_of(std::string_view url);
