@@ -64,9 +64,13 @@ void select_voice(ISpVoice* voice, const std::wstring& wanted) {
   }
 }
 
+// Runs on a thread of its own, which joins COM for the wait and the release.
 void wait_and_answer(ComPtr<ISpVoice> voice, std::string id, unsigned long mine) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   voice->WaitUntilDone(INFINITE);
+  voice.Reset();
   wire::send_got(id, ok_answer(generation.load() == mine));
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 }  // namespace
