@@ -1,5 +1,6 @@
 #include "engine/dll_search.h"
 
+#include "platform/executable_path.h"
 #include "webview/detail/backends/runtime_discovery.h"
 
 namespace vorlix::engine {
@@ -27,17 +28,7 @@ void restrict_dll_search() {
 }
 
 std::wstring exe_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = vorlix::platform::executable_path();
   std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }

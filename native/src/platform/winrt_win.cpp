@@ -1,5 +1,7 @@
 #include "platform/winrt.h"
 
+#include "platform/system_dll.h"
+
 namespace vorlix::platform {
 
 namespace {
@@ -21,7 +23,7 @@ winrt_state load_winrt() {
   if (state != winrt_state::untried) return state;
   state = winrt_state::failed;
   // From the system folder only, never from the working directory or the PATH.
-  HMODULE combase = LoadLibraryExW(L"combase.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE combase = load_system_dll(L"combase.dll");
   if (!combase) return state;
   winrt_functions f;
   if (find(combase, "RoInitialize", f.ro_initialize) &&

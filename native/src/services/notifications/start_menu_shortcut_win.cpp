@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/executable_path.h"
 #include "windows/application.h"
 #include "services/notifications/app_identity.h"
 #include "services/notifications/notifications_win.h"
@@ -24,23 +25,10 @@ namespace {
 // PKEY_AppUserModel_ID, spelt out so that no GUID library is needed for it.
 const PROPERTYKEY app_id_key = {{0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}}, 5};
 
-std::wstring launcher_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 std::wstring target_path() {
   const std::wstring& app = windows::application().app_exe;
   if (!app.empty() && app.size() < MAX_PATH) return app;
-  return launcher_path();
+  return platform::executable_path();
 }
 
 // The stored target and ID match: nothing to do.

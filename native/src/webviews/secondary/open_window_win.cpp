@@ -27,24 +27,12 @@ double window_scale() {
 
 namespace {
 
-double monitor_scale(HMONITOR monitor) {
-  using get_dpi_fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static auto get_dpi = [] {
-    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return shcore ? reinterpret_cast<get_dpi_fn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                  : nullptr;
-  }();
-  UINT x = 0, y = 0;
-  if (get_dpi && SUCCEEDED(get_dpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x) return x / 96.0;
-  return 1.0;
-}
-
 BOOL CALLBACK add_screen(HMONITOR monitor, HDC, LPRECT, LPARAM out) {
   auto& screens = *reinterpret_cast<std::vector<screen_box>*>(out);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(monitor, &info)) return TRUE;
-  const double scale = monitor_scale(monitor);
+  const double scale = platform::monitor_scale(monitor);
   const RECT& m = info.rcMonitor;
   screen_box s;
   s.x = static_cast<int>(std::lround(m.left / scale));

@@ -1,3 +1,4 @@
+#include "platform/dpi.h"
 #include "windows/queries/get_win.h"
 
 #include <windows.h>
@@ -46,7 +47,7 @@ std::string window_state(const std::string& id) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (GetMonitorInfoW(monitor, &info)) f.monitor = rect_of(info.rcMonitor);
-  f.monitor_scale = monitor_scale(monitor);
+  f.monitor_scale = platform::monitor_scale(monitor);
   screen_list screens = current_screens();
   if (!screens.empty()) {
     f.screen_index = screen_index_of(screens, monitor).value_or(0);  // a removed monitor: the first

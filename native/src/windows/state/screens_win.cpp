@@ -16,18 +16,6 @@ BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
   return TRUE;
 }
 
-using dpi_for_monitor_fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-
-dpi_for_monitor_fn dpi_for_monitor() {
-  static const dpi_for_monitor_fn fn = [] {
-    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return shcore ? reinterpret_cast<dpi_for_monitor_fn>(
-                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                  : nullptr;
-  }();
-  return fn;
-}
-
 // Source GDI device name to the target's path, friendly name and output kind.
 display_config_map read_display_config() {
   display_config_map out;
@@ -74,13 +62,6 @@ double window_scale(HWND hwnd) {
   return platform::dpi_of(hwnd) / 96.0;
 }
 
-double monitor_scale(HMONITOR monitor) {
-  UINT x = 0, y = 0;
-  auto fn = dpi_for_monitor();
-  if (!fn || !monitor || FAILED(fn(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) || x == 0) return 1.0;
-  return x / 96.0;
-}
-
 screen_list current_screens() {
   std::vector<HMONITOR> handles;
   EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&handles));
@@ -89,7 +70,7 @@ screen_list current_screens() {
   for (HMONITOR h : handles) {
     monitor_record r;
     r.monitor = reinterpret_cast<std::uintptr_t>(h);
-    r.scale = monitor_scale(h);
+    r.scale = platform::monitor_scale(h);
     MONITORINFOEXW info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoW(h, &info)) {

@@ -14,8 +14,6 @@ screen_list current_screens();
 
 // GetDpiForWindow / 96 of the window (the host window when none); 1.0 when unknown.
 double window_scale(HWND hwnd);
-// GetDpiForMonitor (effective) / 96; 1.0 when unknown.
-double monitor_scale(HMONITOR monitor);
 
 device_rect rect_of(const RECT& r);
 
