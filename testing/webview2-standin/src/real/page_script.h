@@ -37,11 +37,11 @@ bool decode_message(std::string_view payload, page_message& out);
 
 // JSON text of a value from Runtime.evaluate (returnByValue), written as JSON.stringify
 // writes it (shortest numbers), for ExecuteScript's result.
-std::string json_text(const json::value& v);
+std::string json_text(const vorlix::standin::json::value& v);
 // ExecuteScript's result from Runtime.evaluate's answer (ok false: the command failed):
 // "null" for undefined, unserialisable values, functions, symbols and exceptions, as the
 // runtime reports them.
-std::string script_result(bool ok, const json::value& answer);
+std::string script_result(bool ok, const vorlix::standin::json::value& answer);
 
 // COREWEBVIEW2_WEB_ERROR_STATUS of a network error text ("net::ERR_NAME_NOT_RESOLVED").
 int web_error_status(std::string_view error_text);
