@@ -365,6 +365,33 @@ TEST_F(RealPage, FramesArePaintedIntoTheWindow) {
   EXPECT_TRUE(blue());
 }
 
+TEST_F(RealPage, MouseAndKeysInTheWindowReachThePage) {
+  navigate(page(L"input.html", "<title>input</title><body style='margin:0'><input id=i style='width:200px'>"
+                               "<script>document.addEventListener('click', function (e) {"
+                               " window.__click = e.clientX + ',' + e.clientY + ':' + e.button; });</script>"));
+  HWND page_window = FindWindowExW(parent_, nullptr, L"VorlixStandinPage", nullptr);
+  ASSERT_NE(page_window, nullptr);
+  SendMessageW(page_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 8));
+  SendMessageW(page_window, WM_LBUTTONUP, 0, MAKELPARAM(50, 8));
+  // Input goes through the browser, scripts straight to the page: wait for the click.
+  std::string click;
+  stt::pump_until([&] {
+    click = run("window.__click");
+    return click != "null";
+  });
+  EXPECT_EQ(click, "\"50,8:0\"");
+  EXPECT_EQ(run("document.activeElement.id"), "\"i\"");  // the click focused the field
+  for (wchar_t c : std::wstring(L"hey")) SendMessageW(page_window, WM_CHAR, c, 1);
+  SendMessageW(page_window, WM_KEYDOWN, VK_BACK, 1);
+  SendMessageW(page_window, WM_KEYUP, VK_BACK, 1);
+  std::string value;
+  stt::pump_until([&] {
+    value = run("document.getElementById('i').value");
+    return value == "\"he\"";
+  });
+  EXPECT_EQ(value, "\"he\"");
+}
+
 TEST_F(RealPage, TheWindowsSizeIsThePagesViewport) {
   navigate(page(L"size.html", "<title>size</title>"));
   h_.controller->put_Bounds(RECT{0, 0, 500, 320});

@@ -57,6 +57,8 @@ class page : public std::enable_shared_from_this<page> {
   void close();
   bool closed() const { return closed_; }
 
+  // Mouse and keyboard messages of the page window, passed on to the page; true when taken.
+  bool input(HWND w, UINT msg, WPARAM wp, LPARAM lp);
   // The page window's WM_PAINT: paints the last frame; false when there is none yet.
   bool paint(HDC dc, const RECT& client);
   // What the state record shows of the real page.
