@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cdp/connection.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -696,6 +697,46 @@ TEST_F(RealPage, NewWindowRequestsHandTheirPopupToTheGivenWebViewOrCloseIt) {
     return closed == "true";
   });
   EXPECT_EQ(closed, "true");
+}
+
+TEST_F(RealPage, ARendererThatDiesIsAProcessFailure) {
+  navigate(page(L"crash.html", "<title>crash</title>"));
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_REASON> reasons;
+  EventRegistrationToken t{};
+  h_.webview->add_ProcessFailed(
+      stt::handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND k{};
+            a->get_ProcessFailedKind(&k);
+            kinds.push_back(k);
+            ComPtr<ICoreWebView2ProcessFailedEventArgs2> a2;
+            COREWEBVIEW2_PROCESS_FAILED_REASON r{};
+            if (SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&a2)))) a2->get_Reason(&r);
+            reasons.push_back(r);
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  // The page's target, from the state record; crashed from a connection of the test's own.
+  auto control = st::client::connect(GetCurrentProcessId());
+  ASSERT_TRUE(control.has_value());
+  st::json::value state = stt::call_pumping(*control, R"({"op":"state"})");
+  std::string target = state["real"]["target"].str();
+  ASSERT_FALSE(target.empty()) << state.dump();
+  std::unique_ptr<vorlix::cdp::connection> cdp = vorlix::cdp::connection::open(env("VORLIX_CHROMIUM_DEVTOOLS"));
+  ASSERT_TRUE(cdp);
+  vorlix::cdp::json attach = vorlix::cdp::json::make_object(), result;
+  attach.set("targetId", vorlix::cdp::json::from_string(target));
+  attach.set("flatten", vorlix::cdp::json::from_bool(true));
+  ASSERT_TRUE(cdp->call("Target.attachToTarget", attach, "", &result));
+  cdp->send("Page.crash", vorlix::cdp::json::make_object(), result["sessionId"].str());
+  ASSERT_TRUE(stt::pump_until([&] { return !kinds.empty(); }, 10000));
+  EXPECT_EQ(kinds[0], COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  EXPECT_EQ(reasons[0], COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED);
+  // A new navigation brings the page back.
+  EXPECT_TRUE(navigate(page(L"again.html", "<title>again</title>")).success);
+  EXPECT_EQ(run("document.title"), "\"again\"");
 }
 
 }  // namespace
