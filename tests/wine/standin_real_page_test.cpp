@@ -343,6 +343,37 @@ TEST_F(RealPage, NavigationStartingCancelKeepsTheOldDocumentAndALaterNavigationG
   EXPECT_NE(c.status, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
 }
 
+TEST_F(RealPage, HistoryNavigationsAndStringsComplete) {
+  std::string a = page(L"ha.html", "<title>HA</title>");
+  std::string b = page(L"hb.html", "<title>HB</title>");
+  ASSERT_TRUE(navigate(a).success);
+  ASSERT_TRUE(navigate(b).success);
+  std::size_t before = completions_.size();
+  ASSERT_EQ(h_.webview->GoBack(), S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return completions_.size() > before; }));
+  EXPECT_TRUE(completions_.back().success);
+  EXPECT_EQ(source(), a);
+  EXPECT_EQ(run("document.title"), "\"HA\"");
+  BOOL forward = FALSE;
+  h_.webview->get_CanGoForward(&forward);
+  EXPECT_TRUE(forward);
+  before = completions_.size();
+  ASSERT_EQ(h_.webview->GoForward(), S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return completions_.size() > before; }));
+  EXPECT_EQ(source(), b);
+
+  // NavigateToString shows about:blank to the host, with the document's own title.
+  before = completions_.size();
+  ASSERT_EQ(h_.webview->NavigateToString(L"<title>From a string</title><p>\u00e9</p>"), S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return completions_.size() > before; }));
+  EXPECT_TRUE(completions_.back().success);
+  EXPECT_EQ(source(), "about:blank");
+  EXPECT_EQ(run("document.title + document.querySelector('p').textContent"), "\"From a string\xc3\xa9\"");
+  LPWSTR title = nullptr;
+  h_.webview->get_DocumentTitle(&title);
+  EXPECT_EQ(take(title), "From a string");
+}
+
 TEST_F(RealPage, FramesArePaintedIntoTheWindow) {
   HWND page_window = FindWindowExW(parent_, nullptr, L"VorlixStandinPage", nullptr);
   ASSERT_NE(page_window, nullptr);
