@@ -2,8 +2,11 @@
 # Runs the benchmarks under Wine, in one Wine session. Prints medians and ratios; never
 # pass/fail.
 #   bench/run.sh                          both, with their defaults
-#   bench/run.sh wire [rounds] [pipelined]  a headless launcher against a minimal echo client
-#                                         over the same kind of pipe (defaults 2000, 100000)
+#   bench/run.sh wire [rounds] [pipelined] [--batch n] [--burst n] [--seconds s]
+#                                         a headless launcher against a minimal echo client
+#                                         over the same kind of pipe, taking turns in batches
+#                                         (at most 2000 round trips and 20000 pipelined
+#                                         commands per series, in about 60 s)
 #   bench/run.sh startup [runs]           CreateProcess to the first wire line and to the
 #                                         stand-in's first Navigate, against a trivial GUI
 #                                         program (default 20 runs)
@@ -32,7 +35,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset win64 -B "$build" >/dev/null
 fi
 # shellcheck disable=SC2086
-cmake --build "$build" --target $targets -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$build" --target $targets -j 4 >/dev/null
 cd "$build/bin"
 
 # The session scripts are not written for errexit; failures are collected in rc instead.
