@@ -1,0 +1,58 @@
+// One side of the page round-trip benchmark: a Chromium page whose calls reach this program
+// either through the launcher (CALL on its pipe, answered with RET) or straight from the
+// browser (a binding, answered with Runtime.evaluate: the ceiling). Both load the same page
+// (bench_page.html) and run the same loop in it; the page times its calls itself.
+#pragma once
+#include <windows.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "json_lite.h"
+
+namespace vorlix::bench {
+
+using json = vorlix::standin::json::value;
+
+// What the page reports after a batch: every call's round trip and the batch's time (ms).
+struct page_report {
+  std::vector<double> samples_ms;
+  double elapsed_ms = 0;
+};
+
+// Reports arrive on a reader thread and are taken by tag on the benchmark's thread.
+class report_box {
+ public:
+  // `payload` is the page's call payload, {"method":"bench.report","params":{...}}.
+  void put_payload(const std::string& payload);
+  bool take(const std::string& tag, DWORD timeout_ms, page_report* out);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::map<std::string, page_report> reports_;
+};
+
+class page_side {
+ public:
+  virtual ~page_side() = default;
+  virtual const char* name() const = 0;
+  // Opens the page and waits until its script has announced itself.
+  virtual bool start(std::string* error) = 0;
+  // Runs `count` calls, `inflight` at a time, in the page and waits for its report.
+  bool run(const std::string& tag, int count, int inflight, page_report* out);
+  virtual void stop() = 0;
+
+ protected:
+  // Starts window.__benchRun in the page (the script text is given).
+  virtual bool evaluate(const std::string& script) = 0;
+  report_box reports_;
+};
+
+// "Z:\a\b c.html" as the browser sees it: "file:///a/b%20c.html" (Wine's Z: is the root).
+std::string linux_file_url(const std::wstring& windows_path);
+
+}  // namespace vorlix::bench
