@@ -151,6 +151,8 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   series single, single_mean, piped_rate, piped_call;
+  // Per call of the one-at-a-time batches: page to backend, the backend's answer, backend to page.
+  std::vector<double> hops[2][3];
   int counted = 0, tag = 0;
   bool ok = true;
   double t0 = now_s();
@@ -174,6 +176,12 @@ int wmain(int argc, wchar_t** argv) {
           single.batches[side].push_back(median(r.samples_ms));
           single.all[side].insert(single.all[side].end(), r.samples_ms.begin(), r.samples_ms.end());
           single_mean.batches[side].push_back(r.elapsed_ms / count);
+          for (std::size_t i = 0; i < r.sent_ms.size() && i < r.settled_ms.size() && i < r.backend_in_ms.size(); ++i) {
+            if (r.backend_in_ms[i] == 0) continue;
+            hops[side][0].push_back(r.backend_in_ms[i] - r.sent_ms[i]);
+            hops[side][1].push_back(r.backend_out_ms[i] - r.backend_in_ms[i]);
+            hops[side][2].push_back(r.settled_ms[i] - r.backend_out_ms[i]);
+          }
         } else {
           piped_rate.batches[side].push_back(count / (r.elapsed_ms / 1000));
           piped_call.batches[side].push_back(median(r.samples_ms));
@@ -202,6 +210,19 @@ int wmain(int argc, wchar_t** argv) {
   print_row(label.c_str(), piped_call, false);
   label = "pipelined (" + std::to_string(inflight) + " in flight), calls";
   print_row(label.c_str(), piped_rate, true);
+  std::printf("where a call's time goes, one at a time (medians over all calls; the page's and the\n");
+  std::printf("backend's stamps are both the machine's wall clock, the page's read to about 0.1 ms):\n");
+  const char* hop_names[3] = {"page -> backend (the call)", "backend reads, answers", "backend -> page (the reply)"};
+  for (int h = 0; h < 3; ++h) {
+    std::printf("  %-34s", hop_names[h]);
+    for (int side = 0; side < 2; ++side) {
+      if (hops[side][h].empty()) std::printf(" %10s", "-");
+      else std::printf(" %8.3fms", median(hops[side][h]));
+    }
+    if (!hops[0][h].empty() && !hops[1][h].empty())
+      std::printf("   launcher %+.3fms", median(hops[0][h]) - median(hops[1][h]));
+    std::printf("  (%zu, %zu calls seen)\n", hops[0][h].size(), hops[1][h].size());
+  }
   if (!only) {
     std::printf("the launcher adds %+.0f%% to a call's round trip one at a time, %+.0f%% pipelined\n",
                 100 * (median(side_by_side(single_mean)) - 1), 100 * (1 / median(side_by_side(piped_rate)) - 1));

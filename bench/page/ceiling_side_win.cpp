@@ -57,12 +57,14 @@ bool ceiling_side::start(std::string* error) {
 // On the connection's reader thread: settle at once, as a backend that answers at once would.
 void ceiling_side::on_event(const std::string& method, const json& params) {
   if (method != "Runtime.bindingCalled" || params["name"].str() != "__benchCall") return;
+  double in = wall_ms();
   const std::string& payload = params["payload"].str();  // [id, call payload]
   std::size_t comma = payload.find(',');
   if (payload.empty() || payload[0] != '[' || comma == std::string::npos) return;
   std::string id = payload.substr(1, comma - 1);
   if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return;
   browser_->send("Runtime.evaluate", object({{"expression", text("window.__benchSettle(" + id + ",1)")}}), session_);
+  stamp(payload, in, wall_ms());
   if (payload.find("bench.report") != std::string::npos) {
     bool ok = false;
     json call = vorlix::standin::json::parse(payload, &ok);

@@ -53,9 +53,11 @@ void launcher_side::read_wire() {
   while (!server_.ended()) {
     std::optional<std::string> line = server_.read_line(1000);
     if (!line || line->rfind("CALL ", 0) != 0) continue;
+    double in = wall_ms();
     std::size_t space = line->find(' ', 5);
     if (space == std::string::npos) continue;
     write_line("RET " + line->substr(5, space - 5) + " 0 1");
+    stamp(std::string_view(*line).substr(space), in, wall_ms());
     if (line->find("bench.report", space) != std::string::npos) {
       bool ok = false;
       json args = vorlix::standin::json::parse(std::string_view(*line).substr(space + 1), &ok);

@@ -17,11 +17,19 @@ namespace vorlix::bench {
 
 using json = vorlix::standin::json::value;
 
-// What the page reports after a batch: every call's round trip and the batch's time (ms).
+// What the page reports after a batch: every call's round trip and the batch's time (ms),
+// and when each call was made and settled (ms since 1970, the page's clock).
 struct page_report {
   std::vector<double> samples_ms;
   double elapsed_ms = 0;
+  std::vector<double> sent_ms, settled_ms;
+  // Filled in by page_side::run: when the backend read each call and wrote its answer (ms
+  // since 1970, this machine's clock, which the page's clock is also read from); 0 if unseen.
+  std::vector<double> backend_in_ms, backend_out_ms;
 };
+
+// The wall clock in ms since 1970, as the page's performance.timeOrigin + now() counts.
+double wall_ms();
 
 // Reports arrive on a reader thread and are taken by tag on the benchmark's thread.
 class report_box {
@@ -49,7 +57,13 @@ class page_side {
  protected:
   // Starts window.__benchRun in the page (the script text is given).
   virtual bool evaluate(const std::string& script) = 0;
+  // Reader threads: a call's payload text came in at `in_ms` and was answered at `out_ms`.
+  void stamp(std::string_view payload, double in_ms, double out_ms);
   report_box reports_;
+
+ private:
+  std::mutex stamps_mutex_;
+  std::vector<double> in_ms_, out_ms_;
 };
 
 // "Z:\a\b c.html" as the browser sees it: "file:///a/b%20c.html" (Wine's Z: is the root).
