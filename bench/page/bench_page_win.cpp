@@ -3,12 +3,18 @@
 // performance.now, one at a time and with several calls in flight, through the real
 // launcher (the stand-in runtime's web view is a real Chromium page), against the same round
 // trip in the same Chromium with nothing in between (a binding and Runtime.evaluate: the
-// ceiling). The two take turns in short batches (ABBA order) so the machine's drift hits both
-// alike; figures are medians over all batches.
+// ceiling). The sides take turns in short batches (the order rotating every round) so the
+// machine's drift hits them alike; figures are medians over all batches.
 //   bench_page.exe [--calls n] [--burst n] [--inflight n] [--rounds n] [--seconds s]
+//                  [--only launcher|ceiling] [--in-launcher-page] [--launcher-output]
 //     calls: one-at-a-time calls per batch (100); burst: calls per pipelined batch (400) with
 //     inflight of them outstanding (16); rounds: at most this many batches of each (30);
-//     seconds: time budget (60); --only runs one side alone (to look at it, no ratio).
+//     seconds: time budget (60); --only runs one side alone (to look at it, no ratio);
+//     --in-launcher-page adds a third side: the ceiling's path on the launcher's own page (a
+//     session of ours on its target), which separates the browser's share of the launcher's
+//     time (the stand-in's set-up of the page) from the launcher's and the stand-in's own;
+//     --launcher-output lets the launcher's stdout and stderr through (VORLIX_LAUNCHER_DEBUG,
+//     WINEDEBUG traces; otherwise the launcher runs without its debug lines).
 //   The browser is VORLIX_CHROMIUM_DEVTOOLS (host:port).
 #include <windows.h>
 
@@ -50,10 +56,12 @@ double quantile(std::vector<double> v, double q) {
 }
 double median(const std::vector<double>& v) { return quantile(v, 0.5); }
 
-// One figure for both sides, batch by batch; `all` holds every call where a figure is per call.
+constexpr int max_sides = 3;  // launcher, ceiling, ceiling in the launcher's page
+
+// One figure for every side, batch by batch; `all` holds every call where a figure is per call.
 struct series {
-  std::vector<double> batches[2];  // [0] launcher, [1] ceiling
-  std::vector<double> all[2];
+  std::vector<double> batches[max_sides];
+  std::vector<double> all[max_sides];
 };
 
 std::string spread(const std::vector<double>& v, const char* format) {
@@ -84,7 +92,7 @@ std::string cell(const series& s, int side, bool rate) {
 
 // Times (lower is better) are launcher over ceiling; rates (higher is better) ceiling over
 // launcher, so that every ratio reads alike: how much longer a call takes through the launcher.
-void print_row(const char* label, const series& s, bool rate) {
+void print_row(const char* label, const series& s, bool rate, int sides) {
   std::printf("%-36s %-27s %-27s", label, cell(s, 0, rate).c_str(), cell(s, 1, rate).c_str());
   if (s.batches[0].empty() || s.batches[1].empty()) {
     std::printf("\n");
@@ -96,7 +104,9 @@ void print_row(const char* label, const series& s, bool rate) {
   if (rate) {
     for (double& r : ratios) r = 1 / r;
   }
-  std::printf(" %5.2fx  %5.2fx %s\n", rate ? c / l : l / c, median(ratios), spread(ratios, "(%.2f-%.2f)").c_str());
+  std::printf(" %5.2fx  %5.2fx %-13s", rate ? c / l : l / c, median(ratios), spread(ratios, "(%.2f-%.2f)").c_str());
+  if (sides > 2) std::printf(" %s", cell(s, 2, rate).c_str());
+  std::printf("\n");
 }
 
 int arg_int(int argc, wchar_t** argv, int& i) { return i + 1 < argc ? _wtoi(argv[++i]) : 0; }
@@ -107,6 +117,7 @@ int wmain(int argc, wchar_t** argv) {
   int calls = 100, burst = 400, inflight = 16, rounds = 30;
   double seconds = 60;
   const char* only = nullptr;
+  bool launcher_output = false, in_launcher_page = false;
   for (int i = 1; i < argc; ++i) {
     if (std::wcscmp(argv[i], L"--calls") == 0) {
       calls = arg_int(argc, argv, i);
@@ -116,6 +127,10 @@ int wmain(int argc, wchar_t** argv) {
       inflight = arg_int(argc, argv, i);
     } else if (std::wcscmp(argv[i], L"--rounds") == 0) {
       rounds = arg_int(argc, argv, i);
+    } else if (std::wcscmp(argv[i], L"--launcher-output") == 0) {
+      launcher_output = true;
+    } else if (std::wcscmp(argv[i], L"--in-launcher-page") == 0) {
+      in_launcher_page = true;
     } else if (std::wcscmp(argv[i], L"--only") == 0 && i + 1 < argc) {
       ++i;
       only = std::wcscmp(argv[i], L"launcher") == 0 ? "launcher" : std::wcscmp(argv[i], L"ceiling") == 0 ? "ceiling" : "";
@@ -125,10 +140,11 @@ int wmain(int argc, wchar_t** argv) {
       calls = 0;
     }
   }
-  if (calls < 1 || burst < 1 || inflight < 1 || rounds < 1 || !(seconds > 0) || (only && !*only)) {
+  if (calls < 1 || burst < 1 || inflight < 1 || rounds < 1 || !(seconds > 0) || (only && !*only) ||
+      (only && in_launcher_page)) {
     std::fprintf(stderr,
                  "usage: bench_page.exe [--calls n] [--burst n] [--inflight n] [--rounds n] [--seconds s]\n"
-                 "                      [--only launcher|ceiling]\n");
+                 "                      [--only launcher|ceiling] [--in-launcher-page] [--launcher-output]\n");
     return 2;
   }
   const char* endpoint = std::getenv("VORLIX_CHROMIUM_DEVTOOLS");
@@ -138,31 +154,35 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::wstring page = vorlix::peer::beside_me(L"bench_page.html");
 
-  launcher_side launcher(endpoint, page);
+  launcher_side launcher(endpoint, page, launcher_output);
   ceiling_side ceiling(endpoint, page);
-  page_side* sides[2] = {&launcher, &ceiling};
-  for (page_side* s : sides) {
-    if (only && std::strcmp(only, s->name()) != 0) continue;
+  ceiling_side beside(endpoint, page, true);
+  std::vector<page_side*> sides = {&launcher, &ceiling};
+  if (in_launcher_page) sides.push_back(&beside);  // after the launcher: it needs its page
+  const int n = static_cast<int>(sides.size());
+  auto runs = [&](int side) { return !only || std::strcmp(only, sides[side]->name()) == 0; };
+  for (int side = 0; side < n; ++side) {
+    if (!runs(side)) continue;
     std::string error;
-    if (!s->start(&error)) {
-      std::fprintf(stderr, "bench_page: the %s side did not start: %s\n", s->name(), error.c_str());
+    if (!sides[side]->start(&error)) {
+      std::fprintf(stderr, "bench_page: the %s side did not start: %s\n", sides[side]->name(), error.c_str());
       return 1;
     }
   }
 
   series single, single_mean, piped_rate, piped_call;
   // Per call of the one-at-a-time batches: page to backend, the backend's answer, backend to page.
-  std::vector<double> hops[2][3];
+  std::vector<double> hops[max_sides][3];
   int counted = 0, tag = 0;
   bool ok = true;
   double t0 = now_s();
-  // Round 0 warms up and is not counted; the order of the sides is mirrored every round.
+  // Round 0 warms up and is not counted; the order of the sides rotates every round.
   for (int round = 0; round <= rounds && ok; ++round) {
     if (round > 3 && now_s() - t0 > seconds) break;
     for (int mode = 0; mode < 2 && ok; ++mode) {
-      for (int turn = 0; turn < 2 && ok; ++turn) {
-        int side = (turn + round) % 2;
-        if (only && std::strcmp(only, sides[side]->name()) != 0) continue;
+      for (int turn = 0; turn < n && ok; ++turn) {
+        int side = (turn + round) % n;
+        if (!runs(side)) continue;
         page_report r;
         int count = mode == 0 ? calls : burst;
         ok = sides[side]->run(std::to_string(++tag), count, mode == 0 ? 1 : inflight, &r) &&
@@ -192,8 +212,7 @@ int wmain(int argc, wchar_t** argv) {
     if (ok && round > 0) ++counted;
   }
   double elapsed = now_s() - t0;
-  launcher.stop();
-  ceiling.stop();
+  for (int side = n - 1; side >= 0; --side) sides[side]->stop();
   if (!ok || counted == 0) return 1;
 
   std::printf("page round trip: page call -> CALL -> RET -> promise settled, timed in the page;\n");
@@ -203,15 +222,17 @@ int wmain(int argc, wchar_t** argv) {
               calls, burst, inflight, elapsed);
   std::printf("  median over all (p25-p75 of the batch medians); ratio of the medians, and the median\n");
   std::printf("  (p25-p75) of the ratios of batches run side by side\n");
-  std::printf("%-36s %-27s %-27s %6s  %s\n", "", "  launcher", "  ceiling", "ratio", "side by side");
-  print_row("one at a time, a call", single, false);
-  print_row("one at a time, batch time / calls", single_mean, false);
+  std::printf("%-36s %-27s %-27s %6s  %-20s%s\n", "", "  launcher", "  ceiling", "ratio", "side by side",
+              n > 2 ? " ceiling in the launcher's page" : "");
+  print_row("one at a time, a call", single, false, n);
+  print_row("one at a time, batch time / calls", single_mean, false, n);
   std::string label = "pipelined (" + std::to_string(inflight) + " in flight), a call";
-  print_row(label.c_str(), piped_call, false);
+  print_row(label.c_str(), piped_call, false, n);
   label = "pipelined (" + std::to_string(inflight) + " in flight), calls";
-  print_row(label.c_str(), piped_rate, true);
+  print_row(label.c_str(), piped_rate, true, n);
   std::printf("where a call's time goes, one at a time (medians over all calls; the page's and the\n");
   std::printf("backend's stamps are both the machine's wall clock, the page's read to about 0.1 ms):\n");
+  std::printf("  %-34s %10s %10s %18s%s\n", "", "launcher", "ceiling", "launcher adds", n > 2 ? "  in launcher's page" : "");
   const char* hop_names[3] = {"page -> backend (the call)", "backend reads, answers", "backend -> page (the reply)"};
   for (int h = 0; h < 3; ++h) {
     std::printf("  %-34s", hop_names[h]);
@@ -219,9 +240,10 @@ int wmain(int argc, wchar_t** argv) {
       if (hops[side][h].empty()) std::printf(" %10s", "-");
       else std::printf(" %8.3fms", median(hops[side][h]));
     }
-    if (!hops[0][h].empty() && !hops[1][h].empty())
-      std::printf("   launcher %+.3fms", median(hops[0][h]) - median(hops[1][h]));
-    std::printf("  (%zu, %zu calls seen)\n", hops[0][h].size(), hops[1][h].size());
+    if (!hops[0][h].empty() && !hops[1][h].empty()) std::printf(" %+16.3fms", median(hops[0][h]) - median(hops[1][h]));
+    else std::printf(" %18s", "");
+    if (n > 2 && !hops[2][h].empty()) std::printf(" %18.3fms", median(hops[2][h]));
+    std::printf("\n");
   }
   if (!only) {
     std::printf("the launcher adds %+.0f%% to a call's round trip one at a time, %+.0f%% pipelined\n",

@@ -13,7 +13,8 @@ namespace vorlix::bench {
 // mode); this program is its backend and answers every CALL with a RET at once.
 class launcher_side : public page_side {
  public:
-  launcher_side(std::string endpoint, std::wstring page);
+  // show_output: the launcher's stdout and stderr go to ours (its debug lines, Wine's traces).
+  launcher_side(std::string endpoint, std::wstring page, bool show_output = false);
   ~launcher_side() override;
   const char* name() const override { return "launcher"; }
   bool start(std::string* error) override;
@@ -28,6 +29,7 @@ class launcher_side : public page_side {
 
   std::string endpoint_;
   std::wstring page_;
+  bool show_output_;
   std::wstring dir_;
   peer::pipe_server server_;
   std::unique_ptr<peer::child> process_;

@@ -4,8 +4,8 @@
 
 namespace vorlix::bench {
 
-launcher_side::launcher_side(std::string endpoint, std::wstring page)
-    : endpoint_(std::move(endpoint)), page_(std::move(page)) {}
+launcher_side::launcher_side(std::string endpoint, std::wstring page, bool show_output)
+    : endpoint_(std::move(endpoint)), page_(std::move(page)), show_output_(show_output) {}
 
 launcher_side::~launcher_side() { stop(); }
 
@@ -24,10 +24,12 @@ bool launcher_side::start(std::string* error) {
   peer::launch how;
   how.exe = exe;
   how.args = {page_, server_.name(), L"page round trip", L"960x640"};
+  how.capture = !show_output_;
   how.set_env = {{L"VORLIX_STANDIN_BROWSER", peer::to_utf16(endpoint_)}, {L"VORLIX_WEBVIEW2_DATA", dir_ + L"\\data"}};
-  how.unset_env = {L"VORLIX_PIPE_TOKEN",  L"VORLIX_LAUNCHER_DEBUG",     L"VORLIX_NO_MAIN_WINDOW",
+  how.unset_env = {L"VORLIX_PIPE_TOKEN",  L"VORLIX_NO_MAIN_WINDOW",
                    L"VORLIX_INJECT",      L"VORLIX_STANDIN_ENV",        L"VORLIX_STANDIN_CONTROLLER",
                    L"VORLIX_STANDIN_NAVIGATIONS", L"VORLIX_STANDIN_PIPE"};
+  if (!show_output_) how.unset_env.push_back(L"VORLIX_LAUNCHER_DEBUG");
   process_ = std::make_unique<peer::child>(how);
   if (!process_->ok() || !server_.accept(60000, process_.get())) {
     *error = "the launcher did not connect";

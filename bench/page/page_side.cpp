@@ -69,7 +69,7 @@ bool page_side::run(const std::string& tag, int count, int inflight, page_report
   }
   // Tags are the benchmark's own short names; quoting keeps the script well-formed anyway.
   std::string script = "window.__benchRun(" + vorlix::standin::json::quote(tag) + "," + std::to_string(count) + "," +
-                       std::to_string(inflight) + ")";
+                       std::to_string(inflight) + (straight() ? ",true)" : ")");
   if (!evaluate(script) || !reports_.take(tag, 120000, out)) return false;
   std::lock_guard lock(stamps_mutex_);
   out->backend_in_ms = in_ms_;

@@ -57,6 +57,8 @@ class page_side {
  protected:
   // Starts window.__benchRun in the page (the script text is given).
   virtual bool evaluate(const std::string& script) = 0;
+  // Whether the page is to call through the benchmark's own binding.
+  virtual bool straight() const { return false; }
   // Reader threads: a call's payload text came in at `in_ms` and was answered at `out_ms`.
   void stamp(std::string_view payload, double in_ms, double out_ms);
   report_box reports_;
