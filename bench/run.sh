@@ -16,7 +16,9 @@
 #                                         a page call's round trip through the launcher on a
 #                                         real Chromium page, against the same page calling a
 #                                         binding of its own in the same Chromium (about 60 s;
-#                                         starts a headless Chromium, scripts/chromium-session.sh)
+#                                         starts a headless Chromium, scripts/chromium-session.sh;
+#                                         bench/page/trace_hops.py shows where the launcher's
+#                                         share goes, hop by hop, from a Wine trace)
 #   bench/run.sh [rounds] [pipelined]     the wire benchmark alone, as before
 # BENCH_BUILD and BENCH_PREFIX choose the win64 build and Wine prefix directories.
 set -eu
