@@ -169,7 +169,11 @@ TEST_F(CdpConnection, EventsOfEachSessionInArrivalOrder) {
 
   // After unlisten returns, the listener is not called again.
   browser->unlisten(session);
-  std::size_t before = page.events.size();
+  std::size_t before;
+  {
+    std::lock_guard lock(page.m);
+    before = page.events.size();
+  }
   evaluate("vorlixProbe('late')", &ok);
   ASSERT_TRUE(ok);
   evaluate("1", &ok);  // the binding event, if any, came before this reply
@@ -180,8 +184,12 @@ TEST_F(CdpConnection, EventsOfEachSessionInArrivalOrder) {
 TEST_F(CdpConnection, LargeFramesBothWays) {
   // 20 MB back in one frame.
   bool ok = false;
+  auto t0 = std::chrono::steady_clock::now();
   json v = evaluate("'abcdefghij'.repeat(2 * 1024 * 1024) + 'END'", &ok);
+  auto t1 = std::chrono::steady_clock::now();
   ASSERT_TRUE(ok);
+  std::printf("a 20 MB result: %.0f ms from send to parsed reply\n",
+              std::chrono::duration<double, std::milli>(t1 - t0).count());
   const std::string& s = v["result"]["value"].str();
   ASSERT_EQ(s.size(), 20u * 1024 * 1024 + 3);
   EXPECT_EQ(s.substr(0, 12), "abcdefghijab");
@@ -207,6 +215,12 @@ TEST_F(CdpConnection, ClosingFailsPendingCallsAndLaterSends) {
   std::mutex m;
   std::condition_variable cv;
   int failed = 0;
+  std::string closed_with;
+  page->when_closed([&](const std::string& reason) {
+    std::lock_guard lock(m);
+    closed_with = reason;
+    cv.notify_all();
+  });
   auto count_failure = [&](bool ok, const json& e) {
     std::lock_guard lock(m);
     if (!ok && !e["message"].str().empty()) ++failed;
@@ -220,10 +234,14 @@ TEST_F(CdpConnection, ClosingFailsPendingCallsAndLaterSends) {
   target.clear();
   {
     std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return failed == 3; })) << failed;
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return failed == 3 && !closed_with.empty(); })) << failed;
   }
   EXPECT_TRUE(page->closed());
   EXPECT_FALSE(page->close_reason().empty());
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(closed_with, page->close_reason());
+  }
   // Closed: send returns 0 and fails at once, on this thread.
   EXPECT_EQ(page->send("Runtime.evaluate", obj({{"expression", str("1")}}), "", count_failure), 0);
   EXPECT_EQ(failed, 4);

@@ -217,6 +217,7 @@ bool connection::write_frame(int opcode, std::string_view payload) {
 
 void connection::finish(std::string reason) {
   std::map<long long, result_fn> failed;
+  std::function<void(const std::string&)> on_close;
   {
     std::lock_guard lock(state_mutex_);
     if (!closed_) {
@@ -224,11 +225,25 @@ void connection::finish(std::string reason) {
       closed_ = true;
     }
     failed.swap(pending_);
+    on_close.swap(on_close_);
   }
   state_changed_.notify_all();
-  json e = error_object("connection closed: " + close_reason());
+  std::string why = close_reason();
+  json e = error_object("connection closed: " + why);
   for (auto& [id, fn] : failed)
     if (fn) fn(false, e);
+  if (on_close) on_close(why);
+}
+
+void connection::when_closed(std::function<void(const std::string& reason)> fn) {
+  std::unique_lock lock(state_mutex_);
+  if (!closed_) {
+    on_close_ = std::move(fn);
+    return;
+  }
+  std::string why = reason_;
+  lock.unlock();
+  if (fn) fn(why);
 }
 
 long long connection::send(std::string_view method, json params, std::string_view session, result_fn done) {
@@ -276,6 +291,11 @@ bool connection::call(std::string_view method, json params, std::string_view ses
     bool ok = false;
     json value;
   };
+  if (std::this_thread::get_id() == reader_.get_id()) {
+    // Its reply could only arrive on this very thread: waiting would hang for ever.
+    if (result) *result = error_object("call() from a callback: use send()");
+    return false;
+  }
   auto st = std::make_shared<state>();
   long long id = send(method, std::move(params), session, [st](bool ok, const json& r) {
     std::lock_guard lock(st->m);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,43 @@ TEST(WebSocketDecoder, RefusesBadFramesAndStaysRefused) {
     EXPECT_FALSE(d.error().empty()) << c.what;
     EXPECT_FALSE(d.feed(server_frame(0x81, "ok"), out)) << c.what;
     EXPECT_TRUE(out.empty()) << c.what;
+  }
+}
+
+TEST(WebSocketDecoder, AnySplitOfTheStreamGivesTheSameMessagesAndGarbageIsSafe) {
+  std::mt19937 rng(18);
+  std::string stream;
+  std::vector<std::string> payloads;
+  for (int i = 0; i < 40; ++i) {
+    std::size_t n = std::uniform_int_distribution<std::size_t>(0, i % 5 == 0 ? 70000 : 300)(rng);
+    payloads.push_back(std::string(n, static_cast<char>('A' + i % 26)));
+    if (i % 7 == 3 && n > 2) {  // fragmented, a pong between the pieces
+      stream += server_frame(0x01, payloads.back().substr(0, 1)) + server_frame(0x8A, "") +
+                server_frame(0x80, payloads.back().substr(1));
+      payloads.push_back("");  // stands for the pong
+      std::swap(payloads[payloads.size() - 1], payloads[payloads.size() - 2]);
+    } else {
+      stream += server_frame(0x81, payloads.back());
+    }
+  }
+  for (int round = 0; round < 20; ++round) {
+    ws_decoder d;
+    std::vector<ws_message> out;
+    for (std::size_t at = 0; at < stream.size();) {
+      std::size_t n = std::uniform_int_distribution<std::size_t>(1, 5000)(rng);
+      ASSERT_TRUE(d.feed(std::string_view(stream).substr(at, n), out)) << d.error();
+      at += n;
+    }
+    ASSERT_EQ(out.size(), payloads.size());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].payload, payloads[i]) << i;
+  }
+  for (int round = 0; round < 2000; ++round) {
+    std::string junk(std::uniform_int_distribution<std::size_t>(0, 64)(rng), '\0');
+    for (auto& c : junk) c = static_cast<char>(rng());
+    ws_decoder d(4096);
+    std::vector<ws_message> out;
+    d.feed(junk, out);
+    for (const auto& m : out) EXPECT_LE(m.payload.size(), 4096u);
   }
 }
 

@@ -53,6 +53,9 @@ class connection {
   // attached automatically); empty fn removes it. Same rules as listen().
   using any_event_fn = std::function<void(const std::string& session, const std::string& method, const json& params)>;
   void listen_unclaimed(any_event_fn fn);
+  // Runs once with close_reason() when the connection closes (on the reader thread, after the
+  // pending callbacks), or at once on this thread when it already has. Replaces an earlier one.
+  void when_closed(std::function<void(const std::string& reason)> fn);
 
  private:
   connection();
@@ -77,6 +80,7 @@ class connection {
   std::recursive_mutex listen_mutex_;
   std::map<std::string, std::shared_ptr<event_fn>, std::less<>> listeners_;
   std::shared_ptr<any_event_fn> unclaimed_;
+  std::function<void(const std::string&)> on_close_;  // under state_mutex_
 
   std::condition_variable state_changed_;  // closed_ or reader_exited_ became true
   bool reader_exited_ = false;
