@@ -1,5 +1,8 @@
 #include "launcher_side.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "standin_client.h"
 
 namespace vorlix::bench {
@@ -79,6 +82,11 @@ void launcher_side::stop() {
   if (reader_.joinable()) reader_.join();
   server_.close();
   process_.reset();
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    dir_.clear();
+  }
 }
 
 }  // namespace vorlix::bench
