@@ -260,9 +260,18 @@ json::value cookie_json(const cookie_data& c) {
 
 }  // namespace
 
+namespace {
+manager* shared_manager = nullptr;  // one reference kept until the unload
+}  // namespace
+
 ICoreWebView2CookieManager* cookie_manager() {
-  static manager* m = new manager();  // one reference kept for the process
-  return m;
+  if (!shared_manager) shared_manager = new manager();
+  return shared_manager;
+}
+
+void drop_cookie_manager() {
+  if (shared_manager) shared_manager->Release();
+  shared_manager = nullptr;
 }
 
 bool handle_cookie_request(const std::string& op, const json::value& req, const reply_fn& reply) {
