@@ -36,9 +36,10 @@ namespace {
 constexpr UINT run_task = WM_APP + 0x57;
 const wchar_t* const loop_class = L"VorlixStandinLoop";
 
-// Every thread's window and the pending timers. No thread_local: at the unload the
-// runtime library has already let go of the unloading thread's thread-locals. Never
-// destroyed (the DLL's static destructors run after the unload has used it).
+// Every thread's window and the pending timers. No thread_local: the DLL's TLS callback
+// runs before DllMain at the unload and may have let go of the unloading thread's
+// thread-locals already. Never destroyed (the DLL's static destructors run after the
+// unload has used it).
 struct loop_state {
   std::mutex lock;
   std::vector<std::pair<DWORD, HWND>> windows;  // owner thread, window
