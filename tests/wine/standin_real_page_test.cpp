@@ -404,8 +404,10 @@ TEST_F(RealPage, FramesArePaintedIntoTheWindow) {
   EXPECT_TRUE(blue());
 
   // A second web view of the same environment paints beside it, and the first goes on.
+  double made = now_ms();
   stt::hosted second = stt::open_webview(parent_, h_.env.Get());
   ASSERT_TRUE(second.webview);
+  std::printf("real mode: a web view with its page made in %.1f ms\n", now_ms() - made);
   second.controller->put_Bounds(RECT{400, 0, 600, 200});
   second.controller->put_IsVisible(TRUE);
   std::wstring red_page = wide(page(L"red.html", "<title>red</title><body style='margin:0;background:rgb(255,0,0)'>"
