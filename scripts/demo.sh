@@ -93,6 +93,10 @@ if ! command -v node >/dev/null 2>&1; then
   say "the demo application's backend needs Node.js (node on PATH)"
   exit 1
 fi
+if [ ! -f "$root/scripts/chromium-session.sh" ]; then
+  say "scripts/chromium-session.sh is missing: no Chromium for the real page"
+  exit 1
+fi
 # shellcheck source=chromium-session.sh
 . "$root/scripts/chromium-session.sh"
 chromium_session_start "$root/build/demo/chromium" || { say "Chromium did not start"; exit 1; }
