@@ -108,8 +108,8 @@ class http_page_server {
   }
   ~http_page_server() {
     stopping_ = true;
-    if (listener_ != INVALID_SOCKET) closesocket(listener_);
     if (thread_.joinable()) thread_.join();
+    if (listener_ != INVALID_SOCKET) closesocket(listener_);
     WSACleanup();
   }
   int port() const { return port_; }
@@ -119,6 +119,12 @@ class http_page_server {
  private:
   void serve() {
     while (!stopping_) {
+      // Wine's closesocket does not wake a blocked accept: wait in short steps instead.
+      fd_set ready;
+      FD_ZERO(&ready);
+      FD_SET(listener_, &ready);
+      timeval step{0, 100 * 1000};
+      if (select(0, &ready, nullptr, nullptr, &step) <= 0) continue;
       SOCKET s = accept(listener_, nullptr, nullptr);
       if (s == INVALID_SOCKET) return;
       DWORD timeout = 2000;  // a speculative connection that never asks must not hold us
@@ -155,6 +161,13 @@ class http_page_server {
   std::thread thread_;
 };
 
+// start() may fail or skip the test; either ends the test there.
+#define START(html)                     \
+  do {                                  \
+    ASSERT_NO_FATAL_FAILURE(start(html)); \
+    if (IsSkipped()) return;            \
+  } while (0)
+
 class RealPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,7 +189,8 @@ class RealPage : public ::testing::Test {
     vorlix::peer::launch how;
     how.exe = exe;
     how.args = {page, server_.name(), L"real page", L"800x600"};
-    how.set_env = {{L"VORLIX_STANDIN_PIPE", vorlix::peer::unique_pipe_name(L"vorlix-standin-realpage")},
+    const std::wstring control_pipe = vorlix::peer::unique_pipe_name(L"vorlix-standin-realpage");
+    how.set_env = {{L"VORLIX_STANDIN_PIPE", control_pipe},
                    {L"VORLIX_WEBVIEW2_DATA", dir_ + L"\\data"},
                    {L"VORLIX_STANDIN_BROWSER", vorlix::peer::to_utf16(endpoint_)}};
     how.unset_env = {L"VORLIX_PIPE_TOKEN", L"VORLIX_LAUNCHER_DEBUG", L"VORLIX_NO_MAIN_WINDOW",
@@ -187,6 +201,16 @@ class RealPage : public ::testing::Test {
     server_.pass_over({"WINSTATE ", "WINGEOM "});
     ASSERT_TRUE(server_.accept(launch_wait, process_.get()));
     ASSERT_TRUE(server_.read_until("SYS theme ", launch_wait));
+    // A stand-in built without the real-browser mode ignores the switch and paints a
+    // placeholder, where no page script ever runs.
+    auto control = vorlix::standin::client::connect_name(control_pipe, launch_wait);
+    ASSERT_TRUE(control);
+    value state = control->call(R"({"op":"state"})");
+    for (int i = 0; i < 100 && !state.has("webview"); ++i) {
+      Sleep(50);
+      state = control->call(R"({"op":"state"})");
+    }
+    if (!state.has("real")) GTEST_SKIP() << "this stand-in runtime has no real-browser mode";
   }
 
   void TearDown() override {
@@ -277,7 +301,7 @@ class RealPage : public ::testing::Test {
 };
 
 TEST_F(RealPage, PageHasTheInjectedApiAndItsCallsReachTheBackendWithTheirOrigin) {
-  start(test_page("real page"));
+  START(test_page("real page"));
   // The shim greets first, from the document-start scripts, before the page's own script.
   std::optional<std::string> hello = next_line([](const std::string& l) {
     auto c = parse_call(l);
@@ -304,7 +328,7 @@ TEST_F(RealPage, PageHasTheInjectedApiAndItsCallsReachTheBackendWithTheirOrigin)
 }
 
 TEST_F(RealPage, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorStatusRejectsIt) {
-  start(test_page("real page"));
+  START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   struct reply_case {
     const char* tag;
@@ -348,7 +372,7 @@ TEST_F(RealPage, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorStatusRejects
 }
 
 TEST_F(RealPage, EventsPushedByTheBackendReachVorlOnHandlersInOrder) {
-  start(test_page("real page"));
+  START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   for (int n = 1; n <= 3; ++n) push("tick", "{\"n\":" + std::to_string(n) + "}");
   for (int n = 1; n <= 3; ++n) {
@@ -373,7 +397,7 @@ TEST_F(RealPage, EventsPushedByTheBackendReachVorlOnHandlersInOrder) {
 }
 
 TEST_F(RealPage, EvalRunsInThePage) {
-  start(test_page("eval page"));
+  START(test_page("eval page"));
   ASSERT_TRUE(report("ready")) << wire();
   // Wire escapes are undone before the script runs: \n becomes a line break in the script.
   eval(R"(window.marker = `two\nlines`; report('eval', {title: document.title, sum: 6 * 7, lines: marker.split(String.fromCharCode(10)).length}))");
@@ -395,7 +419,7 @@ TEST_F(RealPage, NavigationQuestionsAreAnsweredDenyThenAllow) {
       "vorl.api.call('report', {kind: 'arrived', data: {href: location.href, win: vorl.win.id}});"
       "</script>");
   ASSERT_NE(http.port(), 0);
-  start(test_page("real page"));
+  START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   const std::string target = http.url("/next.html");
 
@@ -433,7 +457,7 @@ TEST_F(RealPage, NavigationQuestionsAreAnsweredDenyThenAllow) {
 }
 
 TEST_F(RealPage, SecondaryWindowPageTalksOnItsOwnRoute) {
-  start(test_page("real page"));
+  START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   const std::wstring second = dir_ + L"\\second.html";
   write_file(second, test_page("second page"));
