@@ -43,7 +43,15 @@ for tier in "${tiers[@]}"; do
         # shellcheck source=wine-session.sh
         . "$root/scripts/wine-session.sh"
         wine_session_start "$root/build/wine-prefix"
-        if ctest --preset win64 -j 4; then record wine PASS; else record wine FAIL; fi
+        # Tests of real pages drive this browser; in this tier they may not skip.
+        # shellcheck source=chromium-session.sh
+        . "$root/scripts/chromium-session.sh"
+        if chromium_session_start "$root/build/chromium-session"; then
+          if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset win64 -j 4; then record wine PASS; else record wine FAIL; fi
+          chromium_session_stop
+        else
+          record wine "FAIL (no Chromium session)"
+        fi
         wine_session_stop
       else
         record wine FAIL

@@ -21,6 +21,8 @@ for part in "${parts[@]}"; do
     wine|debug|demo)
       packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
                  googletest fonts-liberation)
+      # Real pages: the Windows tests and the demo drive Linux headless Chromium.
+      [ "$part" = debug ] || packages+=(chromium)
       need_dotnet=1
       [ "$part" = demo ] && packages+=(imagemagick)
       ;;

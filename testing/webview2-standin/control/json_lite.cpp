@@ -1,5 +1,6 @@
 #include "json_lite.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,16 @@ void append_utf8(std::string& out, unsigned cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+// True for a character a string holds as it is (no quote, backslash or control character).
+bool plain_char(char c) {
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (int i = 0x20; i < 256; ++i) t[i] = i != '"' && i != '\\';
+    return t;
+  }();
+  return table[static_cast<unsigned char>(c)];
 }
 
 class parser {
@@ -73,6 +84,14 @@ class parser {
     if (i_ >= t_.size() || t_[i_] != '"') return false;
     ++i_;
     while (i_ < t_.size()) {
+      // Plain runs in one append: the browser sends images as multi-megabyte strings.
+      std::size_t run = i_;
+      while (run < t_.size() && plain_char(t_[run])) ++run;
+      if (run > i_) {
+        out.append(t_.data() + i_, run - i_);
+        i_ = run;
+        if (i_ >= t_.size()) return false;
+      }
       char c = t_[i_++];
       if (c == '"') return true;
       if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -267,12 +286,22 @@ value parse(std::string_view text, bool* ok) {
   parser p(text);
   bool good = p.run(v);
   if (ok) *ok = good;
-  return good ? v : value();
+  if (!good) return value();
+  return v;
 }
 
 std::string quote(std::string_view s) {
   std::string out = "\"";
-  for (char c : s) {
+  out.reserve(s.size() + 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t run = i;
+    while (run < s.size() && plain_char(s[run])) ++run;
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      if (i == s.size()) break;
+    }
+    char c = s[i];
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
