@@ -7,8 +7,8 @@ namespace vorlix::standin {
 
 class nav_starting_args : public com_object<notimpl_ICoreWebView2NavigationStartingEventArgs3> {
  public:
-  nav_starting_args(std::wstring uri, UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind)
-      : uri_(std::move(uri)), id_(id), user_(user), kind_(kind) {}
+  nav_starting_args(std::wstring uri, UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, bool redirected = false)
+      : uri_(std::move(uri)), id_(id), user_(user), kind_(kind), redirected_(redirected) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     return answer(riid, out,
                   {&IID_ICoreWebView2NavigationStartingEventArgs, &IID_ICoreWebView2NavigationStartingEventArgs2,
@@ -16,7 +16,7 @@ class nav_starting_args : public com_object<notimpl_ICoreWebView2NavigationStart
   }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return out_string(uri_, uri); }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* v) override { return out_value<BOOL>(user_, v); }
-  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* v) override { return out_value<BOOL>(FALSE, v); }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* v) override { return out_value<BOOL>(redirected_, v); }
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* v) override { return out_value<BOOL>(cancel_, v); }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
     cancel_ = v != FALSE;
@@ -31,6 +31,7 @@ class nav_starting_args : public com_object<notimpl_ICoreWebView2NavigationStart
   UINT64 id_;
   bool user_;
   COREWEBVIEW2_NAVIGATION_KIND kind_;
+  bool redirected_;
   bool cancel_ = false;
 };
 

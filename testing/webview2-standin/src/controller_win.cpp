@@ -1,5 +1,6 @@
 #include "loop.h"
 #include "objects.h"
+#include "real/real_page_win.h"
 
 namespace vorlix::standin {
 
@@ -32,6 +33,7 @@ HRESULT controller::put_IsVisible(BOOL v) {
   if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->visible = v != FALSE;
   if (rec_->page) ShowWindow(rec_->page, rec_->visible ? SW_SHOWNA : SW_HIDE);
+  if (rec_->real) rec_->real->set_visible(rec_->visible);
   return S_OK;
 }
 
@@ -42,6 +44,7 @@ HRESULT controller::put_Bounds(RECT b) {
   if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->bounds = b;
   if (rec_->page) MoveWindow(rec_->page, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
+  if (rec_->real) rec_->real->set_bounds(b);
   return S_OK;
 }
 
@@ -90,6 +93,7 @@ HRESULT controller::Close() {
   VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->closed) return S_OK;
   if (view_) view_->closed();
+  if (rec_->real) rec_->real->close();
   rec_->closed = true;
   rec_->visible = false;
   if (rec_->page) {

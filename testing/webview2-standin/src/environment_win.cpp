@@ -1,5 +1,9 @@
+#include <cstdio>
+
 #include "loop.h"
 #include "objects.h"
+#include "real/real_browser_win.h"
+#include "real/real_page_win.h"
 
 namespace vorlix::standin {
 
@@ -69,10 +73,12 @@ HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user
   environments().push_back(std::move(r));
   if (!handler) return E_POINTER;
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);
+  std::string folder = utf8(user_data_folder);
   return deliver(
       next_outcome(creation::environment),
-      [h] {
+      [h, folder] {
         ComPtr<environment> env = make<environment>();
+        env->user_data_folder = folder;
         h->Invoke(S_OK, env.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });
@@ -104,12 +110,26 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
     ComPtr<controller> c = make<controller>(r, v);
     r->page = create_page_window(*r);
     parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
+    if (real::enabled()) {
+      std::string error;
+      r->real = real::page::open(*r, self->user_data_folder, &error);
+      if (!r->real) {
+        // No page to back it: the web view is never handed out.
+        std::fprintf(stderr, "standin: no real page: %s\n", error.c_str());
+        r->closed = true;
+        if (r->page) DestroyWindow(r->page);
+        r->page = nullptr;
+        c->Close();
+        return ComPtr<controller>();
+      }
+    }
     return c;
   };
   outcome o = next_outcome(creation::controller);
   if (o.what == outcome::kind::late) {
     // Made now, handed over later whatever became of the window meanwhile.
     ComPtr<controller> c = make_controller();
+    if (!c) return E_FAIL;
     return deliver(o, [h, c] { h->Invoke(S_OK, c.Get()); }, {});
   }
   return deliver(
@@ -120,7 +140,7 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
           return;
         }
         ComPtr<controller> c = make_controller();
-        h->Invoke(S_OK, c.Get());
+        h->Invoke(c ? S_OK : E_FAIL, c.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });
 }

@@ -10,6 +10,8 @@ namespace vorlix::standin {
 
 class environment : public com_object<notimpl_ICoreWebView2Environment14> {
  public:
+  std::string user_data_folder;  // one browser context each, in real-browser mode
+
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
@@ -111,6 +113,10 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
 
   // Control-side actions.
   UINT64 start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_KIND kind, bool user, int history_target = -1);
+  // The record of a navigation, without running it (the real page runs its own).
+  UINT64 record_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_KIND kind, bool user);
+  // Ends a navigation with NavigationCompleted (once).
+  void complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
   void set_title(const std::wstring& title);
   void closed();
   bool is_closed() const { return rec_->closed; }
@@ -122,7 +128,6 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   void step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, navigation_outcome outcome);
   void step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind);
   void step_finish(UINT64 id);
-  void complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
   navigation_record* nav(UINT64 id);
 
   webview_record* rec_;

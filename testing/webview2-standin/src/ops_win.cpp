@@ -4,6 +4,7 @@
 #include "loop.h"
 #include "objects.h"
 #include "raised.h"
+#include "real/real_page_win.h"
 
 namespace vorlix::standin {
 
@@ -132,6 +133,7 @@ json::value record_json(const webview_record& r, bool full) {
   }
   v.set("filters", filters);
   v.set("events", strings(r.events));
+  if (r.real) v.set("real", r.real->describe());
   return v;
 }
 

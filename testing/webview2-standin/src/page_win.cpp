@@ -1,6 +1,7 @@
 // The placeholder drawn where the page would be, so a screenshot shows the web view's
 // place, URL and title.
 #include "objects.h"
+#include "real/real_page_win.h"
 
 namespace vorlix::standin {
 
@@ -17,6 +18,10 @@ void paint(HWND w, webview_record& r) {
   HDC dc = BeginPaint(w, &ps);
   RECT rc;
   GetClientRect(w, &rc);
+  if (r.real && r.real->paint(dc, rc)) {  // the real page's last frame
+    EndPaint(w, &ps);
+    return;
+  }
   COREWEBVIEW2_COLOR c = r.background;
   HBRUSH fill = c.A == 0 ? CreateHatchBrush(HS_DIAGCROSS, RGB(200, 200, 200))
                          : CreateSolidBrush(RGB(c.R, c.G, c.B));

@@ -1,4 +1,5 @@
 #include "objects.h"
+#include "real/real_page_win.h"
 
 namespace vorlix::standin {
 
@@ -42,6 +43,7 @@ HRESULT settings::put_UserAgent(LPCWSTR v) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (!v) return E_INVALIDARG;
   rec_->settings.set("UserAgent", json::value::from_string(utf8(v)));
+  if (rec_->real) rec_->real->set_user_agent(utf8(v));
   return S_OK;
 }
 

@@ -16,6 +16,9 @@ namespace vorlix::standin {
 
 class view;
 class controller;
+namespace real {
+class page;
+}
 
 // How a navigation ends, from a list set with "navigationOutcomes" / configure "navigations".
 struct navigation_outcome {
@@ -79,7 +82,8 @@ struct webview_record {
   std::size_t nav_outcome_at = 0;
   view* live_view = nullptr;
   controller* live_controller = nullptr;
-  HWND page = nullptr;  // the placeholder window
+  HWND page = nullptr;  // the placeholder window (the real page's frames are painted into it)
+  std::shared_ptr<real::page> real;  // set in real-browser mode
 };
 
 struct environment_record {

@@ -1,6 +1,7 @@
 #include "args.h"
 #include "loop.h"
 #include "objects.h"
+#include "real/real_page_win.h"
 
 namespace vorlix::standin {
 
@@ -65,6 +66,11 @@ HRESULT view::Navigate(LPCWSTR uri) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!uri || !*uri) return E_INVALIDARG;
+  if (rec_->real) {
+    UINT64 id = record_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
+    rec_->real->navigate(id, utf8(uri));
+    return S_OK;
+  }
   start_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
   return S_OK;
 }
@@ -74,6 +80,11 @@ HRESULT view::NavigateToString(LPCWSTR html) {
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!html) return E_INVALIDARG;
   rec_->html = utf8(html);
+  if (rec_->real) {
+    UINT64 id = record_navigation(L"about:blank", COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
+    rec_->real->navigate_to_string(id, rec_->html);
+    return S_OK;
+  }
   start_navigation(L"about:blank", COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
   return S_OK;
 }
@@ -81,12 +92,20 @@ HRESULT view::NavigateToString(LPCWSTR html) {
 HRESULT view::Reload() {
   VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (rec_->real) {
+    rec_->real->reload(record_navigation(rec_->url, COREWEBVIEW2_NAVIGATION_KIND_RELOAD, false));
+    return S_OK;
+  }
   start_navigation(rec_->url, COREWEBVIEW2_NAVIGATION_KIND_RELOAD, false);
   return S_OK;
 }
 
 HRESULT view::Stop() {
   VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->real) {
+    rec_->real->stop();
+    return S_OK;
+  }
   // The newest navigation still under way, started or only asked for.
   UINT64 id = 0;
   for (const auto& n : rec_->navigations)
@@ -97,12 +116,26 @@ HRESULT view::Stop() {
   return S_OK;
 }
 
-HRESULT view::get_CanGoBack(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(rec_->history_at > 0, v); }
+HRESULT view::get_CanGoBack(BOOL* v) {
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->real) return out_value<BOOL>(rec_->real->can_go(-1), v);
+  return out_value<BOOL>(rec_->history_at > 0, v);
+}
 
-HRESULT view::get_CanGoForward(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v); }
+HRESULT view::get_CanGoForward(BOOL* v) {
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->real) return out_value<BOOL>(rec_->real->can_go(1), v);
+  return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v);
+}
 
 HRESULT view::GoBack() {
   VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->real) {
+    rec_->real->go(-1, [this](const std::string& url) {
+      return record_navigation(wide(url), COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false);
+    });
+    return S_OK;
+  }
   if (rec_->history_at > 0) {
     int target = static_cast<int>(rec_->history_at) - 1;
     start_navigation(rec_->history[target], COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false, target);
@@ -112,6 +145,12 @@ HRESULT view::GoBack() {
 
 HRESULT view::GoForward() {
   VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->real) {
+    rec_->real->go(1, [this](const std::string& url) {
+      return record_navigation(wide(url), COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false);
+    });
+    return S_OK;
+  }
   if (rec_->history_at + 1 < rec_->history.size()) {
     int target = static_cast<int>(rec_->history_at) + 1;
     start_navigation(rec_->history[target], COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false, target);
@@ -128,6 +167,13 @@ HRESULT view::AddScriptToExecuteOnDocumentCreated(
   s.id = "{standin-script-" + std::to_string(++next_script_) + "}";
   s.code = utf8(js);
   rec_->scripts.push_back(s);
+  if (rec_->real) {
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
+    rec_->real->add_script(s.id, s.code, [h](HRESULT hr, const std::string& id) {
+      if (h) h->Invoke(hr, SUCCEEDED(hr) ? wide(id).c_str() : nullptr);
+    });
+    return S_OK;
+  }
   if (handler) {
     ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
     std::wstring id = wide(s.id);
@@ -141,6 +187,7 @@ HRESULT view::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
   std::string key = utf8(id);
   for (auto& s : rec_->scripts)
     if (s.id == key) s.removed = true;
+  if (rec_->real) rec_->real->remove_script(key);
   return S_OK;
 }
 
@@ -150,6 +197,13 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
   if (!js) return E_INVALIDARG;
   rec_->executed.push_back(utf8(js));
   rec_->executed_in.push_back(rec_->document);
+  if (rec_->real) {
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> h(handler);
+    rec_->real->execute(utf8(js), [h](HRESULT hr, const std::string& result) {
+      if (h) h->Invoke(hr, wide(result).c_str());
+    });
+    return S_OK;
+  }
   if (handler) {
     // Queued results are meant for callers that read them.
     script_result r;
@@ -168,6 +222,16 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
 HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  if (rec_->real) {
+    // The page parses the text: only JSON may reach it.
+    bool parsed = false;
+    std::string text = utf8(json);
+    vorlix::standin::json::parse(text, &parsed);
+    if (!json || !parsed) return E_INVALIDARG;
+    rec_->posted.push_back(text);
+    rec_->real->post_message(false, text);
+    return S_OK;
+  }
   rec_->posted.push_back(utf8(json));
   return S_OK;
 }
@@ -176,6 +240,7 @@ HRESULT view::PostWebMessageAsString(LPCWSTR text) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->posted.push_back(json::quote(utf8(text)));
+  if (rec_->real) rec_->real->post_message(true, utf8(text));
   return S_OK;
 }
 
@@ -240,7 +305,28 @@ navigation_record* view::nav(UINT64 id) {
   return nullptr;
 }
 
+UINT64 view::record_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_KIND kind, bool user) {
+  UINT64 id = ++next_nav_;
+  navigation_record n;
+  n.id = id;
+  n.url = utf8(url);
+  n.kind = kind_name(kind);
+  n.user = user;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  n.started_qpc = now.QuadPart;
+  rec_->navigations.push_back(n);
+  return id;
+}
+
 UINT64 view::start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_KIND kind, bool user, int history_target) {
+  if (rec_->real) {
+    // A request's navigation: the page goes there as if it had been asked to.
+    UINT64 id = record_navigation(url, kind, user);
+    if (kind == COREWEBVIEW2_NAVIGATION_KIND_RELOAD) rec_->real->reload(id);
+    else rec_->real->navigate(id, utf8(url));
+    return id;
+  }
   UINT64 id = ++next_nav_;
   navigation_record n;
   n.id = id;

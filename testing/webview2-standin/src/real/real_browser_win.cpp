@@ -1,0 +1,136 @@
+#include "real_browser_win.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "browser_url.h"
+#include "state.h"
+
+namespace vorlix::standin::real {
+
+namespace {
+
+std::mutex mutex;  // guards everything below
+vorlix::cdp::connection* connection = nullptr;  // kept for the process: its reader may still run at exit
+std::string connection_endpoint;
+std::map<std::string, std::string> contexts;  // user data folder → browser context id
+std::map<std::string, target_fn> target_watchers;
+std::map<std::string, target_fn> browser_watchers;
+
+std::vector<drive_root> read_drives() {
+  std::vector<drive_root> out;
+  // Wine exposes its own path mapping; on Windows itself there is nothing to map.
+  using unix_name_fn = char*(CDECL*)(LPCWSTR);
+  auto unix_name = reinterpret_cast<unix_name_fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unix_name) return out;
+  DWORD mask = GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if (!(mask & (1u << i))) continue;
+    wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', 0};
+    if (GetDriveTypeW(root) != DRIVE_FIXED) continue;
+    char* name = unix_name(root);
+    if (!name) continue;
+    std::string path = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    if (path.empty() || path[0] != '/') continue;
+    if (path.back() != '/') path += '/';
+    out.push_back({static_cast<char>('A' + i), path});
+  }
+  return out;
+}
+
+const std::vector<drive_root>& drives() {
+  static const std::vector<drive_root> d = read_drives();
+  return d;
+}
+
+void on_browser_event(const std::string& method, const json& params) {
+  std::string target;
+  if (method == "Target.targetInfoChanged") target = params["targetInfo"]["targetId"].str();
+  else if (method == "Target.targetCreated") target = params["targetInfo"]["openerId"].str();
+  else if (method == "Target.targetDestroyed") target = params["targetId"].str();
+  std::vector<target_fn> fns;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!target.empty()) {
+      auto it = target_watchers.find(target);
+      if (it != target_watchers.end()) fns.push_back(it->second);
+    }
+    if (method.rfind("Browser.", 0) == 0 || method == "Target.targetCreated" || method == "Target.targetDestroyed")
+      for (auto& w : browser_watchers) fns.push_back(w.second);
+  }
+  for (auto& fn : fns) fn(method, params);
+}
+
+}  // namespace
+
+bool enabled() { return !env_text("VORLIX_STANDIN_BROWSER").empty(); }
+
+vorlix::cdp::connection* browser(std::string* error) {
+  std::string endpoint = env_text("VORLIX_STANDIN_BROWSER");
+  std::lock_guard<std::mutex> lock(mutex);
+  if (connection && !connection->closed() && endpoint == connection_endpoint) return connection;
+  if (endpoint.empty()) {
+    if (error) *error = "VORLIX_STANDIN_BROWSER is not set";
+    return nullptr;
+  }
+  std::unique_ptr<vorlix::cdp::connection> c = vorlix::cdp::connection::open(endpoint, error);
+  if (!c) return nullptr;
+  // An earlier connection that closed is left alone: its reader may still be finishing.
+  connection = c.release();
+  connection_endpoint = endpoint;
+  contexts.clear();
+  connection->listen("", on_browser_event);
+  json discover = json::make_object();
+  discover.set("discover", json::from_bool(true));
+  connection->send("Target.setDiscoverTargets", discover);
+  return connection;
+}
+
+std::string context_for(const std::string& user_data_folder, std::string* error) {
+  vorlix::cdp::connection* c = browser(error);
+  if (!c) return {};
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = contexts.find(user_data_folder);
+    if (it != contexts.end()) return it->second;
+  }
+  json result;
+  json params = json::make_object();
+  params.set("disposeOnDetach", json::from_bool(false));
+  if (!c->call("Target.createBrowserContext", params, "", &result)) {
+    if (error) *error = "Target.createBrowserContext: " + result["message"].str();
+    return {};
+  }
+  std::string id = result["browserContextId"].str();
+  std::lock_guard<std::mutex> lock(mutex);
+  contexts[user_data_folder] = id;
+  return id;
+}
+
+std::string to_browser(const std::string& url) { return to_browser_url(url, drives()); }
+std::string from_browser(const std::string& url) { return from_browser_url(url, drives()); }
+
+void watch_target(const std::string& target_id, target_fn fn) {
+  std::lock_guard<std::mutex> lock(mutex);
+  target_watchers[target_id] = std::move(fn);
+}
+
+void unwatch_target(const std::string& target_id) {
+  std::lock_guard<std::mutex> lock(mutex);
+  target_watchers.erase(target_id);
+}
+
+void watch_browser(const std::string& key, target_fn fn) {
+  std::lock_guard<std::mutex> lock(mutex);
+  browser_watchers[key] = std::move(fn);
+}
+
+void unwatch_browser(const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex);
+  browser_watchers.erase(key);
+}
+
+}  // namespace vorlix::standin::real

@@ -1,0 +1,41 @@
+// The real-browser mode's process-wide part: the one DevTools connection (chosen by
+// VORLIX_STANDIN_BROWSER=<host:port>), a browser context per user data folder, Wine's drive
+// roots for file URLs, and the browser-level events handed to the page they concern.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cdp/connection.h"
+
+namespace vorlix::standin::real {
+
+using json = vorlix::cdp::json;
+
+// Whether web views made now are real pages (the variable is read at each creation).
+bool enabled();
+
+// The connection, opened on first use; null, and *error set, when the browser is not there.
+vorlix::cdp::connection* browser(std::string* error);
+
+// The browser context of a user data folder, made on first use ("" on failure).
+std::string context_for(const std::string& user_data_folder, std::string* error);
+
+// Launcher-side URL ↔ browser-side URL (Wine drives ↔ Linux paths).
+std::string to_browser(const std::string& url);
+std::string from_browser(const std::string& url);
+
+// Browser-level events about one target (Target.targetInfoChanged, Target.targetCreated of
+// a target it opened, Target.targetDestroyed), on the reader thread.
+using target_fn = std::function<void(const std::string& method, const json& params)>;
+void watch_target(const std::string& target_id, target_fn fn);
+void unwatch_target(const std::string& target_id);
+
+// Browser-level events not tied to a watched target (downloads name their frame instead).
+void watch_browser(const std::string& key, target_fn fn);
+void unwatch_browser(const std::string& key);
+
+}  // namespace vorlix::standin::real

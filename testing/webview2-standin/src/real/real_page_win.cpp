@@ -1,0 +1,640 @@
+#include "real_page_win.h"
+
+#include <vector>
+
+#include "args.h"
+#include "browser_url.h"
+#include "cdp/base64.h"
+#include "frame_painter_win.h"
+#include "loop.h"
+#include "objects.h"
+#include "page_script.h"
+
+namespace vorlix::standin::real {
+
+namespace {
+
+// The binding behind chrome.webview.postMessage; the page's own script takes it off the
+// global object before any page script runs.
+constexpr const char* binding_name = "__vorlixStandinPost";
+
+json object() { return json::make_object(); }
+json text(const std::string& s) { return json::from_string(s); }
+json flag(bool b) { return json::from_bool(b); }
+json number(double d) { return json::from_number(d); }
+
+// Events of a page session the UI thread handles; everything else stays on the reader.
+const char* const page_events[] = {
+    "Fetch.requestPaused",           "Page.frameStartedNavigating",      "Page.frameNavigated",
+    "Page.navigatedWithinDocument",  "Page.loadEventFired",              "Network.loadingFailed",
+    "Runtime.executionContextCreated", "Runtime.executionContextDestroyed", "Runtime.executionContextsCleared",
+    "Runtime.bindingCalled",
+};
+
+struct feature {
+  std::string prefix;
+  page::feature_fn fn;
+};
+std::vector<feature>& features() {
+  static auto* f = new std::vector<feature>();
+  return *f;
+}
+
+bool wanted(const std::string& method) {
+  for (const char* m : page_events)
+    if (method == m) return true;
+  for (const auto& f : features())
+    if (method.rfind(f.prefix, 0) == 0) return true;
+  return false;
+}
+
+// Document requests the browser lets us hold: the rest (data:, about:) never pause.
+bool pausable(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("file://", 0) == 0;
+}
+
+COREWEBVIEW2_NAVIGATION_KIND kind_of(const std::string& navigation_type) {
+  if (navigation_type == "reload" || navigation_type == "reloadBypassingCache") return COREWEBVIEW2_NAVIGATION_KIND_RELOAD;
+  if (navigation_type == "historyDifferentDocument" || navigation_type == "restore" || navigation_type == "restoreWithPost")
+    return COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD;
+  return COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
+}
+
+double window_scale(HWND w) {
+  using dpi_fn = UINT(WINAPI*)(HWND);
+  static auto dpi_for_window = reinterpret_cast<dpi_fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = dpi_for_window && w ? dpi_for_window(w) : 96;
+  return dpi ? dpi / 96.0 : 1.0;
+}
+
+}  // namespace
+
+void page::add_feature(const char* method_prefix, feature_fn fn) { features().push_back({method_prefix, std::move(fn)}); }
+
+page::page(webview_record& r, vorlix::cdp::connection* c) : rec_(r), conn_(c), ui_(loop::current()) {}
+
+page::~page() { close(); }
+
+std::shared_ptr<page> page::open(webview_record& r, const std::string& user_data_folder, std::string* error) {
+  vorlix::cdp::connection* c = browser(error);
+  if (!c) return nullptr;
+  std::string context = context_for(user_data_folder, error);
+  if (context.empty()) return nullptr;
+  json params = object();
+  params.set("url", text("about:blank"));
+  params.set("browserContextId", text(context));
+  json result;
+  if (!c->call("Target.createTarget", params, "", &result)) {
+    if (error) *error = "Target.createTarget: " + result["message"].str();
+    return nullptr;
+  }
+  std::shared_ptr<page> p(new page(r, c));
+  p->context_ = context;
+  if (!p->attach(result["targetId"].str(), error)) {
+    json close = object();
+    close.set("targetId", result["targetId"]);
+    c->send("Target.closeTarget", close);
+    return nullptr;
+  }
+  return p;
+}
+
+std::shared_ptr<page> page::adopt(webview_record& r, const std::string& target_id, std::string* error) {
+  vorlix::cdp::connection* c = browser(error);
+  if (!c) return nullptr;
+  std::shared_ptr<page> p(new page(r, c));
+  if (!p->attach(target_id, error)) return nullptr;
+  return p;
+}
+
+bool page::attach(const std::string& target_id, std::string* error) {
+  target_ = target_id;
+  json params = object();
+  params.set("targetId", text(target_id));
+  params.set("flatten", flag(true));
+  json result;
+  if (!conn_->call("Target.attachToTarget", params, "", &result)) {
+    if (error) *error = "Target.attachToTarget: " + result["message"].str();
+    return false;
+  }
+  session_ = result["sessionId"].str();
+  painter_ = std::make_unique<frame_painter>();
+  painter_->set_window(rec_.page);
+  std::weak_ptr<page> weak = weak_from_this();
+  conn_->listen(session_, [weak](const std::string& method, const json& p) {
+    std::shared_ptr<page> self = weak.lock();
+    if (!self || self->closed_) return;
+    if (method == "Page.screencastFrame") {
+      // Acknowledged at once, so the browser keeps sending; decoding happens elsewhere.
+      json ack = object();
+      ack.set("sessionId", p["sessionId"]);
+      self->conn_->send("Page.screencastFrameAck", ack, self->session_);
+      self->painter_->push(p["data"].str());
+      return;
+    }
+    if (method == "Fetch.requestPaused") {
+      if (p["frameId"].str() != self->target_ || p["resourceType"].str() != "Document") {
+        json go = object();
+        go.set("requestId", p["requestId"]);
+        self->conn_->send("Fetch.continueRequest", go, self->session_);
+        return;
+      }
+      ++self->held_;  // from now until the host decides, evaluations wait
+    }
+    if (!wanted(method)) return;
+    self->post([method, p](page& pg) { pg.on_event(method, p); });
+  });
+  watch_target(target_, [weak](const std::string& method, const json& p) {
+    if (std::shared_ptr<page> self = weak.lock())
+      self->post([method, p](page& pg) { pg.on_target_event(method, p); });
+  });
+
+  // In this order: the page's chrome.webview comes before any script the host adds.
+  command("Page.enable", object());
+  command("Runtime.enable", object());
+  command("Network.enable", object());
+  json patterns = json::make_array();
+  for (const char* scheme : {"http://*", "https://*", "file://*"}) {
+    json pattern = object();
+    pattern.set("urlPattern", text(scheme));
+    pattern.set("resourceType", text("Document"));
+    pattern.set("requestStage", text("Request"));
+    patterns.push(pattern);
+  }
+  json fetch = object();
+  fetch.set("patterns", patterns);
+  command("Fetch.enable", fetch);
+  json binding = object();
+  binding.set("name", text(binding_name));
+  command("Runtime.addBinding", binding);
+  json script = object();
+  script.set("source", text(webview_script(binding_name)));
+  command("Page.addScriptToEvaluateOnNewDocument", script);
+  json focus = object();
+  focus.set("enabled", flag(true));
+  command("Emulation.setFocusEmulationEnabled", focus);
+  json cast = object();
+  cast.set("format", text("jpeg"));
+  cast.set("quality", number(90));
+  cast.set("maxWidth", number(3840));
+  cast.set("maxHeight", number(2160));
+  cast.set("everyNthFrame", number(1));
+  if (env_text("VORLIX_STANDIN_FRAMES") != "0") command("Page.startScreencast", cast);
+  for (const auto& f : features()) f.fn(*this, "attached", object());
+  return true;
+}
+
+view* page::web() const { return rec_.live_view; }
+
+void page::post(std::function<void(page&)> f) {
+  std::weak_ptr<page> weak = weak_from_this();
+  loop::post_to(ui_, [weak, f] {
+    if (std::shared_ptr<page> self = weak.lock())
+      if (!self->closed_) f(*self);
+  });
+}
+
+void page::command(const char* method, json params, std::function<void(bool, const json&)> done) {
+  if (closed_) return;
+  vorlix::cdp::connection::result_fn on_result;
+  if (done) {
+    std::weak_ptr<page> weak = weak_from_this();
+    on_result = [weak, done](bool ok, const json& answer) {
+      if (std::shared_ptr<page> self = weak.lock()) self->post([done, ok, answer](page&) { done(ok, answer); });
+    };
+  }
+  conn_->send(method, std::move(params), session_, std::move(on_result));
+}
+
+void page::evaluate(const std::string& expression, std::function<void(bool, const json&)> done) {
+  auto run = [this, expression, done] {
+    json params = object();
+    params.set("expression", text(expression));
+    params.set("returnByValue", flag(true));
+    params.set("awaitPromise", flag(false));
+    params.set("userGesture", flag(true));
+    params.set("allowUnsafeEvalBlockedByCSP", flag(true));
+    command("Runtime.evaluate", params, done);
+  };
+  if (held_ > 0 || !waiting_.empty()) {
+    waiting_.push_back(run);
+    return;
+  }
+  run();
+}
+
+void page::released() {
+  if (held_ > 0) return;
+  while (!waiting_.empty() && held_ == 0) {
+    auto run = std::move(waiting_.front());
+    waiting_.pop_front();
+    run();
+  }
+}
+
+// --- navigation -------------------------------------------------------------------------
+
+static std::string launcher_url(const std::string& browser_url, const std::string& string_document) {
+  if (!string_document.empty() && browser_url == string_document) return "about:blank";
+  return from_browser(browser_url);
+}
+
+void page::navigate(UINT64 id, const std::string& url) {
+  std::string target = to_browser(url);
+  nav n;
+  n.id = id;
+  if (pausable(target)) {
+    asked_.push_back(n);
+  } else {
+    // The browser does not hold these: the host is asked before the browser is.
+    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
+    current_ = n;
+    if (!raise_starting(*current_, target, false)) {
+      finish(*current_, false, web_error_operation_canceled);
+      return;
+    }
+  }
+  json params = object();
+  params.set("url", text(target));
+  command("Page.navigate", params, [this, id](bool ok, const json& answer) {
+    bool failed = !ok || answer.has("errorText");
+    if (!failed && answer.has("loaderId")) return;
+    int status = ok ? web_error_status(answer["errorText"].str()) : 16;
+    for (auto it = asked_.begin(); it != asked_.end(); ++it)
+      if (it->id == id) {
+        nav n = *it;
+        asked_.erase(it);
+        // Never started in the browser: a failure, or a jump within the document.
+        finish(n, !failed, failed ? status : 0);
+        return;
+      }
+    if (failed && current_ && current_->id == id && !current_->committed) finish(*current_, false, status);
+  });
+}
+
+void page::navigate_to_string(UINT64 id, const std::string& html) {
+  string_document_ = "data:text/html;charset=utf-8;base64," + vorlix::cdp::base64_encode(html);
+  navigate(id, string_document_);
+}
+
+void page::reload(UINT64 id) {
+  nav n;
+  n.id = id;
+  n.kind = COREWEBVIEW2_NAVIGATION_KIND_RELOAD;
+  if (pausable(main_url_)) {
+    asked_.push_back(n);
+  } else {
+    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
+    current_ = n;
+    if (!raise_starting(*current_, main_url_.empty() ? "about:blank" : main_url_, false)) {
+      finish(*current_, false, web_error_operation_canceled);
+      return;
+    }
+  }
+  command("Page.reload", object());
+}
+
+bool page::go(int delta, const std::function<UINT64(const std::string& url)>& record) {
+  json history;
+  if (!conn_->call("Page.getNavigationHistory", object(), session_, &history, 3000)) return false;
+  long long at = history["currentIndex"].integer() + delta;
+  if (at < 0 || at >= static_cast<long long>(history["entries"].size())) return false;
+  const json& entry = history["entries"][static_cast<std::size_t>(at)];
+  nav n;
+  n.id = record(launcher_url(entry["url"].str(), string_document_));
+  n.kind = COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD;
+  asked_.push_back(n);
+  json params = object();
+  params.set("entryId", entry["id"]);
+  command("Page.navigateToHistoryEntry", params);
+  return true;
+}
+
+void page::stop() {
+  command("Page.stopLoading", object());
+  if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
+}
+
+void page::take_or_make(nav& n, const std::string& url, const std::string& loader) {
+  if (!asked_.empty()) {
+    n = asked_.front();
+    asked_.pop_front();
+    return;
+  }
+  // Started by the page itself (a link, a script, a form).
+  auto type = navigation_types_.find(loader);
+  n.kind = type == navigation_types_.end() ? COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT : kind_of(type->second);
+  if (type != navigation_types_.end()) navigation_types_.erase(type);
+  n.user = true;
+  view* v = web();
+  n.id = v ? v->record_navigation(wide(launcher_url(url, string_document_)), n.kind, true) : 0;
+}
+
+bool page::raise_starting(nav& n, const std::string& url, bool redirected) {
+  n.started = true;
+  view* v = web();
+  if (!v) return true;
+  ComPtr<view> keep(v);
+  ComPtr<nav_starting_args> args =
+      make<nav_starting_args>(wide(launcher_url(url, string_document_)), n.id, n.user, n.kind, redirected);
+  v->note("NavigationStarting");
+  v->NavigationStarting_.raise(static_cast<ICoreWebView2*>(v),
+                               static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
+  return !args->cancelled();
+}
+
+void page::finish(nav& n, bool success, int status) {
+  if (n.done) return;
+  n.done = true;
+  if (view* v = web()) {
+    ComPtr<view> keep(v);
+    v->complete(n.id, success, static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(status));
+  }
+}
+
+void page::on_request_paused(const json& params) {
+  std::string request_id = params["requestId"].str();
+  std::string network = params["networkId"].str();
+  std::string url = params["request"]["url"].str();
+  bool go_on;
+  if (current_ && current_->started && !current_->committed && !current_->done && !network.empty() &&
+      current_->request == network) {
+    go_on = raise_starting(*current_, url, true);  // the same navigation, redirected
+  } else {
+    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
+    nav n;
+    take_or_make(n, url, network);
+    n.request = network;
+    current_ = n;
+    go_on = raise_starting(*current_, url, false);
+  }
+  json decision = object();
+  decision.set("requestId", text(request_id));
+  if (go_on) {
+    command("Fetch.continueRequest", decision);
+  } else {
+    // Aborted keeps the document that is shown.
+    decision.set("errorReason", text("Aborted"));
+    command("Fetch.failRequest", decision);
+    finish(*current_, false, web_error_operation_canceled);
+  }
+  --held_;
+  released();
+}
+
+void page::on_frame_navigated(const json& frame) {
+  if (frame.has("unreachableUrl")) return;  // the error page of a failed navigation
+  std::string url = frame["url"].str();
+  if (!current_ || current_->done || current_->committed) {
+    // A document whose start the browser did not hold (history, data:, about:).
+    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
+    nav n;
+    take_or_make(n, url, frame["loaderId"].str());
+    current_ = n;
+    raise_starting(*current_, url, false);  // too late to cancel: the document is there
+  }
+  commit(*current_, url);
+}
+
+void page::commit(nav& n, const std::string& browser_url) {
+  n.committed = true;
+  main_url_ = browser_url;
+  std::wstring url = wide(launcher_url(browser_url, string_document_));
+  bool changed = url != rec_.url;
+  rec_.url = url;
+  rec_.document = n.id;
+  view* v = web();
+  if (!v) return;
+  ComPtr<view> keep(v);
+  if (changed || n.kind == COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT) {
+    ComPtr<source_changed_args> sargs = make<source_changed_args>(true);
+    v->note("SourceChanged");
+    v->SourceChanged_.raise(static_cast<ICoreWebView2*>(v), static_cast<ICoreWebView2SourceChangedEventArgs*>(sargs.Get()));
+  }
+  ComPtr<content_loading_args> cargs = make<content_loading_args>(n.id);
+  v->note("ContentLoading");
+  v->ContentLoading_.raise(static_cast<ICoreWebView2*>(v), static_cast<ICoreWebView2ContentLoadingEventArgs*>(cargs.Get()));
+  for (auto& record : rec_.navigations)
+    if (record.id == n.id)
+      for (const auto& s : rec_.scripts)
+        if (!s.removed) record.scripts.push_back(s.id);
+  refresh_history();
+  v->note("HistoryChanged");
+  v->HistoryChanged_.raise(static_cast<ICoreWebView2*>(v), static_cast<IUnknown*>(nullptr));
+  v->set_title(url);  // until the document's own title is read
+}
+
+void page::on_same_document(const std::string& browser_url) {
+  main_url_ = browser_url;
+  rec_.url = wide(launcher_url(browser_url, string_document_));
+  view* v = web();
+  if (!v) return;
+  ComPtr<view> keep(v);
+  ComPtr<source_changed_args> sargs = make<source_changed_args>(false);
+  v->note("SourceChanged");
+  v->SourceChanged_.raise(static_cast<ICoreWebView2*>(v), static_cast<ICoreWebView2SourceChangedEventArgs*>(sargs.Get()));
+  refresh_history();
+  v->note("HistoryChanged");
+  v->HistoryChanged_.raise(static_cast<ICoreWebView2*>(v), static_cast<IUnknown*>(nullptr));
+}
+
+void page::refresh_history() {
+  json history;
+  if (!conn_->call("Page.getNavigationHistory", object(), session_, &history, 3000)) return;
+  long long at = history["currentIndex"].integer();
+  can_back_ = at > 0;
+  can_forward_ = at + 1 < static_cast<long long>(history["entries"].size());
+}
+
+void page::on_title(const std::string&) {
+  UINT64 document = rec_.document;
+  evaluate("document.title", [this, document](bool ok, const json& answer) {
+    if (!ok || rec_.document != document) return;
+    std::string title = answer["result"]["value"].str();
+    view* v = web();
+    if (!v) return;
+    ComPtr<view> keep(v);
+    v->set_title(title.empty() ? rec_.url : wide(title));
+  });
+}
+
+// --- events -----------------------------------------------------------------------------
+
+void page::on_event(const std::string& method, const json& params) {
+  if (method == "Fetch.requestPaused") return on_request_paused(params);
+  if (method == "Page.frameStartedNavigating") {
+    if (params["frameId"].str() == target_) navigation_types_[params["loaderId"].str()] = params["navigationType"].str();
+    if (navigation_types_.size() > 64) navigation_types_.erase(navigation_types_.begin());
+    return;
+  }
+  if (method == "Page.frameNavigated") {
+    if (!params["frame"].has("parentId")) on_frame_navigated(params["frame"]);
+    return;
+  }
+  if (method == "Page.navigatedWithinDocument") {
+    if (params["frameId"].str() == target_) on_same_document(params["url"].str());
+    return;
+  }
+  if (method == "Page.loadEventFired") {
+    if (!current_ || !current_->committed || current_->done) return;
+    // The title first, as the runtime reports it before the navigation completes.
+    UINT64 id = current_->id;
+    evaluate("document.title", [this, id](bool ok, const json& answer) {
+      if (!current_ || current_->id != id || current_->done) return;
+      std::string title = ok ? answer["result"]["value"].str() : std::string();
+      if (view* v = web()) {
+        ComPtr<view> keep(v);
+        v->set_title(title.empty() ? rec_.url : wide(title));
+      }
+      finish(*current_, true, 0);
+    });
+    return;
+  }
+  if (method == "Network.loadingFailed") {
+    if (current_ && !current_->done && !current_->committed && current_->request == params["requestId"].str())
+      finish(*current_, false, web_error_status(params["errorText"].str()));
+    return;
+  }
+  if (method == "Runtime.executionContextCreated") {
+    const json& c = params["context"];
+    contexts_[c["id"].integer()] = c["auxData"]["isDefault"].boolean() && c["auxData"]["frameId"].str() == target_;
+    return;
+  }
+  if (method == "Runtime.executionContextDestroyed") {
+    contexts_.erase(params["executionContextId"].integer());
+    return;
+  }
+  if (method == "Runtime.executionContextsCleared") {
+    contexts_.clear();
+    return;
+  }
+  if (method == "Runtime.bindingCalled") return on_binding(params);
+  for (const auto& f : features())
+    if (method.rfind(f.prefix, 0) == 0) f.fn(*this, method, params);
+}
+
+void page::on_target_event(const std::string& method, const json& params) {
+  if (method == "Target.targetInfoChanged") {
+    std::string title = params["targetInfo"]["title"].str();
+    if (title != last_title_) {
+      last_title_ = title;
+      on_title(title);
+    }
+    return;
+  }
+  for (const auto& f : features())
+    if (method.rfind(f.prefix, 0) == 0) f.fn(*this, method, params);
+}
+
+void page::on_binding(const json& params) {
+  if (params["name"].str() != binding_name) return;
+  // Only the main frame's own document speaks for the page; the source is what the browser
+  // says that document is, never anything the message carries.
+  auto context = contexts_.find(params["executionContextId"].integer());
+  if (context == contexts_.end() || !context->second) return;
+  page_message m;
+  if (!decode_message(params["payload"].str(), m)) return;
+  if (!rec_.settings["IsWebMessageEnabled"].boolean()) return;
+  view* v = web();
+  if (!v) return;
+  ComPtr<view> keep(v);
+  std::wstring source = wide(launcher_url(main_url_, string_document_));
+  ComPtr<web_message_args> args = make<web_message_args>(source, wide(m.json), m.is_string, wide(m.text),
+                                                         std::vector<std::wstring>());
+  if (v->version() < 11) args->limit(1);
+  v->note("WebMessageReceived");
+  v->WebMessageReceived_.raise(static_cast<ICoreWebView2*>(v),
+                               static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args.Get()));
+}
+
+// --- scripts and messages ---------------------------------------------------------------
+
+void page::add_script(const std::string& sdk_id, const std::string& code, script_added_fn done) {
+  scripts_[sdk_id] = script{};
+  json params = object();
+  params.set("source", text(code));
+  command("Page.addScriptToEvaluateOnNewDocument", params, [this, sdk_id, done](bool ok, const json& answer) {
+    script& s = scripts_[sdk_id];
+    s.cdp_id = answer["identifier"].str();
+    if (s.removed && !s.cdp_id.empty()) {
+      json remove = object();
+      remove.set("identifier", text(s.cdp_id));
+      command("Page.removeScriptToEvaluateOnNewDocument", remove);
+    }
+    if (done) done(ok ? S_OK : E_FAIL, sdk_id);
+  });
+}
+
+void page::remove_script(const std::string& sdk_id) {
+  auto it = scripts_.find(sdk_id);
+  if (it == scripts_.end() || it->second.removed) return;
+  it->second.removed = true;
+  if (it->second.cdp_id.empty()) return;  // removed when its id arrives
+  json params = object();
+  params.set("identifier", text(it->second.cdp_id));
+  command("Page.removeScriptToEvaluateOnNewDocument", params);
+}
+
+void page::execute(const std::string& code, script_done_fn done) {
+  evaluate(code, [done](bool ok, const json& answer) {
+    if (done) done(S_OK, script_result(ok, answer));
+  });
+}
+
+void page::post_message(bool is_string, const std::string& message) {
+  if (!rec_.settings["IsWebMessageEnabled"].boolean()) return;
+  evaluate(deliver_script(is_string, message), {});
+}
+
+void page::set_user_agent(const std::string& ua) {
+  json params = object();
+  params.set("userAgent", text(ua));
+  command("Emulation.setUserAgentOverride", params);
+}
+
+// --- window -----------------------------------------------------------------------------
+
+void page::set_bounds(const RECT& b) {
+  bounds_ = b;
+  int w = b.right - b.left, h = b.bottom - b.top;
+  if (w <= 0 || h <= 0) return;  // zero would switch the override off
+  double scale = window_scale(rec_.parent);
+  json params = object();
+  params.set("width", number(static_cast<int>(w / scale + 0.5)));
+  params.set("height", number(static_cast<int>(h / scale + 0.5)));
+  params.set("deviceScaleFactor", number(scale));
+  params.set("mobile", flag(false));
+  command("Emulation.setDeviceMetricsOverride", params);
+}
+
+void page::set_visible(bool visible) {
+  // A page brought to the front renders again after another page had the focus.
+  if (visible) command("Page.bringToFront", object());
+}
+
+void page::close() {
+  if (closed_.exchange(true)) return;
+  conn_->unlisten(session_);
+  unwatch_target(target_);
+  painter_.reset();
+  json params = object();
+  params.set("targetId", text(target_));
+  conn_->send("Target.closeTarget", params);
+}
+
+bool page::paint(HDC dc, const RECT& client) { return painter_ && painter_->paint(dc, client); }
+
+json page::describe() const {
+  json v = object();
+  v.set("target", text(target_));
+  v.set("session", text(session_));
+  v.set("frames", number(painter_ ? painter_->frames() : 0));
+  v.set("firstFrameMs", number(painter_ ? painter_->first_frame_ms() : 0));
+  v.set("decodeMs", number(painter_ ? painter_->last_decode_ms() : 0));
+  v.set("held", number(held_.load()));
+  v.set("mainUrl", text(main_url_));
+  return v;
+}
+
+}  // namespace vorlix::standin::real

@@ -1,0 +1,133 @@
+// One web view backed by a real browser page: a page target in the environment's browser
+// context, attached with a flat session. The SDK calls of the web view and its controller
+// map onto the protocol here; the page's events come back through the connection's reader
+// thread and are raised on the UI thread, in the order they came.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "com_base.h"
+#include "real_browser_win.h"
+#include "state.h"
+
+namespace vorlix::standin {
+class view;
+}
+
+namespace vorlix::standin::real {
+
+class frame_painter;
+
+class page : public std::enable_shared_from_this<page> {
+ public:
+  // Makes the target and attaches to it (blocking, on the UI thread); null and *error on failure.
+  static std::shared_ptr<page> open(webview_record& r, const std::string& user_data_folder, std::string* error);
+  // Takes over a target the browser already made (a popup), for the web view of r.
+  static std::shared_ptr<page> adopt(webview_record& r, const std::string& target_id, std::string* error);
+  ~page();
+
+  // Navigation; id is the navigation record the web view made for the call.
+  void navigate(UINT64 id, const std::string& url);
+  void navigate_to_string(UINT64 id, const std::string& html);
+  void reload(UINT64 id);
+  // delta -1 back, +1 forward; false when there is no such entry.
+  bool go(int delta, const std::function<UINT64(const std::string& url)>& record);
+  void stop();
+  bool can_go(int delta) const { return delta < 0 ? can_back_ : can_forward_; }
+
+  using script_added_fn = std::function<void(HRESULT, const std::string& sdk_id)>;
+  void add_script(const std::string& sdk_id, const std::string& code, script_added_fn done);
+  void remove_script(const std::string& sdk_id);
+  using script_done_fn = std::function<void(HRESULT, const std::string& result_json)>;
+  void execute(const std::string& code, script_done_fn done);
+  void post_message(bool is_string, const std::string& text);
+  void set_user_agent(const std::string& ua);
+
+  void set_bounds(const RECT& b);
+  void set_visible(bool visible);
+  void close();
+  bool closed() const { return closed_; }
+
+  // The page window's WM_PAINT: paints the last frame; false when there is none yet.
+  bool paint(HDC dc, const RECT& client);
+  // What the state record shows of the real page.
+  json describe() const;
+
+  const std::string& target() const { return target_; }
+  const std::string& session() const { return session_; }
+  vorlix::cdp::connection* connection() const { return conn_; }
+  webview_record& record() { return rec_; }
+  // Runs f on the UI thread if the page is still open then.
+  void post(std::function<void(page&)> f);
+  // Sends a command to this page's session; the answer, if wanted, comes on the UI thread.
+  void command(const char* method, json params, std::function<void(bool, const json&)> done = {});
+  // Runtime.evaluate, held back while a navigation is held (it would block the page).
+  void evaluate(const std::string& expression, std::function<void(bool, const json&)> done);
+
+  // Hooks of the page's other features (popups, dialogs, downloads), each given the events.
+  using feature_fn = std::function<void(page&, const std::string& method, const json& params)>;
+  static void add_feature(const char* method_prefix, feature_fn fn);
+
+ private:
+  struct nav {
+    UINT64 id = 0;
+    COREWEBVIEW2_NAVIGATION_KIND kind = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
+    bool user = false;
+    std::string request;  // the browser's network id of the document request
+    bool started = false;
+    bool committed = false;
+    bool done = false;
+  };
+  struct script {
+    std::string cdp_id;
+    bool removed = false;
+  };
+
+  page(webview_record& r, vorlix::cdp::connection* c);
+  bool attach(const std::string& target_id, std::string* error);
+  void on_event(const std::string& method, const json& params);   // UI thread
+  void on_target_event(const std::string& method, const json& params);
+  void on_request_paused(const json& params);
+  void on_frame_navigated(const json& frame);
+  void on_same_document(const std::string& url);
+  void on_binding(const json& params);
+  void on_title(const std::string& raw_title);
+  void take_or_make(nav& n, const std::string& url, const std::string& loader);
+  bool raise_starting(nav& n, const std::string& url, bool redirected);
+  void finish(nav& n, bool success, int status);
+  void commit(nav& n, const std::string& browser_url);
+  void refresh_history();
+  void released();  // a held navigation was decided: run what waited
+  view* web() const;
+
+  webview_record& rec_;
+  vorlix::cdp::connection* conn_;
+  HWND ui_ = nullptr;  // the loop window of the UI thread
+  std::string target_, session_, context_;
+  std::atomic<bool> closed_{false};
+  std::atomic<int> held_{0};  // main-frame document requests paused and not yet decided
+  std::deque<std::function<void()>> waiting_;  // evaluations held back meanwhile
+
+  std::deque<nav> asked_;  // the host's navigations the browser has not started yet
+  std::optional<nav> current_;
+  std::map<std::string, std::string> navigation_types_;  // loader id → navigationType
+  std::map<std::string, script> scripts_;  // SDK id → protocol id
+  std::map<long long, bool> contexts_;     // execution context → main frame's main world
+  std::string main_url_;                   // browser-side URL of the main frame's document
+  std::string string_document_;            // data: URL of the last NavigateToString
+  std::string last_title_;
+  bool can_back_ = false, can_forward_ = false;
+  RECT bounds_{};
+  std::unique_ptr<frame_painter> painter_;
+  int frames_seen_ = 0;
+};
+
+}  // namespace vorlix::standin::real
