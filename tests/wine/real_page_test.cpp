@@ -168,7 +168,7 @@ class http_page_server {
     if (IsSkipped()) return;            \
   } while (0)
 
-class RealPage : public ::testing::Test {
+class PageThroughLauncher : public ::testing::Test {
  protected:
   void SetUp() override {
     endpoint_ = env_var(L"VORLIX_CHROMIUM_DEVTOOLS");
@@ -300,7 +300,7 @@ class RealPage : public ::testing::Test {
   std::deque<page_call> calls_;
 };
 
-TEST_F(RealPage, PageHasTheInjectedApiAndItsCallsReachTheBackendWithTheirOrigin) {
+TEST_F(PageThroughLauncher, PageHasTheInjectedApiAndItsCallsReachTheBackendWithTheirOrigin) {
   START(test_page("real page"));
   // The shim greets first, from the document-start scripts, before the page's own script.
   std::optional<std::string> hello = next_line([](const std::string& l) {
@@ -327,7 +327,7 @@ TEST_F(RealPage, PageHasTheInjectedApiAndItsCallsReachTheBackendWithTheirOrigin)
   EXPECT_EQ(d["href"].str().rfind("file:///", 0), 0u) << d["href"].str();
 }
 
-TEST_F(RealPage, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorStatusRejectsIt) {
+TEST_F(PageThroughLauncher, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorStatusRejectsIt) {
   START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   struct reply_case {
@@ -371,7 +371,7 @@ TEST_F(RealPage, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorStatusRejects
   EXPECT_EQ((*settled)["value"].dump(), "1");
 }
 
-TEST_F(RealPage, EventsPushedByTheBackendReachVorlOnHandlersInOrder) {
+TEST_F(PageThroughLauncher, EventsPushedByTheBackendReachVorlOnHandlersInOrder) {
   START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   for (int n = 1; n <= 3; ++n) push("tick", "{\"n\":" + std::to_string(n) + "}");
@@ -396,7 +396,7 @@ TEST_F(RealPage, EventsPushedByTheBackendReachVorlOnHandlersInOrder) {
   EXPECT_FALSE(report("once", "main", 300));
 }
 
-TEST_F(RealPage, EvalRunsInThePage) {
+TEST_F(PageThroughLauncher, EvalRunsInThePage) {
   START(test_page("eval page"));
   ASSERT_TRUE(report("ready")) << wire();
   // Wire escapes are undone before the script runs: \n becomes a line break in the script.
@@ -413,7 +413,7 @@ TEST_F(RealPage, EvalRunsInThePage) {
   EXPECT_EQ((*again)["marker"].str(), "string");
 }
 
-TEST_F(RealPage, NavigationQuestionsAreAnsweredDenyThenAllow) {
+TEST_F(PageThroughLauncher, NavigationQuestionsAreAnsweredDenyThenAllow) {
   http_page_server http(
       "<!doctype html><title>next</title><p>next</p><script>"
       "vorl.api.call('report', {kind: 'arrived', data: {href: location.href, win: vorl.win.id}});"
@@ -456,17 +456,25 @@ TEST_F(RealPage, NavigationQuestionsAreAnsweredDenyThenAllow) {
   EXPECT_TRUE(finished) << wire();
 }
 
-TEST_F(RealPage, SecondaryWindowPageTalksOnItsOwnRoute) {
+TEST_F(PageThroughLauncher, SecondaryWindowPageTalksOnItsOwnRoute) {
   START(test_page("real page"));
   ASSERT_TRUE(report("ready")) << wire();
   const std::wstring second = dir_ + L"\\second.html";
   write_file(second, test_page("second page"));
   send("WINOPEN w1\t" + to_utf8(second) + "\tSecond\t400x300");
 
-  // Its calls carry the window id and its own sequence: client.hello is 1, the report 2.
+  // Its calls carry the window id and a sequence of its own, counting from 1 (the shim's
+  // own calls come first: the state question of the resize grips, the greeting).
   auto ready = next_call("report", "w1");
   ASSERT_TRUE(ready) << wire();
-  EXPECT_EQ(ready->id, "w1:2");
+  std::vector<std::string> w1_ids;
+  for (const auto& line : lines_) {
+    auto c = parse_call(line);
+    if (c && c->window == "w1") w1_ids.push_back(c->id);
+  }
+  ASSERT_FALSE(w1_ids.empty());
+  for (std::size_t i = 0; i < w1_ids.size(); ++i) EXPECT_EQ(w1_ids[i], "w1:" + std::to_string(i + 1)) << wire();
+  EXPECT_EQ(ready->id, w1_ids.back());
   EXPECT_EQ(ready->origin, "file://");
   EXPECT_EQ(ready->params["data"]["win"].str(), "w1");
   EXPECT_EQ(ready->params["data"]["title"].str(), "second page");

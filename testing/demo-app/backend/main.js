@@ -85,7 +85,7 @@ async function main() {
         return {
           greeting: 'Hello from the Node backend',
           runtime: `Node ${process.version}`,
-          platform: `${os.type()} ${os.release()} (${process.arch})`,
+          platform: `${os.type()} ${os.release().split("-")[0]} (${process.arch})`,
           origin: call.origin,
         };
       })
