@@ -107,8 +107,8 @@ cat <<'EOF'
   The demo application (testing/demo-app): a Node backend starts a windowed launcher on the
   stand-in runtime in real-browser mode. The page says hello to the backend and shows its
   answer and the clock the backend pushes; the backend retitles and resizes the window,
-  presses the page's button (the page calls the backend again), takes a screenshot and
-  ends with QUIT.
+  presses two of the page's buttons (each click makes a call; the first is answered with
+  an error), takes a screenshot and ends with QUIT.
 
 EOF
 

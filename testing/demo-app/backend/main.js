@@ -141,14 +141,17 @@ async function main() {
   const page = await Promise.race([rendered, sleep(30000).then(() => null), app.exited.then(() => null)]);
   if (page) {
     await sleep(2500);  // a few clock ticks
-    // A user pressing the page's button: the click runs in the page and makes its own call.
+    // A user pressing the page's buttons: each click runs in the page and makes its own call,
+    // the first one answered with an error.
+    app.eval("document.getElementById('fail').click()");
+    await sleep(500);
     app.eval("document.getElementById('roll').click()");
     await sleep(1000);
     if (o.screenshot) {
       const ok = await screenshot(o.screenshot, LIVE_TITLE);
       process.stderr.write(ok ? `demo-app: screenshot saved to ${o.screenshot}\n` : 'demo-app: the screenshot failed\n');
     }
-    await sleep(Math.max(0, o.seconds * 1000 - 3500));
+    await sleep(Math.max(0, o.seconds * 1000 - 4000));
     clearInterval(state.clock);
     code = await app.quit();
   } else {

@@ -77,6 +77,7 @@ function wire() {
     } catch (err) {
       $('answer').textContent = 'rejected as asked: ' + (err && err.error ? err.error : JSON.stringify(err));
       $('answer').className = 'error';
+      log('demo.fail rejected, as asked');
     }
   });
   $('rename').addEventListener('click', async () => {
