@@ -365,12 +365,337 @@ TEST_F(RealPage, FramesArePaintedIntoTheWindow) {
   EXPECT_TRUE(blue());
 }
 
+TEST_F(RealPage, MouseAndKeysInTheWindowReachThePage) {
+  navigate(page(L"input.html", "<title>input</title><body style='margin:0'><input id=i style='width:200px'>"
+                               "<script>document.addEventListener('click', function (e) {"
+                               " window.__click = e.clientX + ',' + e.clientY + ':' + e.button; });</script>"));
+  HWND page_window = FindWindowExW(parent_, nullptr, L"VorlixStandinPage", nullptr);
+  ASSERT_NE(page_window, nullptr);
+  SendMessageW(page_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 8));
+  SendMessageW(page_window, WM_LBUTTONUP, 0, MAKELPARAM(50, 8));
+  // Input goes through the browser, scripts straight to the page: wait for the click.
+  std::string click;
+  stt::pump_until([&] {
+    click = run("window.__click");
+    return click != "null";
+  });
+  EXPECT_EQ(click, "\"50,8:0\"");
+  EXPECT_EQ(run("document.activeElement.id"), "\"i\"");  // the click focused the field
+  for (wchar_t c : std::wstring(L"hey")) SendMessageW(page_window, WM_CHAR, c, 1);
+  SendMessageW(page_window, WM_KEYDOWN, VK_BACK, 1);
+  SendMessageW(page_window, WM_KEYUP, VK_BACK, 1);
+  std::string value;
+  stt::pump_until([&] {
+    value = run("document.getElementById('i').value");
+    return value == "\"he\"";
+  });
+  EXPECT_EQ(value, "\"he\"");
+}
+
 TEST_F(RealPage, TheWindowsSizeIsThePagesViewport) {
   navigate(page(L"size.html", "<title>size</title>"));
   h_.controller->put_Bounds(RECT{0, 0, 500, 320});
   EXPECT_EQ(run("innerWidth + 'x' + innerHeight"), "\"500x320\"");
   h_.controller->put_Bounds(RECT{0, 0, 320, 200});
   EXPECT_EQ(run("innerWidth + 'x' + innerHeight"), "\"320x200\"");
+}
+
+TEST_F(RealPage, ScriptDialogsAreAnsweredByTheHostOrTheRuntimesOwnDialog) {
+  navigate(page(L"dialog.html", "<title>dialog</title>"));
+  // The runtime's own dialog, closed as a user would.
+  EXPECT_EQ(run("confirm('sure?')"), "false");
+  EXPECT_EQ(run("alert('hi'); 'after'"), "\"after\"");
+
+  ComPtr<ICoreWebView2Settings> settings;
+  h_.webview->get_Settings(&settings);
+  settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  std::vector<std::string> seen;
+  ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> held;
+  ComPtr<ICoreWebView2Deferral> deferral;
+  EventRegistrationToken t{};
+  h_.webview->add_ScriptDialogOpening(
+      stt::handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* a) {
+            COREWEBVIEW2_SCRIPT_DIALOG_KIND kind{};
+            a->get_Kind(&kind);
+            LPWSTR m = nullptr, d = nullptr;
+            a->get_Message(&m);
+            a->get_DefaultText(&d);
+            seen.push_back(std::to_string(kind) + ":" + take(m) + ":" + take(d));
+            if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+              a->put_ResultText(L"typed \"text\"");
+              a->Accept();
+            } else {
+              held = a;
+              a->GetDeferral(&deferral);
+            }
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  EXPECT_EQ(run("prompt('name?', 'def')"), "\"typed \\\"text\\\"\"");
+  // A deferred answer: the page waits, and so does a script run meanwhile.
+  bool confirmed = false, later = false;
+  std::string confirm_result, later_result;
+  h_.webview->ExecuteScript(L"confirm('go on?')",
+                            stt::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>([&](HRESULT, LPCWSTR r) {
+                              confirm_result = utf8(r);
+                              confirmed = true;
+                              return S_OK;
+                            }).Get());
+  ASSERT_TRUE(stt::pump_until([&] { return deferral != nullptr; }));
+  h_.webview->ExecuteScript(L"'later'", stt::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+                                            [&](HRESULT, LPCWSTR r) {
+                                              later_result = utf8(r);
+                                              later = true;
+                                              return S_OK;
+                                            })
+                                            .Get());
+  stt::pump_for(300);
+  EXPECT_FALSE(confirmed);
+  EXPECT_FALSE(later);
+  held->Accept();
+  deferral->Complete();
+  ASSERT_TRUE(stt::pump_until([&] { return confirmed && later; }));
+  EXPECT_EQ(confirm_result, "true");
+  EXPECT_EQ(later_result, "\"later\"");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "2:name?:def");
+  EXPECT_EQ(seen[1], "1:go on?:");
+}
+
+TEST_F(RealPage, PrintToPdfWritesTheBrowsersPdf) {
+  navigate(page(L"print.html", "<title>print</title><h1>Printed page</h1>"));
+  std::wstring path = dir_ + L"\\out.pdf";
+  bool done = false;
+  HRESULT hr = E_FAIL;
+  BOOL ok = FALSE;
+  ComPtr<ICoreWebView2_7> v7;
+  ASSERT_EQ(h_.webview.As(&v7), S_OK);
+  ASSERT_EQ(v7->PrintToPdf(path.c_str(), nullptr,
+                           stt::handler<ICoreWebView2PrintToPdfCompletedHandler, HRESULT, BOOL>([&](HRESULT h, BOOL b) {
+                             hr = h;
+                             ok = b;
+                             done = true;
+                             return S_OK;
+                           }).Get()),
+            S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return done; }, 15000));
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_TRUE(ok);
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  char head[5] = {};
+  DWORD n = 0;
+  ReadFile(f, head, 4, &n, nullptr);
+  LARGE_INTEGER size{};
+  GetFileSizeEx(f, &size);
+  CloseHandle(f);
+  EXPECT_STREQ(head, "%PDF");
+  EXPECT_GT(size.QuadPart, 1000);  // the browser's document, not the placeholder's few bytes
+}
+
+TEST_F(RealPage, CookiesLiveInTheEnvironmentsBrowserContext) {
+  ComPtr<ICoreWebView2_2> v2;
+  h_.webview.As(&v2);
+  ComPtr<ICoreWebView2CookieManager> cookies;
+  ASSERT_EQ(v2->get_CookieManager(&cookies), S_OK);
+  auto list = [&](ICoreWebView2CookieManager* m, const wchar_t* url) {
+    std::vector<std::string> names;
+    bool done = false;
+    m->GetCookies(url, stt::handler<ICoreWebView2GetCookiesCompletedHandler, HRESULT, ICoreWebView2CookieList*>(
+                           [&](HRESULT hr, ICoreWebView2CookieList* l) {
+                             UINT32 count = 0;
+                             if (SUCCEEDED(hr) && l) l->get_Count(&count);
+                             for (UINT32 i = 0; i < count; ++i) {
+                               ComPtr<ICoreWebView2Cookie> c;
+                               l->GetValueAtIndex(i, &c);
+                               LPWSTR name = nullptr, value = nullptr;
+                               c->get_Name(&name);
+                               c->get_Value(&value);
+                               names.push_back(take(name) + "=" + take(value));
+                             }
+                             done = true;
+                             return S_OK;
+                           })
+                           .Get());
+    EXPECT_TRUE(stt::pump_until([&] { return done; }));
+    return names;
+  };
+  ComPtr<ICoreWebView2Cookie> c;
+  ASSERT_EQ(cookies->CreateCookie(L"flavour", L"oat", L"example.test", L"/", &c), S_OK);
+  ASSERT_EQ(cookies->AddOrUpdateCookie(c.Get()), S_OK);
+  EXPECT_EQ(list(cookies.Get(), L"https://example.test/page"), std::vector<std::string>{"flavour=oat"});
+  EXPECT_TRUE(list(cookies.Get(), L"https://other.test/").empty());
+
+  // Another user data folder is another browser context.
+  ComPtr<ICoreWebView2Environment> other_env;
+  bool made = false;
+  stt::standin_create()(nullptr, L"C:\\vorlix-real-other-profile", nullptr,
+                        stt::handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                                     ICoreWebView2Environment*>([&](HRESULT, ICoreWebView2Environment* e) {
+                          other_env = e;
+                          made = true;
+                          return S_OK;
+                        }).Get());
+  ASSERT_TRUE(stt::pump_until([&] { return made; }));
+  stt::hosted other = stt::open_webview(parent_, other_env.Get());
+  ASSERT_TRUE(other.webview);
+  ComPtr<ICoreWebView2_2> o2;
+  other.webview.As(&o2);
+  ComPtr<ICoreWebView2CookieManager> other_cookies;
+  o2->get_CookieManager(&other_cookies);
+  EXPECT_TRUE(list(other_cookies.Get(), L"https://example.test/page").empty());
+  other.controller->Close();
+
+  cookies->DeleteCookies(L"flavour", L"https://example.test/page");
+  EXPECT_TRUE(list(cookies.Get(), L"https://example.test/page").empty());
+}
+
+TEST_F(RealPage, DownloadsStartAsTheHostDecidesAndEndAtTheResultPath) {
+  navigate(page(L"download.html", "<title>download</title>"
+                                  "<a id=d download='x.txt' href='data:application/octet-stream;base64,aGVsbG8='>x</a>"));
+  ComPtr<ICoreWebView2_4> v4;
+  ASSERT_EQ(h_.webview.As(&v4), S_OK);
+  std::wstring target = dir_ + L"\\saved.txt";
+  bool refuse = false;
+  std::vector<std::string> proposed;
+  std::vector<COREWEBVIEW2_DOWNLOAD_STATE> states;
+  std::vector<ComPtr<ICoreWebView2DownloadOperation>> ops;
+  EventRegistrationToken t{};
+  v4->add_DownloadStarting(
+      stt::handler<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) {
+            LPWSTR p = nullptr;
+            a->get_ResultFilePath(&p);
+            proposed.push_back(take(p));
+            if (refuse) {
+              a->put_Cancel(TRUE);
+              return S_OK;
+            }
+            a->put_ResultFilePath(target.c_str());
+            ComPtr<ICoreWebView2DownloadOperation> op;
+            a->get_DownloadOperation(&op);
+            EventRegistrationToken st{};
+            op->add_StateChanged(stt::handler<ICoreWebView2StateChangedEventHandler, ICoreWebView2DownloadOperation*, IUnknown*>(
+                                     [&](ICoreWebView2DownloadOperation* o, IUnknown*) {
+                                       COREWEBVIEW2_DOWNLOAD_STATE s{};
+                                       o->get_State(&s);
+                                       states.push_back(s);
+                                       return S_OK;
+                                     })
+                                     .Get(),
+                                 &st);
+            ops.push_back(op);
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  run("document.getElementById('d').click()");
+  ASSERT_TRUE(stt::pump_until([&] { return !states.empty(); }, 10000));
+  EXPECT_EQ(states.back(), COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_NE(proposed[0].find("\\Downloads\\x.txt"), std::string::npos) << proposed[0];
+  HANDLE f = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  char body[16] = {};
+  DWORD n = 0;
+  ReadFile(f, body, sizeof body - 1, &n, nullptr);
+  CloseHandle(f);
+  EXPECT_STREQ(body, "hello");
+  INT64 bytes = 0;
+  ops[0]->get_BytesReceived(&bytes);
+  EXPECT_EQ(bytes, 5);
+
+  // A cancelled download leaves nothing at its path.
+  refuse = true;
+  DeleteFileW(target.c_str());
+  run("document.getElementById('d').click()");
+  ASSERT_TRUE(stt::pump_until([&] { return proposed.size() == 2; }, 10000));
+  stt::pump_for(500);
+  EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(states.size(), 1u);
+}
+
+TEST_F(RealPage, NewWindowRequestsHandTheirPopupToTheGivenWebViewOrCloseIt) {
+  std::string opener = page(L"opener.html", "<title>opener</title>");
+  page(L"pop.html", "<title>pop</title><script>window.__hadOpener = !!window.opener;</script>");
+  navigate(opener);
+  std::vector<std::string> uris;
+  std::vector<UINT32> widths;
+  ComPtr<ICoreWebView2NewWindowRequestedEventArgs> pending;
+  ComPtr<ICoreWebView2Deferral> deferral;
+  bool handle = false;
+  EventRegistrationToken t{};
+  h_.webview->add_NewWindowRequested(
+      stt::handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* a) {
+            LPWSTR u = nullptr;
+            a->get_Uri(&u);
+            uris.push_back(take(u));
+            ComPtr<ICoreWebView2WindowFeatures> f;
+            a->get_WindowFeatures(&f);
+            UINT32 w = 0;
+            if (f) f->get_Width(&w);
+            widths.push_back(w);
+            if (handle) {
+              a->put_Handled(TRUE);
+              return S_OK;
+            }
+            pending = a;
+            a->GetDeferral(&deferral);
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  run("window.__w = window.open('pop.html', 'nm', 'width=300,height=200'); 1");
+  ASSERT_TRUE(stt::pump_until([&] { return deferral != nullptr; }));
+  EXPECT_EQ(uris[0], opener.substr(0, opener.rfind('/') + 1) + "pop.html");
+  EXPECT_EQ(widths[0], 300u);
+
+  // The host makes a web view for it, as the launcher's popup windows do, and hands it over.
+  stt::hosted popup = stt::open_webview(parent_, h_.env.Get());
+  ASSERT_TRUE(popup.webview);
+  popup.controller->put_Bounds(RECT{0, 0, 300, 200});
+  bool loaded = false;
+  EventRegistrationToken pt{};
+  popup.webview->add_NavigationCompleted(
+      stt::handler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+            loaded = true;
+            return S_OK;
+          })
+          .Get(),
+      &pt);
+  pending->put_NewWindow(popup.webview.Get());
+  deferral->Complete();
+  ASSERT_TRUE(stt::pump_until([&] { return loaded; }, 10000));
+  bool done = false;
+  std::string seen;
+  popup.webview->ExecuteScript(L"document.title + ':' + window.__hadOpener + ':' + innerWidth",
+                               stt::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+                                   [&](HRESULT, LPCWSTR r) {
+                                     seen = utf8(r);
+                                     done = true;
+                                     return S_OK;
+                                   })
+                                   .Get());
+  ASSERT_TRUE(stt::pump_until([&] { return done; }));
+  EXPECT_EQ(seen, "\"pop:true:300\"");
+  // The opener still holds the very window the popup's page is in.
+  EXPECT_EQ(run("window.__w.closed"), "false");
+  popup.controller->Close();
+
+  // Handled without a web view: the popup goes.
+  handle = true;
+  run("window.__w2 = window.open('pop.html'); 1");
+  ASSERT_TRUE(stt::pump_until([&] { return uris.size() == 2; }));
+  std::string closed;
+  stt::pump_until([&] {
+    closed = run("window.__w2.closed");
+    return closed == "true";
+  });
+  EXPECT_EQ(closed, "true");
 }
 
 }  // namespace

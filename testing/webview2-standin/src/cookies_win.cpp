@@ -2,20 +2,12 @@
 // "setCookie" requests that read it or add to it as a page would.
 #include "loop.h"
 #include "objects.h"
+#include "cookie_objects.h"
 #include "raised.h"
 
 namespace vorlix::standin {
 
 namespace {
-
-struct cookie_data {
-  std::wstring name, value, domain, path;
-  double expires = -1;  // seconds since the epoch; -1 for a session cookie
-  bool session = true;
-  BOOL http_only = FALSE;
-  BOOL secure = FALSE;
-  COREWEBVIEW2_COOKIE_SAME_SITE_KIND same_site = COREWEBVIEW2_COOKIE_SAME_SITE_KIND_LAX;
-};
 
 std::vector<cookie_data>& store() {
   static auto* s = new std::vector<cookie_data>();
@@ -96,7 +88,7 @@ class cookie_list : public com_object<notimpl_ICoreWebView2CookieList> {
   std::vector<cookie_data> items_;
 };
 
-// Reads back the data of a cookie made by this manager (any other object is refused).
+// Reads back the data of a cookie (any object answering the getters).
 bool data_of(ICoreWebView2Cookie* c, cookie_data& out) {
   if (!c) return false;
   LPWSTR name = nullptr, value = nullptr, domain = nullptr, path = nullptr;
@@ -259,6 +251,18 @@ json::value cookie_json(const cookie_data& c) {
 }
 
 }  // namespace
+
+ComPtr<ICoreWebView2Cookie> make_cookie(const cookie_data& d) {
+  ComPtr<cookie> c = make<cookie>(d);
+  return ComPtr<ICoreWebView2Cookie>(c.Get());
+}
+
+ComPtr<ICoreWebView2CookieList> make_cookie_list(std::vector<cookie_data> items) {
+  ComPtr<cookie_list> l = make<cookie_list>(std::move(items));
+  return ComPtr<ICoreWebView2CookieList>(l.Get());
+}
+
+bool read_cookie(ICoreWebView2Cookie* c, cookie_data& out) { return data_of(c, out); }
 
 ICoreWebView2CookieManager* cookie_manager() {
   static manager* m = new manager();  // one reference kept for the process

@@ -53,6 +53,18 @@ LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       if (r && key_from_page(*r, msg, wp, lp)) return 0;
+      if (r && r->real && r->real->input(w, msg, wp, lp)) return 0;
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_CHAR:
+      if (r && r->real && r->real->input(w, msg, wp, lp)) return 0;
       break;
     case WM_NCDESTROY:
       // Destroyed with its host window: forget the handle.

@@ -2,6 +2,7 @@
 #include "loop.h"
 #include "objects.h"
 #include "real/real_page_win.h"
+#include "real/real_print_win.h"
 
 namespace vorlix::standin {
 
@@ -276,13 +277,25 @@ HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
 
 HRESULT view::get_Environment(ICoreWebView2Environment** env) { VORLIX_STANDIN_OWNER_THREAD(); return out_object(env_.Get(), env); }
 
-HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) { VORLIX_STANDIN_OWNER_THREAD(); return out_object(cookie_manager(), m); }
+HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) {
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->real) return out_object(rec_->real->cookie_manager(), m);
+  return out_object(cookie_manager(), m);
+}
 
-HRESULT view::PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings*, ICoreWebView2PrintToPdfCompletedHandler* handler) {
+HRESULT view::PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings* print_settings,
+                         ICoreWebView2PrintToPdfCompletedHandler* handler) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!path || !*path) return E_INVALIDARG;
   rec_->pdfs.push_back(utf8(path));
+  if (rec_->real) {
+    ComPtr<ICoreWebView2PrintToPdfCompletedHandler> h(handler);
+    rec_->real->print_to_pdf(path, real::print_options(print_settings), [h](bool written) {
+      if (h) h->Invoke(S_OK, written);
+    });
+    return S_OK;
+  }
   // A small but well-formed PDF stands for the page.
   std::string pdf = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
                     "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"

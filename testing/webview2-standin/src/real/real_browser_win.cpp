@@ -18,12 +18,18 @@ std::map<std::string, std::string> contexts;  // user data folder → browser co
 std::map<std::string, target_fn> target_watchers;
 std::map<std::string, target_fn> browser_watchers;
 
+using unix_name_fn = char*(CDECL*)(LPCWSTR);
+
+// Wine exposes its own path mapping; on Windows itself there is nothing to map.
+unix_name_fn wine_unix_name() {
+  static auto fn = reinterpret_cast<unix_name_fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  return fn;
+}
+
 std::vector<drive_root> read_drives() {
   std::vector<drive_root> out;
-  // Wine exposes its own path mapping; on Windows itself there is nothing to map.
-  using unix_name_fn = char*(CDECL*)(LPCWSTR);
-  auto unix_name = reinterpret_cast<unix_name_fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  unix_name_fn unix_name = wine_unix_name();
   if (!unix_name) return out;
   DWORD mask = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
@@ -108,6 +114,16 @@ std::string context_for(const std::string& user_data_folder, std::string* error)
   std::lock_guard<std::mutex> lock(mutex);
   contexts[user_data_folder] = id;
   return id;
+}
+
+std::string unix_path(const std::wstring& windows_path) {
+  unix_name_fn unix_name = wine_unix_name();
+  if (!unix_name) return {};
+  char* name = unix_name(windows_path.c_str());
+  if (!name) return {};
+  std::string path = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return path;
 }
 
 std::string to_browser(const std::string& url) { return to_browser_url(url, drives()); }

@@ -24,6 +24,9 @@ vorlix::cdp::connection* browser(std::string* error);
 // The browser context of a user data folder, made on first use ("" on failure).
 std::string context_for(const std::string& user_data_folder, std::string* error);
 
+// The Linux path of a Windows path under Wine ("" when there is none).
+std::string unix_path(const std::wstring& windows_path);
+
 // Launcher-side URL ↔ browser-side URL (Wine drives ↔ Linux paths).
 std::string to_browser(const std::string& url);
 std::string from_browser(const std::string& url);

@@ -142,6 +142,7 @@ bool page::attach(const std::string& target_id, std::string* error) {
       }
       ++self->held_;  // from now until the host decides, evaluations wait
     }
+    if (method == "Page.javascriptDialogOpening") ++self->held_;  // the page waits for the answer
     if (!wanted(method)) return;
     self->post([method, p](page& pg) { pg.on_event(method, p); });
   });
@@ -181,7 +182,8 @@ bool page::attach(const std::string& target_id, std::string* error) {
   cast.set("maxHeight", number(2160));
   cast.set("everyNthFrame", number(1));
   if (env_text("VORLIX_STANDIN_FRAMES") != "0") command("Page.startScreencast", cast);
-  for (const auto& f : features()) f.fn(*this, "attached", object());
+  for (const auto& f : features())
+    if (f.prefix == "attached") f.fn(*this, "attached", object());
   return true;
 }
 
@@ -208,7 +210,7 @@ void page::command(const char* method, json params, std::function<void(bool, con
 }
 
 void page::evaluate(const std::string& expression, std::function<void(bool, const json&)> done) {
-  auto run = [this, expression, done] {
+  when_free([this, expression, done] {
     json params = object();
     params.set("expression", text(expression));
     params.set("returnByValue", flag(true));
@@ -216,12 +218,37 @@ void page::evaluate(const std::string& expression, std::function<void(bool, cons
     params.set("userGesture", flag(true));
     params.set("allowUnsafeEvalBlockedByCSP", flag(true));
     command("Runtime.evaluate", params, done);
-  };
+  });
+}
+
+void page::when_free(std::function<void()> f) {
   if (held_ > 0 || !waiting_.empty()) {
-    waiting_.push_back(run);
+    waiting_.push_back(std::move(f));
     return;
   }
-  run();
+  f();
+}
+
+void page::release() {
+  --held_;
+  released();
+}
+
+void page::print_to_pdf(const std::wstring& path, json options, std::function<void(bool)> done) {
+  when_free([this, path, options, done] {
+    command("Page.printToPDF", options, [path, done](bool ok, const json& answer) {
+      std::string bytes;
+      bool written = false;
+      if (ok && vorlix::cdp::base64_decode(answer["data"].str(), &bytes)) {
+        HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD n = 0;
+        written = f != INVALID_HANDLE_VALUE && WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) &&
+                  n == bytes.size();
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+      }
+      if (done) done(written);
+    });
+  });
 }
 
 void page::released() {
@@ -379,8 +406,7 @@ void page::on_request_paused(const json& params) {
     command("Fetch.failRequest", decision);
     finish(*current_, false, web_error_operation_canceled);
   }
-  --held_;
-  released();
+  release();
 }
 
 void page::on_frame_navigated(const json& frame) {

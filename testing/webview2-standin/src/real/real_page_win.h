@@ -52,16 +52,20 @@ class page : public std::enable_shared_from_this<page> {
   void set_user_agent(const std::string& ua);
 
   void set_bounds(const RECT& b);
+  RECT bounds() const { return bounds_; }
   void set_visible(bool visible);
   void close();
   bool closed() const { return closed_; }
 
+  // Mouse and keyboard messages of the page window, passed on to the page; true when taken.
+  bool input(HWND w, UINT msg, WPARAM wp, LPARAM lp);
   // The page window's WM_PAINT: paints the last frame; false when there is none yet.
   bool paint(HDC dc, const RECT& client);
   // What the state record shows of the real page.
   json describe() const;
 
   const std::string& target() const { return target_; }
+  const std::string& context() const { return context_; }
   const std::string& session() const { return session_; }
   vorlix::cdp::connection* connection() const { return conn_; }
   webview_record& record() { return rec_; }
@@ -69,8 +73,17 @@ class page : public std::enable_shared_from_this<page> {
   void post(std::function<void(page&)> f);
   // Sends a command to this page's session; the answer, if wanted, comes on the UI thread.
   void command(const char* method, json params, std::function<void(bool, const json&)> done = {});
-  // Runtime.evaluate, held back while a navigation is held (it would block the page).
+  // Runtime.evaluate, held back while a navigation or a script dialog holds the page (it
+  // would block there).
   void evaluate(const std::string& expression, std::function<void(bool, const json&)> done);
+  // Runs f now, or once nothing holds the page.
+  void when_free(std::function<void()> f);
+  // A hold taken on the reader thread (a paused request, an open dialog) has been decided.
+  void release();
+  // The cookies of the page's browser context.
+  ICoreWebView2CookieManager* cookie_manager();
+  // Page.printToPDF into path (a Windows path); done(written) on the UI thread.
+  void print_to_pdf(const std::wstring& path, json options, std::function<void(bool)> done);
 
   // Hooks of the page's other features (popups, dialogs, downloads), each given the events.
   using feature_fn = std::function<void(page&, const std::string& method, const json& params)>;
@@ -127,6 +140,7 @@ class page : public std::enable_shared_from_this<page> {
   bool can_back_ = false, can_forward_ = false;
   RECT bounds_{};
   std::unique_ptr<frame_painter> painter_;
+  ComPtr<ICoreWebView2CookieManager> cookies_;
   int frames_seen_ = 0;
 };
 
