@@ -210,6 +210,8 @@ class PageThroughLauncher : public ::testing::Test {
       Sleep(50);
       state = control->call(R"({"op":"state"})");
     }
+    ASSERT_TRUE(state.has("webview")) << "no web view: is the browser at " << endpoint_
+                                      << " reachable? launcher's stderr:\n" << process_->err();
     if (!state.has("real")) GTEST_SKIP() << "this stand-in runtime has no real-browser mode";
   }
 
