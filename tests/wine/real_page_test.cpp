@@ -200,7 +200,7 @@ class PageThroughLauncher : public ::testing::Test {
     ASSERT_TRUE(process_->ok()) << process_->start_error();
     server_.pass_over({"WINSTATE ", "WINGEOM "});
     ASSERT_TRUE(server_.accept(launch_wait, process_.get()));
-    ASSERT_TRUE(server_.read_until("SYS theme ", launch_wait));
+    ASSERT_TRUE(server_.read_until("SYS theme ", launch_wait)) << "launcher's stderr:\n" << process_->err();
     // A stand-in built without the real-browser mode ignores the switch and paints a
     // placeholder, where no page script ever runs.
     auto control = vorlix::standin::client::connect_name(control_pipe, launch_wait);
