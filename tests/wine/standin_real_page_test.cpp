@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cdp/connection.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -340,6 +341,37 @@ TEST_F(RealPage, NavigationStartingCancelKeepsTheOldDocumentAndALaterNavigationG
   c = navigate(page(L"c.html", "") + ".missing");
   EXPECT_FALSE(c.success);
   EXPECT_NE(c.status, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+}
+
+TEST_F(RealPage, HistoryNavigationsAndStringsComplete) {
+  std::string a = page(L"ha.html", "<title>HA</title>");
+  std::string b = page(L"hb.html", "<title>HB</title>");
+  ASSERT_TRUE(navigate(a).success);
+  ASSERT_TRUE(navigate(b).success);
+  std::size_t before = completions_.size();
+  ASSERT_EQ(h_.webview->GoBack(), S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return completions_.size() > before; }));
+  EXPECT_TRUE(completions_.back().success);
+  EXPECT_EQ(source(), a);
+  EXPECT_EQ(run("document.title"), "\"HA\"");
+  BOOL forward = FALSE;
+  h_.webview->get_CanGoForward(&forward);
+  EXPECT_TRUE(forward);
+  before = completions_.size();
+  ASSERT_EQ(h_.webview->GoForward(), S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return completions_.size() > before; }));
+  EXPECT_EQ(source(), b);
+
+  // NavigateToString shows about:blank to the host, with the document's own title.
+  before = completions_.size();
+  ASSERT_EQ(h_.webview->NavigateToString(L"<title>From a string</title><p>\u00e9</p>"), S_OK);
+  ASSERT_TRUE(stt::pump_until([&] { return completions_.size() > before; }));
+  EXPECT_TRUE(completions_.back().success);
+  EXPECT_EQ(source(), "about:blank");
+  EXPECT_EQ(run("document.title + document.querySelector('p').textContent"), "\"From a string\xc3\xa9\"");
+  LPWSTR title = nullptr;
+  h_.webview->get_DocumentTitle(&title);
+  EXPECT_EQ(take(title), "From a string");
 }
 
 TEST_F(RealPage, FramesArePaintedIntoTheWindow) {
@@ -696,6 +728,46 @@ TEST_F(RealPage, NewWindowRequestsHandTheirPopupToTheGivenWebViewOrCloseIt) {
     return closed == "true";
   });
   EXPECT_EQ(closed, "true");
+}
+
+TEST_F(RealPage, ARendererThatDiesIsAProcessFailure) {
+  navigate(page(L"crash.html", "<title>crash</title>"));
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_REASON> reasons;
+  EventRegistrationToken t{};
+  h_.webview->add_ProcessFailed(
+      stt::handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND k{};
+            a->get_ProcessFailedKind(&k);
+            kinds.push_back(k);
+            ComPtr<ICoreWebView2ProcessFailedEventArgs2> a2;
+            COREWEBVIEW2_PROCESS_FAILED_REASON r{};
+            if (SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&a2)))) a2->get_Reason(&r);
+            reasons.push_back(r);
+            return S_OK;
+          })
+          .Get(),
+      &t);
+  // The page's target, from the state record; crashed from a connection of the test's own.
+  auto control = st::client::connect(GetCurrentProcessId());
+  ASSERT_TRUE(control.has_value());
+  st::json::value state = stt::call_pumping(*control, R"({"op":"state"})");
+  std::string target = state["real"]["target"].str();
+  ASSERT_FALSE(target.empty()) << state.dump();
+  std::unique_ptr<vorlix::cdp::connection> cdp = vorlix::cdp::connection::open(env("VORLIX_CHROMIUM_DEVTOOLS"));
+  ASSERT_TRUE(cdp);
+  vorlix::cdp::json attach = vorlix::cdp::json::make_object(), result;
+  attach.set("targetId", vorlix::cdp::json::from_string(target));
+  attach.set("flatten", vorlix::cdp::json::from_bool(true));
+  ASSERT_TRUE(cdp->call("Target.attachToTarget", attach, "", &result));
+  cdp->send("Page.crash", vorlix::cdp::json::make_object(), result["sessionId"].str());
+  ASSERT_TRUE(stt::pump_until([&] { return !kinds.empty(); }, 10000));
+  EXPECT_EQ(kinds[0], COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  EXPECT_EQ(reasons[0], COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED);
+  // A new navigation brings the page back.
+  EXPECT_TRUE(navigate(page(L"again.html", "<title>again</title>")).success);
+  EXPECT_EQ(run("document.title"), "\"again\"");
 }
 
 }  // namespace

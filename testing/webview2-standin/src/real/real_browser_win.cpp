@@ -56,7 +56,7 @@ void on_browser_event(const std::string& method, const json& params) {
   std::string target;
   if (method == "Target.targetInfoChanged") target = params["targetInfo"]["targetId"].str();
   else if (method == "Target.targetCreated") target = params["targetInfo"]["openerId"].str();
-  else if (method == "Target.targetDestroyed") target = params["targetId"].str();
+  else if (method == "Target.targetDestroyed" || method == "Target.targetCrashed") target = params["targetId"].str();
   std::vector<target_fn> fns;
   {
     std::lock_guard<std::mutex> lock(mutex);

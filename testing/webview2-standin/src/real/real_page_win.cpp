@@ -374,6 +374,8 @@ bool page::raise_starting(nav& n, const std::string& url, bool redirected) {
 void page::finish(nav& n, bool success, int status) {
   if (n.done) return;
   n.done = true;
+  // The browser's history may still show the entry before at commit; it is settled now.
+  if (success) refresh_history();
   if (view* v = web()) {
     ComPtr<view> keep(v);
     v->complete(n.id, success, static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(status));
@@ -451,6 +453,19 @@ void page::commit(nav& n, const std::string& browser_url) {
   v->set_title(url);  // until the document's own title is read
 }
 
+void page::complete_after_title(UINT64 id) {
+  // The title first, as the runtime reports it before the navigation completes.
+  evaluate("document.title", [this, id](bool ok, const json& answer) {
+    if (!current_ || current_->id != id || current_->done) return;
+    std::string title = ok ? answer["result"]["value"].str() : std::string();
+    if (view* v = web()) {
+      ComPtr<view> keep(v);
+      v->set_title(title.empty() ? rec_.url : wide(title));
+    }
+    finish(*current_, true, 0);
+  });
+}
+
 void page::on_same_document(const std::string& browser_url) {
   main_url_ = browser_url;
   rec_.url = wide(launcher_url(browser_url, string_document_));
@@ -495,7 +510,11 @@ void page::on_event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Page.frameNavigated") {
-    if (!params["frame"].has("parentId")) on_frame_navigated(params["frame"]);
+    if (params["frame"].has("parentId")) return;
+    on_frame_navigated(params["frame"]);
+    // A page restored from the back-forward cache never fires its load event again.
+    if (params["type"].str() == "BackForwardCacheRestore" && current_ && current_->committed && !current_->done)
+      complete_after_title(current_->id);
     return;
   }
   if (method == "Page.navigatedWithinDocument") {
@@ -503,18 +522,7 @@ void page::on_event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Page.loadEventFired") {
-    if (!current_ || !current_->committed || current_->done) return;
-    // The title first, as the runtime reports it before the navigation completes.
-    UINT64 id = current_->id;
-    evaluate("document.title", [this, id](bool ok, const json& answer) {
-      if (!current_ || current_->id != id || current_->done) return;
-      std::string title = ok ? answer["result"]["value"].str() : std::string();
-      if (view* v = web()) {
-        ComPtr<view> keep(v);
-        v->set_title(title.empty() ? rec_.url : wide(title));
-      }
-      finish(*current_, true, 0);
-    });
+    if (current_ && current_->committed && !current_->done) complete_after_title(current_->id);
     return;
   }
   if (method == "Network.loadingFailed") {

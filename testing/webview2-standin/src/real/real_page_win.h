@@ -117,6 +117,7 @@ class page : public std::enable_shared_from_this<page> {
   bool raise_starting(nav& n, const std::string& url, bool redirected);
   void finish(nav& n, bool success, int status);
   void commit(nav& n, const std::string& browser_url);
+  void complete_after_title(UINT64 id);
   void refresh_history();
   void released();  // a held navigation was decided: run what waited
   view* web() const;
