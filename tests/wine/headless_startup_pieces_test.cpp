@@ -1,10 +1,89 @@
-// Start-up pieces used in-process: the Windows Runtime entry points' tri-state.
+// Start-up pieces used in-process: the Windows Runtime entry points' tri-state, and the
+// headless start-up with VORLIX_ICON, asked from inside the process (Wine answers nothing
+// to WM_GETICON from another one).
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/features.h"
+#include "core/launch.h"
+#include "core/launch_config.h"
 #include "core/winrt.h"
+#include "windows/app_icon.h"
 
 namespace vorlix::core {
 namespace {
+
+// A 2 x 2 24-bit bitmap in the temporary folder: any image GDI+ reads will do.
+std::wstring icon_file() {
+  std::string bmp = {'B', 'M'};
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    bmp.push_back(static_cast<char>(v & 0xFF));
+    bmp.push_back(static_cast<char>(v >> 8));
+  };
+  u32(14 + 40 + 16); u32(0); u32(14 + 40);
+  u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
+  for (int row = 0; row < 2; ++row) bmp += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring path = std::wstring(temp) + L"vorlix-headless-icon-" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  if (f != INVALID_HANDLE_VALUE) {
+    WriteFile(f, bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr);
+    CloseHandle(f);
+  }
+  return path;
+}
+
+std::vector<HWND> thread_windows() {
+  std::vector<HWND> all;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+TEST(HeadlessStartupPieces, TheIconFromTheEnvironmentIsLoadedButNoWindowShowsIt) {
+  std::wstring icon = icon_file();
+  SetEnvironmentVariableW(L"VORLIX_ICON", icon.c_str());
+  SetEnvironmentVariableW(L"VORLIX_NO_MAIN_WINDOW", L"1");
+  launch_config cfg;
+  configure(cfg);
+  ASSERT_TRUE(cfg.headless);
+  ASSERT_FALSE(cfg.icon_path.empty());
+  register_features(command_handlers(), windows::feature_hooks());
+
+  HWND host = headless_startup(cfg);
+  ASSERT_NE(host, nullptr);
+  // The icon is there for the tray and the application-icon command...
+  EXPECT_NE(windows::app_icon(), nullptr);
+  // ...and no window of the launcher shows it, by window or by class.
+  std::vector<HWND> windows = thread_windows();
+  EXPECT_NE(std::find(windows.begin(), windows.end(), host), windows.end());
+  for (HWND w : windows) {
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    SCOPED_TRACE(::testing::Message() << "window of class " << std::string(cls, cls + lstrlenW(cls)));
+    for (WPARAM kind : {ICON_BIG, ICON_SMALL, ICON_SMALL2})
+      EXPECT_EQ(SendMessageW(w, WM_GETICON, kind, 0), 0) << "WM_GETICON " << kind;
+    EXPECT_EQ(GetClassLongPtrW(w, GCLP_HICON), 0);
+    EXPECT_EQ(GetClassLongPtrW(w, GCLP_HICONSM), 0);
+  }
+  DeleteFileW(icon.c_str());
+}
 
 TEST(HeadlessStartupPieces, WinrtEntryPointsAreTriedOnceAndKept) {
   EXPECT_EQ(winrt_status(), winrt_state::untried);

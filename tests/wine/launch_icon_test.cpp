@@ -1,6 +1,7 @@
 // VORLIX_ICON at launch: the main window shows it as its large and small icon, and has none
-// without it. (The headless host window cannot be asked: under Wine another process's
-// WM_GETICON answers nothing, and a headless launcher loads no stand-in to ask from inside.)
+// without it. (The headless host window cannot be asked from here: under Wine another
+// process's WM_GETICON answers nothing, and a headless launcher loads no stand-in to ask
+// from inside. headless_startup_pieces_test runs the headless start-up in its own process.)
 #include <windows.h>
 
 #include <gtest/gtest.h>

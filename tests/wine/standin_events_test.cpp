@@ -99,7 +99,7 @@ TEST_F(StandinEvents, WebResourceRequestsReturnTheResponseTheHostSet) {
             headers->Contains(L"range", &has);
             if (has && SUCCEEDED(headers->GetHeader(L"Range", &range))) seen_range = take(range);
             ComPtr<IStream> body;
-            body.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>("hello"), 5));
+            *body.ReleaseAndGetAddressOf() = SHCreateMemStream(reinterpret_cast<const BYTE*>("hello"), 5);
             ComPtr<ICoreWebView2WebResourceResponse> resp;
             EXPECT_EQ(env->CreateWebResourceResponse(body.Get(), 206, L"Partial Content",
                                                      L"Content-Range: bytes 0-4/10\r\nAccess-Control-Allow-Origin: *",

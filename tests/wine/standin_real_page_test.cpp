@@ -167,8 +167,15 @@ class RealPage : public ::testing::Test {
           return S_OK;
         }).Get());
     EXPECT_EQ(hr, S_OK);
-    EXPECT_TRUE(stt::pump_until([&] { return done; }, 10000)) << js;
+    if (!stt::pump_until([&] { return done; }, 10000)) ADD_FAILURE() << js << " never answered; the page: " << real_state();
     return result;
+  }
+
+  // What the stand-in knows of the real page, for failure messages.
+  std::string real_state() {
+    auto control = st::client::connect(GetCurrentProcessId(), 2000);
+    if (!control) return "(no control channel)";
+    return stt::call_pumping(*control, R"({"op":"state"})")["real"].dump();
   }
 
   std::string source() {
@@ -395,6 +402,37 @@ TEST_F(RealPage, FramesArePaintedIntoTheWindow) {
   // A repaint uses the last frame at once.
   InvalidateRect(page_window, nullptr, TRUE);
   EXPECT_TRUE(blue());
+
+  // A second web view of the same environment paints beside it, and the first goes on.
+  stt::hosted second = stt::open_webview(parent_, h_.env.Get());
+  ASSERT_TRUE(second.webview);
+  second.controller->put_Bounds(RECT{400, 0, 600, 200});
+  second.controller->put_IsVisible(TRUE);
+  std::wstring red_page = wide(page(L"red.html", "<title>red</title><body style='margin:0;background:rgb(255,0,0)'>"
+                                                 "<script>var n = 0; setInterval(function () {"
+                                                 " document.title = 'red ' + n++; }, 30);</script>"));
+  second.webview->Navigate(red_page.c_str());
+  HWND second_window = FindWindowExW(parent_, page_window, L"VorlixStandinPage", nullptr);
+  ASSERT_NE(second_window, nullptr);
+  auto red = [&] {
+    UpdateWindow(second_window);
+    HDC dc = GetDC(second_window);
+    COLORREF c = GetPixel(dc, 100, 100);
+    ReleaseDC(second_window, dc);
+    return c != CLR_INVALID && GetRValue(c) > 230 && GetGValue(c) < 24 && GetBValue(c) < 24;
+  };
+  EXPECT_TRUE(stt::pump_until(red, 10000));
+  // The first page still renders: a change made now shows up.
+  run("document.body.style.background = 'rgb(0,160,0)'");
+  auto green = [&] {
+    UpdateWindow(page_window);
+    HDC dc = GetDC(page_window);
+    COLORREF c = GetPixel(dc, 200, 150);
+    ReleaseDC(page_window, dc);
+    return c != CLR_INVALID && GetRValue(c) < 24 && GetGValue(c) > 136 && GetGValue(c) < 184 && GetBValue(c) < 24;
+  };
+  EXPECT_TRUE(stt::pump_until(green, 10000));
+  second.controller->Close();
 }
 
 TEST_F(RealPage, MouseAndKeysInTheWindowReachThePage) {

@@ -2,6 +2,8 @@
 // end and return 1 or 3 on the start-up failures.
 #pragma once
 
+#include <windows.h>
+
 namespace vorlix::core {
 
 int launch();           // common steps, then normal or headless (reads config())
@@ -16,6 +18,10 @@ namespace vorlix::core {
 // window procedures what they take from it.
 struct launch_config;
 void configure(launch_config& cfg);
+
+// The headless start-up before the theme report and the reader: the hidden host window
+// (returned; null when it could not be made) and the start-up steps.
+HWND headless_startup(const launch_config& cfg);
 
 // Starts the wire reader thread over the command table and the registered handlers.
 void start_reader();

@@ -101,18 +101,14 @@ int launch() {
   return cfg.headless ? headless_launch() : normal_launch();
 }
 
-int headless_launch() {
-  launch_config& cfg = config();
+HWND headless_startup(const launch_config& cfg) {
   engine::make_process_dpi_aware();
 
   platform::register_window_class(L"VorlixHost", &DefWindowProcW, nullptr, false);
   std::wstring caption = text::utf8_to_utf16(cfg.title);
   HWND host = CreateWindowExW(WS_EX_TOOLWINDOW, L"VorlixHost", caption.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
-  if (!host) {
-    std::fputs("launcher: cannot create the host window\n", stderr);
-    return 1;
-  }
+  if (!host) return nullptr;
   windows::install_host_subclass(host);
   wire::set_ui_host_window(host);
 
@@ -120,6 +116,15 @@ int headless_launch() {
   windows::run_startup_step(windows::startup_step::unattended_answers);
   // The icon serves the tray and the application-icon command; no window shows it.
   if (!cfg.icon_path.empty()) windows::set_app_icon(windows::load_app_icon(cfg.icon_path));
+  return host;
+}
+
+int headless_launch() {
+  launch_config& cfg = config();
+  if (!headless_startup(cfg)) {
+    std::fputs("launcher: cannot create the host window\n", stderr);
+    return 1;
+  }
 
   windows::report_theme_at_startup();
   start_reader();

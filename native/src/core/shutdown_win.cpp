@@ -2,7 +2,9 @@
 
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
+#include "webviews/shared_environment.h"
 #include "windows/hooks.h"
+#include "windows/window_registry.h"
 #include "wire/ui_queue.h"
 
 namespace vorlix::core {
@@ -10,6 +12,10 @@ namespace vorlix::core {
 void shut_down(std::unique_ptr<webview::detail::engine_base> engine) {
   if (engine) {
     wire::stop_ui_closures();
+    // The engine frees the WebView2 loader, whose objects may live in the loader itself:
+    // nothing of them may be held past that.
+    windows::release_webview_objects();
+    webviews::release_shared_environment();
     engine.reset();
   }
   // Owners give back what the system keeps after the process (the tray icon).

@@ -186,7 +186,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   }
 
   bool waiting = true;
-  com_handler_.Attach(new webview2_com_handler(
+  com_handler_ = adopt(new webview2_com_handler(
       target, [this](const std::string& message) { on_message(message); },
       [this, &waiting](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
         if (controller && webview && !controller_ && !webview_) {
@@ -408,8 +408,8 @@ user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
   std::wstring code = vorlix::engine::widen_strict(js);
   auto state = std::make_shared<script_added_state>();
   if (webview_) {
-    Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler;
-    handler.Attach(new webview2_user_script_added_handler(state));
+    Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler =
+        adopt(new webview2_user_script_added_handler(state));
     HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get());
     if (SUCCEEDED(hr)) {
       // A default-size closure that runs during the wait must not size the window yet.

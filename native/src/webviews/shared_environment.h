@@ -17,4 +17,8 @@ bool request_controller(const std::string& window_id, HWND hwnd,
 // The shared environment once obtained, or null. No reference is added.
 ICoreWebView2Environment* shared_environment();
 
+// At shutdown, before the engine frees the WebView2 loader: the shared environment's
+// reference goes.
+void release_shared_environment();
+
 }  // namespace vorlix::webviews

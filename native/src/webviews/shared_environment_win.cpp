@@ -86,8 +86,7 @@ void create_own_environment() {
     secondary_loader = engine::load_beside_exe(L"WebView2Loader.dll");
   }
   std::wstring folder = webview::detail::secondary_user_data_folder();
-  ComPtr<EnvCreatedHandler> handler;
-  handler.Attach(new EnvCreatedHandler());
+  ComPtr<EnvCreatedHandler> handler = webview::detail::adopt(new EnvCreatedHandler());
   HRESULT hr = webview::detail::create_environment(secondary_loader, folder.empty() ? nullptr : folder.c_str(),
                                                    webview::detail::options_provider(), handler.Get());
   if (FAILED(hr)) retry_step(hr);
@@ -100,6 +99,8 @@ bool create_in(HWND hwnd, ICoreWebView2CreateCoreWebView2ControllerCompletedHand
 }  // namespace
 
 ICoreWebView2Environment* shared_environment() { return environment.Get(); }
+
+void release_shared_environment() { environment.Reset(); }
 
 bool request_controller(const std::string& window_id, HWND hwnd,
                         ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {

@@ -65,6 +65,11 @@ struct main_window_state {
 };
 main_window_state& main_window();
 
+// At shutdown, before the engine frees the WebView2 loader: the main window's and every
+// secondary window's controller and web view references go (the objects may live in the
+// loader itself).
+void release_webview_objects();
+
 bool is_main_id(const std::string& id);
 
 // "" and "main": the main window (null in headless mode); otherwise the record's window.

@@ -14,6 +14,16 @@ main_window_state& main_window() {
   return state;
 }
 
+void release_webview_objects() {
+  main_window_state& main = main_window();
+  main.webview.Reset();
+  main.controller.Reset();
+  for (auto& [id, record] : window_registry()) {
+    record->webview.Reset();
+    record->controller.Reset();
+  }
+}
+
 bool is_main_id(const std::string& id) { return id.empty() || id == "main"; }
 
 HWND resolve_window(const std::string& id) {

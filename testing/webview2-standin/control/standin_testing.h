@@ -42,7 +42,8 @@ class fn_handler : public I {
 template <class I, class... A, class F>
 Microsoft::WRL::ComPtr<I> handler(F f) {
   Microsoft::WRL::ComPtr<I> p;
-  p.Attach(new fn_handler<I, A...>(std::function<HRESULT(A...)>(std::move(f))));
+  // Not Attach: mingw-w64's adds a reference, so the handler would leak.
+  *p.ReleaseAndGetAddressOf() = new fn_handler<I, A...>(std::function<HRESULT(A...)>(std::move(f)));
   return p;
 }
 

@@ -24,10 +24,20 @@ using Microsoft::WRL::ComPtr;
     if (foreign_thread()) return RPC_E_WRONG_THREAD; \
   } while (0)
 
+// Objects of the DLL alive now. The DLL holds no module reference for them (a caller that
+// frees it too early must show), so the unload checks this count.
+inline std::atomic<long>& live_objects() {
+  static std::atomic<long> n{0};
+  return n;
+}
+
 template <class Base>
 class com_object : public Base {
  public:
-  virtual ~com_object() = default;
+  com_object() { ++live_objects(); }
+  com_object(const com_object&) = delete;
+  com_object& operator=(const com_object&) = delete;
+  virtual ~com_object() { --live_objects(); }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
   ULONG STDMETHODCALLTYPE Release() override {
     ULONG left = --refs_;
@@ -59,11 +69,12 @@ class com_object : public Base {
   DWORD owner_thread_ = GetCurrentThreadId();
 };
 
-// Makes an object whose count already is 1 and hands that reference to a ComPtr.
+// Makes an object whose count already is 1 and hands that reference to a ComPtr. Not
+// Attach: mingw-w64's adds a reference, so every object would leak.
 template <class T, class... A>
 ComPtr<T> make(A&&... args) {
   ComPtr<T> p;
-  p.Attach(new T(std::forward<A>(args)...));
+  *p.ReleaseAndGetAddressOf() = new T(std::forward<A>(args)...);
   return p;
 }
 

@@ -264,9 +264,18 @@ ComPtr<ICoreWebView2CookieList> make_cookie_list(std::vector<cookie_data> items)
 
 bool read_cookie(ICoreWebView2Cookie* c, cookie_data& out) { return data_of(c, out); }
 
+namespace {
+manager* shared_manager = nullptr;  // one reference kept until the unload
+}  // namespace
+
 ICoreWebView2CookieManager* cookie_manager() {
-  static manager* m = new manager();  // one reference kept for the process
-  return m;
+  if (!shared_manager) shared_manager = new manager();
+  return shared_manager;
+}
+
+void drop_cookie_manager() {
+  if (shared_manager) shared_manager->Release();
+  shared_manager = nullptr;
 }
 
 bool handle_cookie_request(const std::string& op, const json::value& req, const reply_fn& reply) {

@@ -220,6 +220,8 @@ void update_download(const json::value& req, webview_record&, view&, const reply
 
 }  // namespace
 
+void drop_downloads() { downloads().clear(); }
+
 const event_op download_ops[] = {{"download", raise_download}, {"downloadUpdate", update_download}, {nullptr, nullptr}};
 
 }  // namespace vorlix::standin

@@ -26,13 +26,6 @@ json::value read_options(ICoreWebView2EnvironmentOptions* o) {
   return out;
 }
 
-// The runtime stays loaded once it has handed out objects, even if the caller frees it.
-void pin_module() {
-  HMODULE m = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                     reinterpret_cast<LPCWSTR>(&pin_module), &m);
-}
-
 // Delivers a completion per the outcome; returns what the call itself returns.
 HRESULT deliver(const outcome& o, loop::task on_success, std::function<void(HRESULT)> on_error) {
   switch (o.what) {
@@ -56,7 +49,8 @@ HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user
   APTTYPE apartment{};
   APTTYPEQUALIFIER qualifier{};
   if (CoGetApartmentType(&apartment, &qualifier) == CO_E_NOTINITIALIZED) return CO_E_NOTINITIALIZED;
-  pin_module();
+  // No module reference is taken, for this call or its objects: a caller that frees the
+  // DLL while they live ends the process (unload_win.cpp).
   start_control_channel();
   environment_record r;
   r.entry = entry;
@@ -66,7 +60,7 @@ HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user
   r.internal = std::move(internal);
   HMODULE self = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&pin_module), &self);
+                     reinterpret_cast<LPCWSTR>(&create_environment), &self);
   wchar_t path[MAX_PATH];
   DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
   r.module = utf8(std::wstring(path, n < MAX_PATH ? n : 0));

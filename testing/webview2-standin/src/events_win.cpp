@@ -27,6 +27,10 @@ void describe(int event, std::function<json::value()> snapshot) {
   if (event >= 1 && static_cast<std::size_t>(event) <= table().size()) table()[event - 1] = std::move(snapshot);
 }
 
+void drop_event_snapshots() {
+  for (auto& s : table()) s = [] { return json::value::make_object(); };
+}
+
 json::value snapshot_of(int event) {
   if (event < 1 || static_cast<std::size_t>(event) > table().size()) return {};
   json::value v = table()[event - 1]();

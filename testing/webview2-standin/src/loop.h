@@ -19,4 +19,11 @@ void post_after(UINT ms, task t);
 // Runs t on the thread that owns window w (any thread may call); false when w is gone.
 bool post_to(HWND w, task t);
 
+// At unload. Drops the calling thread's queued tasks and timers without running them (what
+// they hold is released).
+void drop_pending();
+// At unload, after drop_pending: every thread's window stops calling into the DLL (the
+// calling thread's is destroyed) and the window class goes.
+void release_windows();
+
 }  // namespace vorlix::standin::loop

@@ -194,6 +194,8 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
 
 // The cookie manager every web view of the process shares.
 ICoreWebView2CookieManager* cookie_manager();
+// At unload: the process's reference to it goes.
+void drop_cookie_manager();
 
 // Records the creation and answers it later on the calling thread.
 HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user_data_folder,

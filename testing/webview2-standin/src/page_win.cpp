@@ -79,13 +79,20 @@ LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-}  // namespace
+const wchar_t* const page_class = L"VorlixStandinPage";
 
-HWND create_page_window(webview_record& r) {
-  static const wchar_t* cls = L"VorlixStandinPage";
+HMODULE self_module() {
   HMODULE self = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&page_proc), &self);
+  return self;
+}
+
+}  // namespace
+
+HWND create_page_window(webview_record& r) {
+  const wchar_t* cls = page_class;
+  HMODULE self = self_module();
   WNDCLASSW wc{};
   wc.lpfnWndProc = page_proc;
   wc.hInstance = self;
@@ -95,6 +102,18 @@ HWND create_page_window(webview_record& r) {
   HWND w = CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, r.parent, nullptr, self, nullptr);
   if (w) SetWindowLongPtrW(w, GWLP_USERDATA, r.id);
   return w;
+}
+
+void release_page_windows() {
+  for (auto& r : webviews()) {
+    HWND w = r->page;
+    if (!w || !IsWindow(w)) continue;
+    // Its web view is gone; a window of another thread stays, inert.
+    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) DestroyWindow(w);
+    r->page = nullptr;
+  }
+  UnregisterClassW(page_class, self_module());
 }
 
 void repaint(webview_record& r) {

@@ -14,6 +14,9 @@ namespace vorlix::standin {
 int reserve_event();
 void describe(int event, std::function<json::value()> snapshot);
 json::value snapshot_of(int event);
+// At unload: the snapshots let go of the event arguments they keep.
+void drop_event_snapshots();
+void drop_downloads();
 
 // A deferral; run() is called once, at Complete().
 class deferral : public com_object<notimpl_ICoreWebView2Deferral> {

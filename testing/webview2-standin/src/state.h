@@ -125,6 +125,8 @@ std::wstring browser_version();
 // The placeholder window drawn where the page would be.
 HWND create_page_window(webview_record& r);
 void repaint(webview_record& r);
+// At unload: the placeholders stop calling into the DLL (the calling thread's are destroyed).
+void release_page_windows();
 
 // Keys typed into the placeholder, raised as the runtime raises accelerator keys (Ctrl or
 // Alt held, or a key without a character); true when a handler marked it handled.

@@ -1,6 +1,11 @@
 // Wire benchmark: round trips and pipelined throughput of a headless launcher, next to
 // the same traffic against a minimal echo client over the same kind of pipe (the ceiling).
-//   bench_wire.exe [rounds] [pipelined]      (defaults 2000 and 100000)
+// Both run at once and take turns in short batches (ABBA order), so drift of a shared
+// machine hits both alike; figures are medians over all batches.
+//   bench_wire.exe [rounds] [pipelined] [--batch n] [--burst n] [--seconds s]
+//       rounds: round trips per series (default 2000, in batches of --batch, default 100)
+//       pipelined: commands per series (default 20000, in bursts of --burst, default 1000)
+//       seconds: time budget (default 60; a third for round trips, the rest for bursts)
 //   bench_wire.exe --echo <pipe>             the echo client the benchmark starts itself
 #include <windows.h>
 
@@ -73,100 +78,207 @@ double now_us() {
   return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(freq.QuadPart);
 }
 
-double median(std::vector<double> v) {
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
-
-struct figures {
-  double reader_rtt_us = 0, ui_rtt_us = 0;
-  double reader_per_s = 0, ui_per_s = 0;
-  bool ok = true;
-};
+double median(const std::vector<double>& v) { return quantile(v, 0.5); }
 
 std::string reader_command(int i) { return "AI available " + std::to_string(i); }
 std::string ui_command(int i) { return "PERMCHK " + std::to_string(i) + " camera"; }
 
-double round_trip(pipe_server& s, std::string (*command)(int), int rounds, bool& ok) {
+// One peer of the benchmark: the launcher or the echo client, on a pipe of its own.
+struct peer {
+  bool echo;
+  pipe_server server;
+  std::unique_ptr<child> process;
+
+  explicit peer(bool is_echo) : echo(is_echo) {}
+
+  bool start() {
+    launch how;
+    if (echo) {
+      how.exe = beside_me(L"bench_wire.exe");
+      how.args = {L"--echo", server.name()};
+    } else {
+      how.exe = beside_me(L"vorlix-launcher.exe");
+      how.args = {L"page.html", server.name()};
+      how.set_env = {{L"VORLIX_NO_MAIN_WINDOW", L"1"}};
+      how.unset_env = {L"VORLIX_PIPE_TOKEN", L"VORLIX_LAUNCHER_DEBUG"};
+    }
+    process = std::make_unique<child>(how);
+    if (!process->ok() || !server.accept(wait_ms, process.get())) return false;
+    return echo || server.read_line(wait_ms).has_value();  // the launcher's theme line
+  }
+
+  void stop() {
+    if (echo) {
+      server.close();
+    } else {
+      server.write_line("QUIT");
+    }
+    if (process) process->wait(wait_ms);
+  }
+};
+
+// One row of the report: a launcher series and its echo series, batch by batch.
+struct row {
+  const char* label;
+  std::string (*command)(int);
+  std::vector<double> launcher_batches, echo_batches;  // per-batch medians (us) or rates (/s)
+  std::vector<double> launcher_all, echo_all;          // every round trip (us); empty for rates
+};
+
+// A batch of round trips; returns their median and appends every sample to `all`.
+double round_trips(pipe_server& s, std::string (*command)(int), int count, int& next, std::vector<double>& all,
+                   bool& ok) {
   std::vector<double> samples;
-  samples.reserve(rounds);
-  for (int i = 0; i < rounds && ok; ++i) {
+  samples.reserve(count);
+  for (int i = 0; i < count && ok; ++i) {
     double t0 = now_us();
-    ok = s.write_line(command(i)) && s.read_line(wait_ms).has_value();
+    ok = s.write_line(command(next++)) && s.read_line(wait_ms).has_value();
     samples.push_back(now_us() - t0);
   }
+  all.insert(all.end(), samples.begin(), samples.end());
   return median(samples);
 }
 
-double pipelined(pipe_server& s, std::string (*command)(int), int count, bool& ok) {
-  std::string burst;
-  for (int i = 0; i < count; ++i) burst += command(i) + "\n";
+// A burst of commands written at once (on a thread of its own) while the replies are read;
+// returns commands per second from the first byte written to the last reply read.
+double burst(pipe_server& s, std::string (*command)(int), int count, int& next, bool& ok) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += command(next++) + "\n";
   double t0 = now_us();
-  std::thread writer([&] { s.write(burst); });
+  bool wrote = true;
+  std::thread writer([&] { wrote = s.write(bytes); });
   for (int i = 0; i < count && ok; ++i) ok = s.read_line(wait_ms).has_value();
   double elapsed = now_us() - t0;
   writer.join();
+  ok = ok && wrote;
   return count / (elapsed / 1e6);
 }
 
-figures measure(bool echo, int rounds, int count) {
-  figures f;
-  pipe_server server;
-  launch how;
-  if (echo) {
-    how.exe = beside_me(L"bench_wire.exe");
-    how.args = {L"--echo", server.name()};
-  } else {
-    how.exe = beside_me(L"vorlix-launcher.exe");
-    how.args = {L"page.html", server.name()};
-    how.set_env = {{L"VORLIX_NO_MAIN_WINDOW", L"1"}};
-    how.unset_env = {L"VORLIX_PIPE_TOKEN", L"VORLIX_LAUNCHER_DEBUG"};
+// Runs up to `batches` rounds over the rows; within a round each row takes a launcher and
+// an echo turn, the order mirrored every other round (echo-launcher, then launcher-echo), so
+// neither side always goes first. Round 0 warms up and is not counted. Stops early once
+// `budget_us` is spent, after at least three counted rounds. Returns the rounds counted.
+template <typename Turn>
+int take_turns(std::vector<row>& rows, int batches, double budget_us, bool& ok, Turn turn) {
+  double t0 = now_us();
+  int b = 0;
+  for (; b <= batches && ok; ++b) {
+    if (b > 3 && now_us() - t0 > budget_us) break;
+    bool counted = b > 0;
+    bool echo_first = b % 2 == 0;
+    for (auto& r : rows) {
+      for (int side = 0; side < 2 && ok; ++side) turn(r, (side == 0) == echo_first, counted);
+    }
   }
-  child c(how);
-  if (!c.ok() || !server.accept(wait_ms, &c)) return figures{0, 0, 0, 0, false};
-  if (!echo && !server.read_line(wait_ms)) return figures{0, 0, 0, 0, false};  // the theme
-  f.reader_rtt_us = round_trip(server, reader_command, rounds, f.ok);
-  f.ui_rtt_us = round_trip(server, ui_command, rounds, f.ok);
-  f.reader_per_s = pipelined(server, reader_command, count, f.ok);
-  f.ui_per_s = pipelined(server, ui_command, count, f.ok);
-  if (echo) {
-    server.close();
-  } else {
-    server.write_line("QUIT");
-  }
-  c.wait(wait_ms);
-  return f;
+  return b - 1;
+}
+
+// Launcher over echo, batch by batch: pairs the i-th batches of both sides, which ran
+// next to each other.
+std::vector<double> batch_ratios(const std::vector<double>& launcher, const std::vector<double>& echo) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < launcher.size() && i < echo.size(); ++i)
+    if (echo[i] > 0) r.push_back(launcher[i] / echo[i]);
+  return r;
+}
+
+std::string spread(const std::vector<double>& v, const char* format) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, quantile(v, 0.25), quantile(v, 0.75));
+  return text;
+}
+
+void print_round_trip_row(const row& r) {
+  auto ratios = batch_ratios(r.launcher_batches, r.echo_batches);
+  double l = median(r.launcher_all), e = median(r.echo_all);
+  std::printf("%-34s %8.1fus %-13s %8.1fus %-13s %5.2fx  %5.2fx %s\n", r.label, l,
+              spread(r.launcher_batches, "(%.0f-%.0f)").c_str(), e, spread(r.echo_batches, "(%.0f-%.0f)").c_str(),
+              l / e, median(ratios), spread(ratios, "(%.2f-%.2f)").c_str());
+}
+
+void print_pipelined_row(const row& r) {
+  auto ratios = batch_ratios(r.launcher_batches, r.echo_batches);
+  for (auto& x : ratios) x *= 100;
+  double l = median(r.launcher_batches), e = median(r.echo_batches);
+  std::printf("%-34s %8.0f/s %-13s %8.0f/s %-13s %5.0f%%  %5.0f%% %s\n", r.label, l,
+              spread(r.launcher_batches, "(%.0f-%.0f)").c_str(), e, spread(r.echo_batches, "(%.0f-%.0f)").c_str(),
+              100 * l / e, median(ratios), spread(ratios, "(%.0f-%.0f)").c_str());
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 3 && std::wcscmp(argv[1], L"--echo") == 0) return echo_client(argv[2]);
-  int rounds = argc > 1 ? _wtoi(argv[1]) : 2000;
-  int count = argc > 2 ? _wtoi(argv[2]) : 100000;
-  // The echo runs before and after the launcher; the better of the two is the ceiling, so
-  // warm-up in the Wine session does not flatter the launcher.
-  figures echo = measure(true, rounds, count);
-  figures launcher = measure(false, rounds, count);
-  figures echo_again = measure(true, rounds, count);
-  echo.reader_rtt_us = std::min(echo.reader_rtt_us, echo_again.reader_rtt_us);
-  echo.ui_rtt_us = std::min(echo.ui_rtt_us, echo_again.ui_rtt_us);
-  echo.reader_per_s = std::max(echo.reader_per_s, echo_again.reader_per_s);
-  echo.ui_per_s = std::max(echo.ui_per_s, echo_again.ui_per_s);
-  echo.ok = echo.ok && echo_again.ok;
-  if (!echo.ok || !launcher.ok) {
-    std::fprintf(stderr, "bench_wire: a run failed (echo %d, launcher %d)\n", echo.ok, launcher.ok);
+  // About a minute: under load each pipe write is a slow wineserver call and a burst runs at
+  // a thousand lines a second, so the time budget ends a phase before its counts do.
+  int rounds = 2000, count = 20000, batch = 100, burst_size = 1000, positional = 0;
+  double seconds = 60;
+  for (int i = 1; i < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--batch") == 0 && i + 1 < argc) {
+      batch = _wtoi(argv[++i]);
+    } else if (std::wcscmp(argv[i], L"--burst") == 0 && i + 1 < argc) {
+      burst_size = _wtoi(argv[++i]);
+    } else if (std::wcscmp(argv[i], L"--seconds") == 0 && i + 1 < argc) {
+      seconds = _wtof(argv[++i]);
+    } else {
+      (positional++ == 0 ? rounds : count) = _wtoi(argv[i]);
+    }
+  }
+  if (rounds < 1 || count < 1 || batch < 1 || burst_size < 1 || !(seconds > 0)) {
+    std::fprintf(stderr, "usage: bench_wire.exe [rounds] [pipelined] [--batch n] [--burst n] [--seconds s]\n");
+    return 2;
+  }
+
+  peer launcher(false), echo(true);
+  if (!launcher.start() || !echo.start()) {
+    std::fprintf(stderr, "bench_wire: could not start the launcher and the echo client\n");
     return 1;
   }
-  std::printf("wire benchmark: %d round trips (median), %d pipelined commands\n", rounds, count);
-  std::printf("%-34s %12s %12s %8s\n", "", "launcher", "echo", "ratio");
-  std::printf("%-34s %10.1fus %10.1fus %7.2fx\n", "round trip, reader (AI available)", launcher.reader_rtt_us,
-              echo.reader_rtt_us, launcher.reader_rtt_us / echo.reader_rtt_us);
-  std::printf("%-34s %10.1fus %10.1fus %7.2fx\n", "round trip, UI thread (PERMCHK)", launcher.ui_rtt_us,
-              echo.ui_rtt_us, launcher.ui_rtt_us / echo.ui_rtt_us);
-  std::printf("%-34s %10.0f/s %10.0f/s %7.0f%%\n", "pipelined, reader (AI available)", launcher.reader_per_s,
-              echo.reader_per_s, 100 * launcher.reader_per_s / echo.reader_per_s);
-  std::printf("%-34s %10.0f/s %10.0f/s %7.0f%%\n", "pipelined, UI thread (PERMCHK)", launcher.ui_per_s,
-              echo.ui_per_s, 100 * launcher.ui_per_s / echo.ui_per_s);
+  int launcher_next = 0, echo_next = 0;
+  auto side = [&](bool is_echo) -> peer& { return is_echo ? echo : launcher; };
+  auto next = [&](bool is_echo) -> int& { return is_echo ? echo_next : launcher_next; };
+  bool ok = true;
+
+  std::vector<row> trips = {{"round trip, reader (AI available)", reader_command, {}, {}, {}, {}},
+                            {"round trip, UI thread (PERMCHK)", ui_command, {}, {}, {}, {}}};
+  double t_start = now_us();
+  int trip_rounds = take_turns(trips, std::max(1, rounds / batch), seconds * 1e6 / 3, ok,
+                               [&](row& r, bool is_echo, bool counted) {
+    std::vector<double> discard;
+    auto& all = !counted ? discard : is_echo ? r.echo_all : r.launcher_all;
+    double m = round_trips(side(is_echo).server, r.command, batch, next(is_echo), all, ok);
+    if (counted) (is_echo ? r.echo_batches : r.launcher_batches).push_back(m);
+  });
+  double t_trips = now_us();
+
+  std::vector<row> pipes = {{"pipelined, reader (AI available)", reader_command, {}, {}, {}, {}},
+                            {"pipelined, UI thread (PERMCHK)", ui_command, {}, {}, {}, {}}};
+  int burst_rounds = take_turns(pipes, std::max(1, count / burst_size), seconds * 1e6 * 2 / 3, ok,
+                                [&](row& r, bool is_echo, bool counted) {
+    double rate = burst(side(is_echo).server, r.command, burst_size, next(is_echo), ok);
+    if (counted) (is_echo ? r.echo_batches : r.launcher_batches).push_back(rate);
+  });
+  double t_end = now_us();
+  launcher.stop();
+  echo.stop();
+  if (!ok) {
+    std::fprintf(stderr, "bench_wire: a reply did not come (launcher ended: %d, echo ended: %d)\n",
+                 launcher.server.ended(), echo.server.ended());
+    return 1;
+  }
+
+  std::printf("wire benchmark: a headless launcher and an echo client take turns, batch by batch\n");
+  std::printf("  %d batches of %d round trips (%.0f s), %d bursts of %d pipelined commands (%.0f s) per series\n",
+              trip_rounds, batch, (t_trips - t_start) / 1e6, burst_rounds, burst_size, (t_end - t_trips) / 1e6);
+  std::printf("  median over all (p25-p75 of the batch medians); ratio of the medians, and the median\n");
+  std::printf("  (p25-p75) of the ratios of batches run side by side\n");
+  std::printf("%-34s %10s %-13s %10s %-13s %6s  %s\n", "", "launcher", "", "echo", "", "ratio", "side by side");
+  for (auto& r : trips) print_round_trip_row(r);
+  for (auto& r : pipes) print_pipelined_row(r);
   return 0;
 }

@@ -59,8 +59,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
     if (sender) document = text::com_string_to_utf8([&](LPWSTR* out) { return sender->get_Source(out); });
     const bool readable = allows_cross_origin_read(origin, document, current_launch_facts().app_page_url);
 
-    ComPtr<IStream> body;
-    body.Attach(make_bounded_stream(std::move(file), range.first, range.count));
+    ComPtr<IStream> body = webview::detail::adopt(make_bounded_stream(std::move(file), range.first, range.count));
     const std::wstring block = text::utf8_to_utf16(response_headers(range, size, readable));
     ComPtr<ICoreWebView2WebResourceResponse> response;
     if (SUCCEEDED(environment_->CreateWebResourceResponse(body.Get(), range.partial ? 206 : 200,

@@ -105,7 +105,8 @@ std::string context_for(const std::string& user_data_folder, std::string* error)
   }
   json result;
   json params = json::make_object();
-  params.set("disposeOnDetach", json::from_bool(false));
+  // Gone with this process's connection, pages and all, however the process ends.
+  params.set("disposeOnDetach", json::from_bool(true));
   if (!c->call("Target.createBrowserContext", params, "", &result)) {
     if (error) *error = "Target.createBrowserContext: " + result["message"].str();
     return {};

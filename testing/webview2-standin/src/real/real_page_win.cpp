@@ -84,6 +84,8 @@ std::shared_ptr<page> page::open(webview_record& r, const std::string& user_data
   json params = object();
   params.set("url", text("about:blank"));
   params.set("browserContextId", text(context));
+  // A window each: of the tabs of one window only the front one renders.
+  params.set("newWindow", flag(true));
   json result;
   if (!c->call("Target.createTarget", params, "", &result)) {
     if (error) *error = "Target.createTarget: " + result["message"].str();
@@ -151,10 +153,15 @@ bool page::attach(const std::string& target_id, std::string* error) {
       self->post([method, p](page& pg) { pg.on_target_event(method, p); });
   });
 
-  // In this order: the page's chrome.webview comes before any script the host adds.
-  command("Page.enable", object());
-  command("Runtime.enable", object());
-  command("Network.enable", object());
+  // In this order, each one answered before the next and before the web view is handed
+  // out: a navigation that starts while they are still on their way (the new document
+  // gets a renderer of its own) can miss the binding or the document-start script.
+  auto setup = [&](const char* method, json p) {
+    json answer;
+    if (conn_->call(method, std::move(p), session_, &answer)) return true;
+    if (error) *error = std::string(method) + ": " + answer["message"].str();
+    return false;
+  };
   json patterns = json::make_array();
   for (const char* scheme : {"http://*", "https://*", "file://*"}) {
     json pattern = object();
@@ -165,13 +172,17 @@ bool page::attach(const std::string& target_id, std::string* error) {
   }
   json fetch = object();
   fetch.set("patterns", patterns);
-  command("Fetch.enable", fetch);
   json binding = object();
   binding.set("name", text(binding_name));
-  command("Runtime.addBinding", binding);
   json script = object();
   script.set("source", text(webview_script(binding_name)));
-  command("Page.addScriptToEvaluateOnNewDocument", script);
+  if (!setup("Page.enable", object()) || !setup("Runtime.enable", object()) || !setup("Network.enable", object()) ||
+      !setup("Fetch.enable", fetch) || !setup("Runtime.addBinding", binding) ||
+      !setup("Page.addScriptToEvaluateOnNewDocument", script)) {
+    conn_->unlisten(session_);
+    unwatch_target(target_);
+    return false;
+  }
   json focus = object();
   focus.set("enabled", flag(true));
   command("Emulation.setFocusEmulationEnabled", focus);

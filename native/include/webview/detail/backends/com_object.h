@@ -3,9 +3,21 @@
 #pragma once
 #include <webview2_sdk.h>
 
+#include <wrl/client.h>
+
 #include <atomic>
 
 namespace webview::detail {
+
+// A ComPtr that takes over the first reference of a new object (or one a factory
+// returned). Not Attach: mingw-w64's adds a reference of its own, unlike Microsoft's, so
+// everything made through it would leak.
+template <class T>
+Microsoft::WRL::ComPtr<T> adopt(T* fresh) {
+  Microsoft::WRL::ComPtr<T> p;
+  *p.ReleaseAndGetAddressOf() = fresh;
+  return p;
+}
 
 // QueryInterface lookup for IUnknown and each listed interface. IUnknown answers through
 // the first interface: every interface carries its own IUnknown, and COM identity needs

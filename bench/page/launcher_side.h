@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "page_side.h"
+#include "peer/peer.h"
+
+namespace vorlix::bench {
+
+// The real launcher, its web view a Chromium page (the stand-in runtime in real-browser
+// mode); this program is its backend and answers every CALL with a RET at once.
+class launcher_side : public page_side {
+ public:
+  // show_output: the launcher's stdout and stderr go to ours (its debug lines, Wine's traces).
+  launcher_side(std::string endpoint, std::wstring page, bool show_output = false);
+  ~launcher_side() override;
+  const char* name() const override { return "launcher"; }
+  bool start(std::string* error) override;
+  void stop() override;
+
+ protected:
+  bool evaluate(const std::string& script) override;
+
+ private:
+  void read_wire();
+  bool write_line(const std::string& line);
+
+  std::string endpoint_;
+  std::wstring page_;
+  bool show_output_;
+  std::wstring dir_;
+  peer::pipe_server server_;
+  std::unique_ptr<peer::child> process_;
+  std::thread reader_;
+  std::mutex write_mutex_;
+};
+
+}  // namespace vorlix::bench
