@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The demo: a scripted backend (vorlix-peer.exe) drives the launcher under Wine and both
-# directions of the wire are printed: first a headless launcher, then a windowed one on the
-# project's stand-in WebView2 runtime (Wine has no real one), with a screenshot when
-# ImageMagick's `import`. Installs what is missing (scripts/setup.sh), builds what it needs
-# into build/win64 and uses the Wine prefix build/wine-prefix (made on first use).
+# The demo, in two parts, under Wine:
+#  1. a scripted backend (vorlix-peer.exe) drives a headless launcher; both directions of the
+#     wire are printed;
+#  2. the demo application (testing/demo-app): a Node backend starts a windowed launcher on
+#     the project's stand-in WebView2 runtime in real-browser mode (Wine has no WebView2, so
+#     the page runs in a headless Chromium and is painted into the launcher's window). The
+#     page calls the backend, the backend answers, pushes a clock into the page, retitles
+#     and resizes the window, and a screenshot of the window is saved with ImageMagick.
+# Installs what is missing (scripts/setup.sh), builds what it needs into build/win64 and uses
+# the Wine prefix build/wine-prefix (made on first use). Exits non-zero when a part fails,
+# and when the page never called the backend.
 #   scripts/demo.sh
 # (VORLIX_DEMO_BUILD and VORLIX_DEMO_PREFIX choose another build folder and prefix.)
 set -u
@@ -72,8 +78,10 @@ fi
 say "headless launcher exited with code $rc"
 [ "$rc" -eq 0 ] || exit "$rc"
 
-# The windowed launch: a copy of the launcher with the stand-in runtime beside it as
-# WebView2Loader.dll, so the stand-in paints the page's URL and title where a page would be.
+
+# The demo application: a copy of the launcher with the stand-in runtime beside it as
+# WebView2Loader.dll; VORLIX_STANDIN_BROWSER (passed on by the backend) makes its web views
+# pages of the Chromium started here.
 app=build/demo/app
 mkdir -p "$app"
 cp "$bin/vorlix-launcher.exe" "$app/"
@@ -81,31 +89,38 @@ cp "$build/standin/WebView2Loader.dll" "$app/"
 shot=$root/build/demo/screenshot.png
 rm -f "$shot"
 
-windowed_conversation() {
-  sleep 2
-  local line
-  for line in "TITLE Hello from the backend" "SIZE 800 500" "EVAL document.body.style.background = 'teal'"; do
-    printf '%s\n' "$line"
-    sleep 0.5
-  done
-  sleep 1
-  command -v import >/dev/null 2>&1 && import -window root "$shot" 2>/dev/null
-  printf 'QUIT\n'
-}
+if ! command -v node >/dev/null 2>&1; then
+  say "the demo application's backend needs Node.js (node on PATH)"
+  exit 1
+fi
+if [ ! -f "$root/scripts/chromium-session.sh" ]; then
+  say "scripts/chromium-session.sh is missing: no Chromium for the real page"
+  exit 1
+fi
+# shellcheck source=chromium-session.sh
+. "$root/scripts/chromium-session.sh"
+chromium_session_start "$root/build/demo/chromium" || { say "Chromium did not start"; exit 1; }
+trap 'chromium_session_stop; wine_session_stop' EXIT
 
 cat <<'EOF'
 
-  The same backend starts a windowed launcher on the stand-in WebView2 runtime, retitles
-  and resizes the main window, runs a script in the page and ends with QUIT.
+  The demo application (testing/demo-app): a Node backend starts a windowed launcher on the
+  stand-in runtime in real-browser mode. The page says hello to the backend and shows its
+  answer and the clock the backend pushes; the backend retitles and resizes the window,
+  presses two of the page's buttons (each click makes a call; the first is answered with
+  an error), takes a screenshot and ends with QUIT.
 
 EOF
 
-out=build/demo/wire-windowed.txt
-windowed_conversation | (cd "$app" && "$WINE64" "$root/$bin/vorlix-peer.exe" --trace --linger 2000 \
-    vorlix-launcher.exe "Z:${page//\//\\}" '{pipe}' "Demo" 640x480 1.2.3) | tee "$out" |
-  sed -u -e 's/^-> /  backend  -> launcher : /' -e 's/^<- /  launcher -> backend  : /' -e 's/^-- /  .. /'
-rc=${PIPESTATUS[1]}
+out=build/demo/wire-app.txt
+node testing/demo-app/backend/main.js --peer "$bin/vorlix-peer.exe" --launcher "$app/vorlix-launcher.exe" \
+    --browser "$VORLIX_CHROMIUM_DEVTOOLS" --screenshot "$shot" | tee "$out"
+rc=${PIPESTATUS[0]}
 echo
-say "windowed launcher exited with code $rc"
-[ -f "$shot" ] && say "screenshot of the running window: $shot"
+if [ "$rc" -eq 3 ]; then
+  say "the page never called the backend: no real page ran"
+elif [ "$rc" -ne 0 ]; then
+  say "the demo application ended with code $rc"
+fi
+[ -f "$shot" ] && say "screenshot of the launcher's window: $shot"
 exit "$rc"
