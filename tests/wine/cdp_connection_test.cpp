@@ -97,6 +97,9 @@ class CdpConnection : public ::testing::Test {
     return r;
   }
 
+  // Listeners capture these, and the reader thread may call them until the connection
+  // goes, so they are declared before it and outlive it.
+  event_log page, top;
   std::unique_ptr<connection> browser;
   std::string target;
   std::string session;
@@ -140,7 +143,6 @@ TEST_F(CdpConnection, CommandsOfBrowserAndPageAndTheirErrors) {
 }
 
 TEST_F(CdpConnection, EventsOfEachSessionInArrivalOrder) {
-  event_log page, top;
   browser->listen(session, [&](const std::string& method, const json& params) { page.add(method, params); });
   browser->listen("", [&](const std::string& method, const json& params) { top.add(method, params); });
   json r;
