@@ -15,6 +15,7 @@ parts=("$@")
 packages=(cmake make g++ ca-certificates)
 need_dotnet=0
 need_npm=0
+need_node=0
 for part in "${parts[@]}"; do
   case $part in
     host|asan) packages+=(googletest libgtest-dev) ;;
@@ -24,7 +25,8 @@ for part in "${parts[@]}"; do
       # Real pages: the Windows tests and the demo drive Linux headless Chromium.
       [ "$part" = debug ] || packages+=(chromium)
       need_dotnet=1
-      [ "$part" = demo ] && packages+=(imagemagick)
+      # The demo application's backend is a Node script.
+      [ "$part" = demo ] && { packages+=(imagemagick); need_node=1; }
       ;;
     js) packages+=(chromium); need_npm=1 ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
@@ -33,6 +35,7 @@ for part in "${parts[@]}"; do
 done
 # node and npm usually come with the machine (not from Debian, whose npm would clash).
 if [ "$need_npm" = 1 ] && ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
+if [ "$need_node" = 1 ] && ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
 missing=()
