@@ -132,7 +132,13 @@ TEST(SecondaryWindows, ScriptsSentBeforeThePageRunWhenTheAllowedPageStartsLoadin
   HWND w = l.window(L"w1");
   Sleep(300);
   value before = l.state_of(w);
-  EXPECT_EQ(executed_index(before, "window.early = 1"), -1) << before["executed"].dump();
+  // On a loaded machine the question may run out first (400 ms, then the page is allowed):
+  // the script may then have run, but only in the allowed page's document.
+  if (int early = executed_index(before, "window.early = 1"); early >= 0) {
+    ASSERT_GE(before["navigations"].size(), 2u) << before["executed"].dump();
+    EXPECT_EQ(before["executedIn"][early].integer(), before["navigations"][1]["navigation"].integer())
+        << before.dump();
+  }
   l.send("NAVR " + q->substr(5, q->find(' ', 5) - 5) + " allow");
 
   EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://app.test/start"));
