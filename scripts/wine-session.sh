@@ -14,10 +14,19 @@ _ws_log() { printf 'wine-session: %s\n' "$*" >&2; }
 _ws_make_prefix() {
   local prefix=$1
   [ -f "$prefix/.vorlix-ready" ] && return 0
-  rm -rf "$prefix"
-  mkdir -p "$prefix"
+  # A half-made prefix may still have a server writing into it; a prefix built over its
+  # leftovers misses settings, so it is removed whole or not used at all.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  if ! rm -rf "$prefix" || ! mkdir -p "$prefix"; then
+    _ws_log "cannot remove the unfinished Wine prefix $prefix"
+    return 1
+  fi
   _ws_log "creating Wine prefix in $prefix (once)"
-  "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
+  if ! "$WINE64" wineboot -i </dev/null >/dev/null 2>&1; then
+    _ws_log "wineboot could not create the Wine prefix $prefix"
+    return 1
+  fi
   wineserver -w
   "$WINE64" winecfg -v win10 </dev/null >/dev/null 2>&1
   "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
@@ -56,7 +65,7 @@ wine_session_start() {
       break
     done
   fi
-  _ws_make_prefix "$prefix"
+  _ws_make_prefix "$prefix" || return 1
   _ws_keep_inside "$prefix"
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   _ws_started_server=$!
