@@ -306,10 +306,13 @@ TEST(WindowReports, ADisplayChangeBringsWindowsBackUnlessRescueIsOff) {
   RECT r = lost_and_display_changed();
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
+  // A sent WM_DISPLAYCHANGE overtakes a posted command, so each switch is answered first.
   t.l.send("WINOP rescue 0");
+  t.lines_until_answer("win");
   r = lost_and_display_changed();
   EXPECT_EQ(r.left, -3000);
   t.l.send("WINOP rescue 1");
+  t.lines_until_answer("win");
   r = lost_and_display_changed();
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(t.l.quit(), 0u);
