@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browser_url.h"
+#include "parkable_thread.h"
 #include "state.h"
 
 namespace vorlix::standin::real {
@@ -12,7 +13,9 @@ namespace vorlix::standin::real {
 namespace {
 
 std::mutex mutex;  // guards everything below
-vorlix::cdp::connection* connection = nullptr;  // kept for the process: its reader may still run at exit
+// Kept for the process: its reader may still run at exit. The reader is a parkable thread,
+// so a FreeLibrary stops it (the socket goes) and it never runs the DLL's code again.
+vorlix::cdp::connection* connection = nullptr;
 std::string connection_endpoint;
 std::map<std::string, std::string> contexts;  // user data folder → browser context id
 std::map<std::string, target_fn> target_watchers;
@@ -82,7 +85,10 @@ vorlix::cdp::connection* browser(std::string* error) {
     if (error) *error = "VORLIX_STANDIN_BROWSER is not set";
     return nullptr;
   }
-  std::unique_ptr<vorlix::cdp::connection> c = vorlix::cdp::connection::open(endpoint, error);
+  auto start_reader = [](std::function<void()> run, std::function<void()> interrupt) {
+    return parkable_thread::start([run = std::move(run)](HANDLE) { run(); }, std::move(interrupt));
+  };
+  std::unique_ptr<vorlix::cdp::connection> c = vorlix::cdp::connection::open(endpoint, error, start_reader);
   if (!c) return nullptr;
   // An earlier connection that closed is left alone: its reader may still be finishing.
   connection = c.release();
