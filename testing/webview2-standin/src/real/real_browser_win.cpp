@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browser_url.h"
+#include "loop.h"
 #include "parkable_thread.h"
 #include "state.h"
 
@@ -90,6 +91,8 @@ vorlix::cdp::connection* browser(std::string* error) {
   };
   std::unique_ptr<vorlix::cdp::connection> c = vorlix::cdp::connection::open(endpoint, error, start_reader);
   if (!c) return nullptr;
+  // What the pages posted from one read goes to each UI thread behind one wake.
+  c->after_reads(loop::send_held);
   // An earlier connection that closed is left alone: its reader may still be finishing.
   connection = c.release();
   connection_endpoint = endpoint;
