@@ -6,13 +6,16 @@
 // ceiling). The sides take turns in short batches (the order rotating every round) so the
 // machine's drift hits them alike; figures are medians over all batches.
 //   bench_page.exe [--calls n] [--burst n] [--inflight n] [--rounds n] [--seconds s]
-//                  [--only launcher|ceiling] [--in-launcher-page] [--launcher-output]
+//                  [--only launcher|ceiling] [--in-launcher-page] [--other-standin dll]
+//                  [--launcher-output]
 //     calls: one-at-a-time calls per batch (100); burst: calls per pipelined batch (400) with
 //     inflight of them outstanding (16); rounds: at most this many batches of each (30);
 //     seconds: time budget (60); --only runs one side alone (to look at it, no ratio);
 //     --in-launcher-page adds a third side: the ceiling's path on the launcher's own page (a
 //     session of ours on its target), which separates the browser's share of the launcher's
 //     time (the stand-in's set-up of the page) from the launcher's and the stand-in's own;
+//     --other-standin adds a third side instead: the same launcher with another stand-in DLL
+//     (a Windows path; another build's), so two stand-ins are compared batch by batch;
 //     --launcher-output lets the launcher's stdout and stderr through (VORLIX_LAUNCHER_DEBUG,
 //     WINEDEBUG traces; otherwise the launcher runs without its debug lines).
 //   The browser is VORLIX_CHROMIUM_DEVTOOLS (host:port).
@@ -70,10 +73,11 @@ std::string spread(const std::vector<double>& v, const char* format) {
   return text;
 }
 
-std::vector<double> side_by_side(const series& s) {
+// Side a's batches over the ceiling's (side 1) run next to them.
+std::vector<double> side_by_side(const series& s, int a = 0) {
   std::vector<double> r;
-  for (std::size_t i = 0; i < s.batches[0].size() && i < s.batches[1].size(); ++i)
-    if (s.batches[1][i] > 0) r.push_back(s.batches[0][i] / s.batches[1][i]);
+  for (std::size_t i = 0; i < s.batches[a].size() && i < s.batches[1].size(); ++i)
+    if (s.batches[1][i] > 0) r.push_back(s.batches[a][i] / s.batches[1][i]);
   return r;
 }
 
@@ -118,6 +122,7 @@ int wmain(int argc, wchar_t** argv) {
   double seconds = 60;
   const char* only = nullptr;
   bool launcher_output = false, in_launcher_page = false;
+  std::wstring other_standin;
   for (int i = 1; i < argc; ++i) {
     if (std::wcscmp(argv[i], L"--calls") == 0) {
       calls = arg_int(argc, argv, i);
@@ -131,6 +136,8 @@ int wmain(int argc, wchar_t** argv) {
       launcher_output = true;
     } else if (std::wcscmp(argv[i], L"--in-launcher-page") == 0) {
       in_launcher_page = true;
+    } else if (std::wcscmp(argv[i], L"--other-standin") == 0 && i + 1 < argc) {
+      other_standin = argv[++i];
     } else if (std::wcscmp(argv[i], L"--only") == 0 && i + 1 < argc) {
       ++i;
       only = std::wcscmp(argv[i], L"launcher") == 0 ? "launcher" : std::wcscmp(argv[i], L"ceiling") == 0 ? "ceiling" : "";
@@ -141,10 +148,11 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   if (calls < 1 || burst < 1 || inflight < 1 || rounds < 1 || !(seconds > 0) || (only && !*only) ||
-      (only && in_launcher_page)) {
+      (only && (in_launcher_page || !other_standin.empty())) || (in_launcher_page && !other_standin.empty())) {
     std::fprintf(stderr,
                  "usage: bench_page.exe [--calls n] [--burst n] [--inflight n] [--rounds n] [--seconds s]\n"
-                 "                      [--only launcher|ceiling] [--in-launcher-page] [--launcher-output]\n");
+                 "                      [--only launcher|ceiling] [--in-launcher-page] [--other-standin dll]\n"
+                 "                      [--launcher-output]\n");
     return 2;
   }
   const char* endpoint = std::getenv("VORLIX_CHROMIUM_DEVTOOLS");
@@ -157,8 +165,11 @@ int wmain(int argc, wchar_t** argv) {
   launcher_side launcher(endpoint, page, launcher_output);
   ceiling_side ceiling(endpoint, page);
   ceiling_side beside(endpoint, page, true);
+  launcher_side other(endpoint, page, launcher_output, other_standin);
   std::vector<page_side*> sides = {&launcher, &ceiling};
   if (in_launcher_page) sides.push_back(&beside);  // after the launcher: it needs its page
+  if (!other_standin.empty()) sides.push_back(&other);
+  const char* third = in_launcher_page ? " ceiling in the launcher's page" : " other stand-in";
   const int n = static_cast<int>(sides.size());
   auto runs = [&](int side) { return !only || std::strcmp(only, sides[side]->name()) == 0; };
   for (int side = 0; side < n; ++side) {
@@ -223,7 +234,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("  median over all (p25-p75 of the batch medians); ratio of the medians, and the median\n");
   std::printf("  (p25-p75) of the ratios of batches run side by side\n");
   std::printf("%-36s %-27s %-27s %6s  %-20s%s\n", "", "  launcher", "  ceiling", "ratio", "side by side",
-              n > 2 ? " ceiling in the launcher's page" : "");
+              n > 2 ? third : "");
   print_row("one at a time, a call", single, false, n);
   print_row("one at a time, batch time / calls", single_mean, false, n);
   std::string label = "pipelined (" + std::to_string(inflight) + " in flight), a call";
@@ -232,7 +243,8 @@ int wmain(int argc, wchar_t** argv) {
   print_row(label.c_str(), piped_rate, true, n);
   std::printf("where a call's time goes, one at a time (medians over all calls; the page's and the\n");
   std::printf("backend's stamps are both the machine's wall clock, the page's read to about 0.1 ms):\n");
-  std::printf("  %-34s %10s %10s %18s%s\n", "", "launcher", "ceiling", "launcher adds", n > 2 ? "  in launcher's page" : "");
+  std::printf("  %-34s %10s %10s %18s%s\n", "", "launcher", "ceiling", "launcher adds",
+              n > 2 ? (in_launcher_page ? "  in launcher's page" : "     other stand-in") : "");
   const char* hop_names[3] = {"page -> backend (the call)", "backend reads, answers", "backend -> page (the reply)"};
   for (int h = 0; h < 3; ++h) {
     std::printf("  %-34s", hop_names[h]);
@@ -248,7 +260,10 @@ int wmain(int argc, wchar_t** argv) {
   if (!only) {
     std::printf("the launcher adds %+.0f%% to a call's round trip one at a time, %+.0f%% pipelined\n",
                 100 * (median(side_by_side(single_mean)) - 1), 100 * (1 / median(side_by_side(piped_rate)) - 1));
-    std::printf("(batch times of the two sides run next to each other)\n");
+    if (!other_standin.empty())
+      std::printf("with the other stand-in: %+.0f%% one at a time, %+.0f%% pipelined\n",
+                  100 * (median(side_by_side(single_mean, 2)) - 1), 100 * (1 / median(side_by_side(piped_rate, 2)) - 1));
+    std::printf("(batch times of the sides run next to each other)\n");
   }
   return 0;
 }

@@ -14,9 +14,10 @@ namespace vorlix::bench {
 class launcher_side : public page_side {
  public:
   // show_output: the launcher's stdout and stderr go to ours (its debug lines, Wine's traces).
-  launcher_side(std::string endpoint, std::wstring page, bool show_output = false);
+  // loader: a stand-in DLL to use instead of the built one (to set two builds side by side).
+  launcher_side(std::string endpoint, std::wstring page, bool show_output = false, std::wstring loader = {});
   ~launcher_side() override;
-  const char* name() const override { return "launcher"; }
+  const char* name() const override { return loader_.empty() ? "launcher" : "other stand-in"; }
   bool start(std::string* error) override;
   void stop() override;
 
@@ -30,6 +31,7 @@ class launcher_side : public page_side {
   std::string endpoint_;
   std::wstring page_;
   bool show_output_;
+  std::wstring loader_;
   std::wstring dir_;
   peer::pipe_server server_;
   std::unique_ptr<peer::child> process_;

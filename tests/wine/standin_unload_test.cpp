@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tools_support.h"
@@ -43,6 +44,21 @@ TEST(StandinUnload, FreeingWhileAWebViewLivesEndsTheProcessLoudly) {
   EXPECT_EQ(r.out, "loaded 1\nwebview 1\ncontrol 1\npipe_before 1\nloop_window_before 1\npage_window_before 1\n");
   EXPECT_NE(r.err.find("standin: the DLL was freed while"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("exit code 0x57D1DEAD"), std::string::npos) << r.err;
+}
+
+// The real-browser mode's threads (the connection's reader, the frame decoder) stop at a
+// clean free: the browser's later events to the freed connection reach no unmapped code.
+TEST(StandinUnload, FreeingARealModeWebViewStopsItsThreads) {
+  const char* endpoint = std::getenv("VORLIX_CHROMIUM_DEVTOOLS");
+  if (!endpoint || !*endpoint) {
+    const char* require = std::getenv("VORLIX_REQUIRE_CHROMIUM");
+    if (require && std::string(require) == "1") FAIL() << "VORLIX_CHROMIUM_DEVTOOLS is not set";
+    GTEST_SKIP() << "no browser: VORLIX_CHROMIUM_DEVTOOLS is not set";
+  }
+  probe_run r = run_probe(L"real");
+  EXPECT_EQ(r.code, 0u) << r.out << r.err;
+  EXPECT_EQ(r.out, "loaded 1\nwebview 1\nnavigated 1\nmodule_after 0\nbrowser_events_after 1\nend 1\n") << r.err;
+  EXPECT_EQ(r.err.find("standin:"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ json error_object(const std::string& message) {
 
 connection::connection() : socket_(INVALID_SOCKET) {}
 
-std::unique_ptr<connection> connection::open(const std::string& endpoint_text, std::string* error) {
+std::unique_ptr<connection> connection::open(const std::string& endpoint_text, std::string* error,
+                                             reader_starter start_reader) {
   std::string err;
   auto fail = [&](std::string why) -> std::unique_ptr<connection> {
     if (error) *error = std::move(why);
@@ -179,7 +180,15 @@ std::unique_ptr<connection> connection::open(const std::string& endpoint_text, s
   std::unique_ptr<connection> c(new connection());
   c->leftover_ = raw.substr(head);
   c->socket_ = sock.release();
-  c->reader_ = std::thread([p = c.get()] { p->reader(); });
+  connection* p = c.get();
+  if (!start_reader) {
+    c->reader_ = std::thread([p] { p->reader(); });
+  } else if (!start_reader([p] { p->reader(); }, [p] { p->abort(); })) {
+    // No reader ever ran: nothing to wait for.
+    p->reader_exited_ = true;
+    p->closed_ = true;
+    return fail("no thread for the connection's reader");
+  }
   return c;
 }
 
@@ -190,14 +199,28 @@ connection::~connection() {
   // The browser answers a close frame and ends the connection; give it a moment.
   state_changed_.wait_for(lock, std::chrono::milliseconds(1000), [&] { return closed_.load(); });
   lock.unlock();
-  shutdown(s, SD_BOTH);
+  if (!socket_closed_) shutdown(s, SD_BOTH);
   lock.lock();
   bool exited = state_changed_.wait_for(lock, std::chrono::milliseconds(2000), [&] { return reader_exited_; });
   lock.unlock();
   // A recv that shutdown did not wake ends when the socket goes.
-  if (!exited) closesocket(s);
-  if (reader_.joinable()) reader_.join();
-  if (exited) closesocket(s);
+  if (!exited && !socket_closed_.exchange(true)) closesocket(s);
+  if (reader_.joinable()) {
+    reader_.join();
+  } else {
+    // A thread of the starter's: it touches nothing of this object once it says it exited.
+    lock.lock();
+    state_changed_.wait(lock, [&] { return reader_exited_; });
+    lock.unlock();
+  }
+  if (!socket_closed_.exchange(true)) closesocket(s);
+}
+
+void connection::abort() {
+  if (socket_closed_.exchange(true)) return;
+  SOCKET s = static_cast<SOCKET>(socket_);
+  shutdown(s, SD_BOTH);
+  closesocket(s);
 }
 
 bool connection::closed() const { return closed_; }
@@ -212,6 +235,7 @@ bool connection::write_frame(int opcode, std::string_view payload) {
   random_bytes(mask.data(), mask.size());
   std::string frame = ws_encode_frame(static_cast<ws_opcode>(opcode), payload, mask);
   std::lock_guard lock(write_mutex_);
+  if (socket_closed_) return false;
   return send_all(static_cast<SOCKET>(socket_), frame);
 }
 
@@ -276,7 +300,7 @@ long long connection::send(std::string_view method, json params, std::string_vie
       }
     }
     // The reader notices the broken socket too; make sure it does not wait for more.
-    shutdown(static_cast<SOCKET>(socket_), SD_BOTH);
+    if (!socket_closed_) shutdown(static_cast<SOCKET>(socket_), SD_BOTH);
     if (fn) fn(false, error_object("connection closed: sending failed"));
   }
   return id;
@@ -291,7 +315,7 @@ bool connection::call(std::string_view method, json params, std::string_view ses
     bool ok = false;
     json value;
   };
-  if (std::this_thread::get_id() == reader_.get_id()) {
+  if (in_reader()) {
     // Its reply could only arrive on this very thread: waiting would hang for ever.
     if (result) *result = error_object("call() from a callback: use send()");
     return false;
@@ -337,6 +361,16 @@ void connection::listen_unclaimed(any_event_fn fn) {
   unclaimed_ = fn ? std::make_shared<any_event_fn>(std::move(fn)) : nullptr;
 }
 
+void connection::after_reads(std::function<void()> fn) {
+  std::lock_guard lock(listen_mutex_);
+  after_reads_ = fn ? std::make_shared<std::function<void()>>(std::move(fn)) : nullptr;
+}
+
+void connection::run_after_reads() {
+  std::lock_guard lock(listen_mutex_);
+  if (auto fn = after_reads_) (*fn)();
+}
+
 void connection::dispatch(std::string_view text) {
   bool ok = false;
   json msg = json_lite::parse(text, &ok);
@@ -370,6 +404,7 @@ void connection::dispatch(std::string_view text) {
 }
 
 void connection::reader() {
+  reader_id_ = std::this_thread::get_id();
   SOCKET s = static_cast<SOCKET>(socket_);
   ws_decoder decoder;
   std::vector<ws_message> messages;
@@ -397,7 +432,9 @@ void connection::reader() {
       }
       if (ended) break;
     }
+    bool dispatched = !messages.empty();
     messages.clear();
+    if (dispatched) run_after_reads();
     if (ended) break;
     int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
     if (n == 0) {
@@ -412,10 +449,11 @@ void connection::reader() {
   }
   leftover_.clear();
   finish(reason);
-  {
-    std::lock_guard lock(state_mutex_);
-    reader_exited_ = true;
-  }
+  run_after_reads();
+  // Notified under the lock: once a waiter sees reader_exited_, this thread is done with
+  // the object (the destructor may free it then).
+  std::lock_guard lock(state_mutex_);
+  reader_exited_ = true;
   state_changed_.notify_all();
 }
 

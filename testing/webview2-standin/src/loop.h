@@ -18,6 +18,11 @@ void post(task t);
 void post_after(UINT ms, task t);
 // Runs t on the thread that owns window w (any thread may call); false when w is gone.
 bool post_to(HWND w, task t);
+// post_to, held back until the calling thread calls send_held: what a thread held by then
+// goes to each window behind one wake, in order. For a thread that takes things in in
+// bursts (a socket's reader), so that what arrived together costs the window one wake.
+void hold_for(HWND w, task t);
+void send_held();
 
 // At unload. Drops the calling thread's queued tasks and timers without running them (what
 // they hold is released).

@@ -1,5 +1,6 @@
 #include "loop.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,25 +37,53 @@ namespace {
 constexpr UINT run_task = WM_APP + 0x57;
 const wchar_t* const loop_class = L"VorlixStandinLoop";
 
+// One thread's window and the tasks posted to it. A wake (run_task, wparam n) lets the
+// window run the next n tasks in order; it carries no pointer, so a message posted from
+// elsewhere can at most run a queued task early, in its turn.
+struct loop_window {
+  DWORD thread;
+  HWND window;
+  std::deque<task> tasks;
+};
+
 // Every thread's window and the pending timers. No thread_local: the DLL's TLS callback
 // runs before DllMain at the unload and may have let go of the unloading thread's
 // thread-locals already. Never destroyed (the DLL's static destructors run after the
 // unload has used it).
 struct loop_state {
   std::mutex lock;
-  std::vector<std::pair<DWORD, HWND>> windows;  // owner thread, window
+  std::vector<std::unique_ptr<loop_window>> windows;
   std::map<UINT_PTR, std::pair<HWND, task>> timers;
   UINT_PTR next_timer = 1;
+  std::map<DWORD, std::vector<std::pair<HWND, task>>> held;  // poster thread → tasks held back
 };
 loop_state& state() {
   static auto* s = new loop_state();
   return *s;
 }
 
+loop_window* find(loop_state& s, HWND w) {
+  for (auto& e : s.windows)
+    if (e->window == w) return e.get();
+  return nullptr;
+}
+
 LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == run_task && lp) {
-    std::unique_ptr<task> t(reinterpret_cast<task*>(lp));
-    (*t)();
+  if (msg == run_task) {
+    // One at a time from the front: a task that pumps messages itself (a modal dialog in
+    // a handler) has the next wake run the next task, so the order holds either way.
+    loop_state& s = state();
+    for (WPARAM i = 0; i < wp; ++i) {
+      task t;
+      {
+        std::lock_guard guard(s.lock);
+        loop_window* e = find(s, w);
+        if (!e || e->tasks.empty()) break;
+        t = std::move(e->tasks.front());
+        e->tasks.pop_front();
+      }
+      t();
+    }
     return 0;
   }
   if (msg == WM_TIMER) {
@@ -81,11 +110,22 @@ HINSTANCE self_module() {
   return m;
 }
 
-HWND window_of_this_thread(loop_state& s) {
+loop_window* window_of_this_thread(loop_state& s) {
   DWORD me = GetCurrentThreadId();
-  for (auto& [thread, w] : s.windows)
-    if (thread == me) return w;
+  for (auto& e : s.windows)
+    if (e->thread == me) return e.get();
   return nullptr;
+}
+
+// Queues the tasks for w behind one wake; under the state's lock, so tasks and wakes keep
+// one order. False (and the tasks left in `tasks`) when w is no loop window or is gone.
+bool queue_locked(loop_state& s, HWND w, std::vector<task>& tasks) {
+  loop_window* e = find(s, w);
+  if (!e) return false;
+  if (!PostMessageW(w, run_task, tasks.size(), 0)) return false;
+  for (auto& t : tasks) e->tasks.push_back(std::move(t));
+  tasks.clear();
+  return true;
 }
 
 }  // namespace
@@ -93,22 +133,60 @@ HWND window_of_this_thread(loop_state& s) {
 HWND current() {
   loop_state& s = state();
   std::lock_guard guard(s.lock);
-  if (HWND w = window_of_this_thread(s)) return w;
+  if (loop_window* e = window_of_this_thread(s)) return e->window;
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
   wc.hInstance = self_module();
   wc.lpszClassName = loop_class;
   RegisterClassW(&wc);
   HWND w = CreateWindowExW(0, loop_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-  if (w) s.windows.emplace_back(GetCurrentThreadId(), w);
+  if (w) s.windows.push_back(std::make_unique<loop_window>(loop_window{GetCurrentThreadId(), w, {}}));
   return w;
 }
 
 bool post_to(HWND w, task t) {
-  auto* p = new task(std::move(t));
-  if (PostMessageW(w, run_task, 0, reinterpret_cast<LPARAM>(p))) return true;
-  delete p;
-  return false;
+  std::vector<task> one;
+  one.push_back(std::move(t));
+  bool posted;
+  {
+    loop_state& s = state();
+    std::lock_guard guard(s.lock);
+    posted = queue_locked(s, w, one);
+  }
+  return posted;  // a task not posted is released here, outside the lock
+}
+
+void hold_for(HWND w, task t) {
+  loop_state& s = state();
+  std::lock_guard guard(s.lock);
+  s.held[GetCurrentThreadId()].emplace_back(w, std::move(t));
+}
+
+void send_held() {
+  loop_state& s = state();
+  std::vector<std::pair<HWND, task>> held;
+  std::vector<task> unsent;
+  {
+    std::lock_guard guard(s.lock);
+    auto it = s.held.find(GetCurrentThreadId());
+    if (it == s.held.end()) return;
+    held.swap(it->second);
+    s.held.erase(it);
+    // Grouped by window, each group in the order it was held.
+    std::vector<task> group;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      HWND w = held[i].first;
+      if (!w) continue;
+      for (std::size_t j = i; j < held.size(); ++j)
+        if (held[j].first == w) {
+          group.push_back(std::move(held[j].second));
+          held[j].first = nullptr;
+        }
+      if (!queue_locked(s, w, group))
+        for (auto& t : group) unsent.push_back(std::move(t));
+      group.clear();
+    }
+  }
 }
 
 void post(task t) { post_to(current(), std::move(t)); }
@@ -131,8 +209,9 @@ void drop_pending() {
   std::vector<task> dropped;
   {
     std::lock_guard guard(s.lock);
-    w = window_of_this_thread(s);
-    if (!w) return;
+    loop_window* e = window_of_this_thread(s);
+    if (!e) return;
+    w = e->window;
     for (auto it = s.timers.begin(); it != s.timers.end();) {
       if (it->second.first != w) {
         ++it;
@@ -142,25 +221,31 @@ void drop_pending() {
       dropped.push_back(std::move(it->second.second));
       it = s.timers.erase(it);
     }
+    for (auto& t : e->tasks) dropped.push_back(std::move(t));
+    e->tasks.clear();
   }
   dropped.clear();  // outside the lock: what the tasks hold is released here
   MSG msg;
-  while (PeekMessageW(&msg, w, run_task, run_task, PM_REMOVE | PM_NOYIELD))
-    delete reinterpret_cast<task*>(msg.lParam);
+  while (PeekMessageW(&msg, w, run_task, run_task, PM_REMOVE | PM_NOYIELD)) {
+  }
 }
 
 void release_windows() {
   loop_state& s = state();
-  std::vector<std::pair<DWORD, HWND>> windows;
+  std::vector<std::unique_ptr<loop_window>> windows;
   {
     std::lock_guard guard(s.lock);
     windows.swap(s.windows);
   }
-  for (auto& [thread, w] : windows) {
-    if (!IsWindow(w)) continue;
-    // Another thread's window cannot be destroyed from here; it stays, inert.
-    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-    if (thread == GetCurrentThreadId()) DestroyWindow(w);
+  for (auto& e : windows) {
+    if (IsWindow(e->window)) {
+      // Another thread's window cannot be destroyed from here; it stays, inert.
+      SetWindowLongPtrW(e->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+      if (e->thread == GetCurrentThreadId()) DestroyWindow(e->window);
+    }
+    // Tasks queued since (by a thread that stopped at the unload) are never run nor
+    // released: what they hold is not this thread's to let go of under the loader lock.
+    (void)e.release();
   }
   UnregisterClassW(loop_class, self_module());
 }

@@ -199,10 +199,12 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
   rec_->executed.push_back(utf8(js));
   rec_->executed_in.push_back(rec_->document);
   if (rec_->real) {
-    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> h(handler);
-    rec_->real->execute(utf8(js), [h](HRESULT hr, const std::string& result) {
-      if (h) h->Invoke(hr, wide(result).c_str());
-    });
+    real::page::script_done_fn done;
+    if (handler) {
+      ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> h(handler);
+      done = [h](HRESULT hr, const std::string& result) { h->Invoke(hr, wide(result).c_str()); };
+    }
+    rec_->real->execute(utf8(js), std::move(done));
     return S_OK;
   }
   if (handler) {

@@ -1,15 +1,19 @@
 // Loads the stand-in as a loader by full path in this process, uses it, frees it and
 // prints what it observes, one "name value" line per fact. "clean": everything released
 // first (twice over, loading it again in between); "live": the web view is still held
-// when the DLL is freed, which must end the process.
+// when the DLL is freed, which must end the process; "real": a real-browser web view
+// (VORLIX_CHROMIUM_DEVTOOLS) shown and released without Close, then the DLL freed while
+// the browser goes on sending events to its connection.
 #include <windows.h>
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "cdp/connection.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -94,6 +98,86 @@ ComPtr<ICoreWebView2> use(HMODULE loader, HWND parent, bool keep, bool& ok) {
   return kept;
 }
 
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Real mode: a page made, shown and painted, then released without Close; the DLL freed;
+// then another client makes and closes a page, which the browser tells every connection
+// that discovers targets (the freed DLL's among them).
+int real_mode(const std::wstring& path, HWND parent) {
+  std::string endpoint = env("VORLIX_CHROMIUM_DEVTOOLS");
+  SetEnvironmentVariableA("VORLIX_STANDIN_BROWSER", endpoint.c_str());
+  HMODULE loader = LoadLibraryW(path.c_str());
+  fact("loaded", loader != nullptr);
+  if (!loader) return 2;
+  {
+    objects o;
+    auto create = reinterpret_cast<st::testing::create_environment_fn>(
+        reinterpret_cast<void*>(GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions")));
+    bool done = false;
+    auto on_env = st::testing::handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                                       ICoreWebView2Environment*>([&](HRESULT, ICoreWebView2Environment* e) {
+      o.env = e;
+      done = true;
+      return S_OK;
+    });
+    if (create) create(nullptr, nullptr, nullptr, on_env.Get());
+    st::testing::pump_until([&] { return done; }, 30000);
+    done = false;
+    auto on_controller = st::testing::handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+                                              ICoreWebView2Controller*>([&](HRESULT, ICoreWebView2Controller* c) {
+      o.controller = c;
+      done = true;
+      return S_OK;
+    });
+    if (o.env) o.env->CreateCoreWebView2Controller(parent, on_controller.Get());
+    st::testing::pump_until([&] { return done; }, 30000);
+    if (o.controller) o.controller->get_CoreWebView2(&o.webview);
+    fact("webview", o.webview != nullptr);
+    if (!o.webview) return 2;
+    bool completed = false;
+    EventRegistrationToken token{};
+    auto on_done = st::testing::handler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
+                                        ICoreWebView2NavigationCompletedEventArgs*>(
+        [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+          completed = true;
+          return S_OK;
+        });
+    o.webview->add_NavigationCompleted(on_done.Get(), &token);
+    RECT bounds{0, 0, 400, 300};
+    o.controller->put_Bounds(bounds);
+    o.controller->put_IsVisible(TRUE);
+    o.webview->NavigateToString(L"<body style='background:#2a6'><p>unload</p></body>");
+    fact("navigated", st::testing::pump_until([&] { return completed; }, 30000));
+    // Frames on their way, answers pending: the reader and the decoder are busy.
+    o.webview->ExecuteScript(L"document.body.style.background = '#a26'", nullptr);
+    st::testing::pump_for(300);
+    o.webview->remove_NavigationCompleted(token);
+  }
+  FreeLibrary(loader);
+  fact("module_after", GetModuleHandleW(path.c_str()) != nullptr);
+  std::string error;
+  auto other = vorlix::cdp::connection::open(endpoint, &error);
+  vorlix::cdp::json made;
+  bool ok = other && other->call("Target.createTarget", [] {
+    auto p = vorlix::cdp::json::make_object();
+    p.set("url", vorlix::cdp::json::from_string("about:blank"));
+    return p;
+  }(), "", &made);
+  if (ok) {
+    auto p = vorlix::cdp::json::make_object();
+    p.set("targetId", made["targetId"]);
+    vorlix::cdp::json ignored;
+    ok = other->call("Target.closeTarget", p, "", &ignored);
+  }
+  other.reset();
+  st::testing::pump_for(500);
+  fact("browser_events_after", ok);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -108,6 +192,13 @@ int wmain(int argc, wchar_t** argv) {
   HWND parent = CreateWindowExW(0, L"STATIC", L"unload", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                 nullptr, nullptr);
   std::wstring pipe = st::pipe_name(GetCurrentProcessId());
+  if (mode == L"real") {
+    int code = real_mode(path, parent);
+    DestroyWindow(parent);
+    CoUninitialize();
+    fact("end", code == 0);
+    return code;
+  }
   int rounds = mode == L"clean" ? 2 : 1;
   for (int round = 1; round <= rounds; ++round) {
     HMODULE loader = LoadLibraryW(path.c_str());

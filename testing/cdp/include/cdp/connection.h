@@ -22,10 +22,16 @@ using json = vorlix::standin::json::value;
 
 class connection {
  public:
+  // Starts the reader: run is its body, interrupt (any thread; never blocks) makes a running
+  // body return soon. False when no thread could be made.
+  using reader_starter = std::function<bool(std::function<void()> run, std::function<void()> interrupt)>;
+
   // endpoint: "host:port" (the browser's WebSocket URL is read from http://host:port/json/version)
-  // or a "ws://host:port/devtools/..." URL. nullptr, and *error set, on failure.
-  static std::unique_ptr<connection> open(const std::string& endpoint, std::string* error = nullptr);
-  ~connection();  // closes the socket and joins the reader thread; pending callbacks get ok=false
+  // or a "ws://host:port/devtools/..." URL. nullptr, and *error set, on failure. The reader
+  // runs on a std::thread unless start_reader is given (a DLL that must stop it at its unload).
+  static std::unique_ptr<connection> open(const std::string& endpoint, std::string* error = nullptr,
+                                          reader_starter start_reader = {});
+  ~connection();  // closes the socket and waits for the reader to end; pending callbacks get ok=false
   connection(const connection&) = delete;
   connection& operator=(const connection&) = delete;
 
@@ -56,6 +62,14 @@ class connection {
   // Runs once with close_reason() when the connection closes (on the reader thread, after the
   // pending callbacks), or at once on this thread when it already has. Replaces an earlier one.
   void when_closed(std::function<void(const std::string& reason)> fn);
+  // Runs on the reader thread each time the messages of one read have all been dispatched,
+  // and once after the close has failed the pending callbacks; empty fn removes it.
+  void after_reads(std::function<void()> fn);
+  // Whether the calling thread is this connection's reader (inside a callback or listener).
+  bool in_reader() const { return std::this_thread::get_id() == reader_id_.load(); }
+  // Ends the connection at once from any thread, waiting for nothing (an unload that cannot
+  // wait): the socket goes, and the reader fails what is pending and ends.
+  void abort();
 
  private:
   connection();
@@ -63,9 +77,12 @@ class connection {
   void dispatch(std::string_view text);
   bool write_frame(int opcode, std::string_view payload);
   void finish(std::string reason);
+  void run_after_reads();
 
   std::uintptr_t socket_;
-  std::thread reader_;
+  std::thread reader_;  // unless a reader_starter made the thread
+  std::atomic<std::thread::id> reader_id_{};
+  std::atomic<bool> socket_closed_{false};
   std::mutex write_mutex_;
 
   mutable std::mutex state_mutex_;  // pending_, next_id_, reason_
@@ -80,6 +97,7 @@ class connection {
   std::recursive_mutex listen_mutex_;
   std::map<std::string, std::shared_ptr<event_fn>, std::less<>> listeners_;
   std::shared_ptr<any_event_fn> unclaimed_;
+  std::shared_ptr<std::function<void()>> after_reads_;
   std::function<void(const std::string&)> on_close_;  // under state_mutex_
 
   std::condition_variable state_changed_;  // closed_ or reader_exited_ became true

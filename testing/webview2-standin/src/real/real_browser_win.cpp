@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "browser_url.h"
+#include "loop.h"
+#include "parkable_thread.h"
 #include "state.h"
 
 namespace vorlix::standin::real {
@@ -12,7 +14,9 @@ namespace vorlix::standin::real {
 namespace {
 
 std::mutex mutex;  // guards everything below
-vorlix::cdp::connection* connection = nullptr;  // kept for the process: its reader may still run at exit
+// Kept for the process: its reader may still run at exit. The reader is a parkable thread,
+// so a FreeLibrary stops it (the socket goes) and it never runs the DLL's code again.
+vorlix::cdp::connection* connection = nullptr;
 std::string connection_endpoint;
 std::map<std::string, std::string> contexts;  // user data folder → browser context id
 std::map<std::string, target_fn> target_watchers;
@@ -82,8 +86,13 @@ vorlix::cdp::connection* browser(std::string* error) {
     if (error) *error = "VORLIX_STANDIN_BROWSER is not set";
     return nullptr;
   }
-  std::unique_ptr<vorlix::cdp::connection> c = vorlix::cdp::connection::open(endpoint, error);
+  auto start_reader = [](std::function<void()> run, std::function<void()> interrupt) {
+    return parkable_thread::start([run = std::move(run)](HANDLE) { run(); }, std::move(interrupt));
+  };
+  std::unique_ptr<vorlix::cdp::connection> c = vorlix::cdp::connection::open(endpoint, error, start_reader);
   if (!c) return nullptr;
+  // What the pages posted from one read goes to each UI thread behind one wake.
+  c->after_reads(loop::send_held);
   // An earlier connection that closed is left alone: its reader may still be finishing.
   connection = c.release();
   connection_endpoint = endpoint;

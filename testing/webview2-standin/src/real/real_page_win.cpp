@@ -202,10 +202,13 @@ view* page::web() const { return rec_.live_view; }
 
 void page::post(std::function<void(page&)> f) {
   std::weak_ptr<page> weak = weak_from_this();
-  loop::post_to(ui_, [weak, f] {
+  loop::task t = [weak, f = std::move(f)] {
     if (std::shared_ptr<page> self = weak.lock())
       if (!self->closed_) f(*self);
-  });
+  };
+  // From the reader: sent with whatever else came in the same read.
+  if (conn_->in_reader()) loop::hold_for(ui_, std::move(t));
+  else loop::post_to(ui_, std::move(t));
 }
 
 void page::command(const char* method, json params, std::function<void(bool, const json&)> done) {
@@ -622,9 +625,9 @@ void page::remove_script(const std::string& sdk_id) {
 }
 
 void page::execute(const std::string& code, script_done_fn done) {
-  evaluate(code, [done](bool ok, const json& answer) {
-    if (done) done(S_OK, script_result(ok, answer));
-  });
+  // Without a handler nobody reads the answer: it is not brought to the UI thread at all.
+  if (!done) return evaluate(code, {});
+  evaluate(code, [done](bool ok, const json& answer) { done(S_OK, script_result(ok, answer)); });
 }
 
 void page::post_message(bool is_string, const std::string& message) {

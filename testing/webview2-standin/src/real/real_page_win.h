@@ -47,6 +47,7 @@ class page : public std::enable_shared_from_this<page> {
   void add_script(const std::string& sdk_id, const std::string& code, script_added_fn done);
   void remove_script(const std::string& sdk_id);
   using script_done_fn = std::function<void(HRESULT, const std::string& result_json)>;
+  // done on the UI thread; an empty one: the answer is dropped on the reader thread.
   void execute(const std::string& code, script_done_fn done);
   void post_message(bool is_string, const std::string& text);
   void set_user_agent(const std::string& ua);
