@@ -52,7 +52,8 @@ run_result run_launcher(const std::wstring& exe, const std::wstring& path_prefix
   how.unset_env = {L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER", L"VORLIX_NO_MAIN_WINDOW"};
   peer::child launcher(how);
   if (!launcher.ok()) return out;
-  out.connected = pipe.accept(20000, &launcher);
+  // A fresh copy's first start under Wine can take long on a loaded machine.
+  out.connected = pipe.accept(60000, &launcher);
   if (out.connected) {
     // The channel opens with the first environment; a launcher that gives up never has one.
     std::optional<st::client> c;
