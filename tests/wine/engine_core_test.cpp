@@ -115,20 +115,9 @@ TEST(EngineCore, QuitWhileWaiting) {
 }
 
 TEST(EngineCore, ApplicationIconFromAnyImage) {
-  // A 2 x 2 24-bit bitmap, and a file that is no image.
-  std::string bmp = {'B', 'M'};
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    bmp.push_back(static_cast<char>(v & 0xFF));
-    bmp.push_back(static_cast<char>(v >> 8));
-  };
-  u32(14 + 40 + 16); u32(0); u32(14 + 40);
-  u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
-  for (int row = 0; row < 2; ++row) bmp += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+  // A bitmap, and a file that is no image.
   std::wstring dir = fresh_dir(L"icon");
-  write_file(dir + L"\\icon.bmp", bmp);
+  write_file(dir + L"\\icon.bmp", tiny_bitmap());
   write_file(dir + L"\\text.png", "not an image");
   struct {
     std::wstring file;

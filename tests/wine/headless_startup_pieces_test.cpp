@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launch_fixture.h"
 #include "core/features.h"
 #include "core/launch.h"
 #include "core/launch_config.h"
@@ -19,28 +20,11 @@
 namespace vorlix::core {
 namespace {
 
-// A 2 x 2 24-bit bitmap in the temporary folder: any image GDI+ reads will do.
 std::wstring icon_file() {
-  std::string bmp = {'B', 'M'};
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    bmp.push_back(static_cast<char>(v & 0xFF));
-    bmp.push_back(static_cast<char>(v >> 8));
-  };
-  u32(14 + 40 + 16); u32(0); u32(14 + 40);
-  u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
-  for (int row = 0; row < 2; ++row) bmp += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   std::wstring path = std::wstring(temp) + L"vorlix-headless-icon-" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  if (f != INVALID_HANDLE_VALUE) {
-    WriteFile(f, bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr);
-    CloseHandle(f);
-  }
+  testing::write_file(path, testing::tiny_bitmap());
   return path;
 }
 

@@ -16,21 +16,9 @@ namespace {
 
 using standin::json::value;
 
-// A 2 x 2 24-bit bitmap: any image GDI+ reads will do.
 std::wstring icon_file() {
-  std::string bmp = {'B', 'M'};
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    bmp.push_back(static_cast<char>(v & 0xFF));
-    bmp.push_back(static_cast<char>(v >> 8));
-  };
-  u32(14 + 40 + 16); u32(0); u32(14 + 40);
-  u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
-  for (int row = 0; row < 2; ++row) bmp += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
   std::wstring path = fresh_dir(L"icon") + L"\\app.bmp";
-  write_file(path, bmp);
+  write_file(path, tiny_bitmap());
   return path;
 }
 

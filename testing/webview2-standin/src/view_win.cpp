@@ -335,23 +335,13 @@ UINT64 view::record_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_
 }
 
 UINT64 view::start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_KIND kind, bool user, int history_target) {
+  UINT64 id = record_navigation(url, kind, user);
   if (rec_->real) {
     // A request's navigation: the page goes there as if it had been asked to.
-    UINT64 id = record_navigation(url, kind, user);
     if (kind == COREWEBVIEW2_NAVIGATION_KIND_RELOAD) rec_->real->reload(id);
     else rec_->real->navigate(id, utf8(url));
     return id;
   }
-  UINT64 id = ++next_nav_;
-  navigation_record n;
-  n.id = id;
-  n.url = utf8(url);
-  n.kind = kind_name(kind);
-  n.user = user;
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  n.started_qpc = now.QuadPart;
-  rec_->navigations.push_back(n);
   navigation_outcome outcome = next_navigation_outcome(*rec_);
   if (outcome.what == navigation_outcome::kind::drop) {
     rec_->navigations.back().dropped = true;

@@ -17,14 +17,6 @@ int buttons_of(WPARAM wp) {
   return (wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0);
 }
 
-double scale_of(HWND w) {
-  using dpi_fn = UINT(WINAPI*)(HWND);
-  static auto dpi_for_window = reinterpret_cast<dpi_fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  UINT dpi = dpi_for_window && w ? dpi_for_window(w) : 96;
-  return dpi ? dpi / 96.0 : 1.0;
-}
-
 // Keys without a character that pages act on.
 const char* key_name(WPARAM vk) {
   switch (vk) {
@@ -65,7 +57,7 @@ bool page::input(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (type) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     if (msg == WM_MOUSEWHEEL) ScreenToClient(w, &p);  // the wheel's position is on the screen
-    double scale = scale_of(rec_.parent);
+    double scale = window_scale(rec_.parent);
     json params = json::make_object();
     params.set("type", json::from_string(type));
     params.set("x", json::from_number(p.x / scale));

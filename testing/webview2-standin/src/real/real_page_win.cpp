@@ -60,6 +60,8 @@ COREWEBVIEW2_NAVIGATION_KIND kind_of(const std::string& navigation_type) {
   return COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
 }
 
+}  // namespace
+
 double window_scale(HWND w) {
   using dpi_fn = UINT(WINAPI*)(HWND);
   static auto dpi_for_window = reinterpret_cast<dpi_fn>(
@@ -67,8 +69,6 @@ double window_scale(HWND w) {
   UINT dpi = dpi_for_window && w ? dpi_for_window(w) : 96;
   return dpi ? dpi / 96.0 : 1.0;
 }
-
-}  // namespace
 
 void page::add_feature(const char* method_prefix, feature_fn fn) { features().push_back({method_prefix, std::move(fn)}); }
 

@@ -146,4 +146,7 @@ class page : public std::enable_shared_from_this<page> {
   int frames_seen_ = 0;
 };
 
+// The window's scale against 96 dpi (1 where it cannot be read).
+double window_scale(HWND w);
+
 }  // namespace vorlix::standin::real
