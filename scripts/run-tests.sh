@@ -17,6 +17,27 @@ record() {  # tier, status
   if [ "$2" = PASS ]; then passed=$((passed+1)); else failed=$((failed+1)); fi
 }
 
+# A failed ctest tier names its failed tests again in the summary, with each one's first
+# failure lines: the full output scrolls away behind the later tiers.
+failures=()
+note_failed_tests() {  # tier, build folder
+  local list="$2/Testing/Temporary/LastTestsFailed.log" log="$2/Testing/Temporary/LastTest.log" name
+  [ -f "$list" ] || return 0
+  while IFS= read -r line; do
+    name=${line#*:}
+    failures+=("$1: $name")
+    if [ -f "$log" ]; then
+      while IFS= read -r detail; do failures+=("    $detail"); done < <(
+        awk -v t="$name" '
+          { head = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", head) }
+          head == t && head != $0 { on = 1; next }
+          on && /^<end of output>/ { exit }
+          on && /Failure|FAILED|rror|Expected|Which is|Value of|Actual|imeout|exit code/ { print; n++ }
+          n >= 8 { exit }' "$log" | cut -c1-300)
+    fi
+  done < "$list"
+}
+
 # shellcheck source=configure.sh
 . "$root/scripts/configure.sh"
 
@@ -36,7 +57,8 @@ for tier in "${tiers[@]}"; do
   case $tier in
     host|asan)
       preset=host; [ "$tier" = asan ] && preset=host-asan
-      if build_preset "$preset" && ctest --preset "$preset" -j "$jobs"; then record "$tier" PASS; else record "$tier" FAIL; fi
+      if build_preset "$preset" && ctest --preset "$preset" -j "$jobs"; then record "$tier" PASS
+      else record "$tier" FAIL; note_failed_tests "$tier" "build/$preset"; fi
       ;;
     wine)
       if build_preset win64; then
@@ -47,7 +69,8 @@ for tier in "${tiers[@]}"; do
         # shellcheck source=chromium-session.sh
         . "$root/scripts/chromium-session.sh"
         if chromium_session_start "$root/build/chromium-session"; then
-          if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset win64 -j 4; then record wine PASS; else record wine FAIL; fi
+          if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset win64 -j 4; then record wine PASS
+          else record wine FAIL; note_failed_tests wine build/win64; fi
           chromium_session_stop
         else
           record wine "FAIL (no Chromium session)"
@@ -82,5 +105,9 @@ done
 echo
 echo "=== summary"
 printf '%s\n' "${results[@]}"
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "failed tests:"
+  printf '  %s\n' "${failures[@]}"
+fi
 echo "tiers: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -21,8 +21,12 @@ each=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
 run_target() {  # target, corpus folder
   mkdir -p "$work/$1"
   cp "tests/fuzz/$2"/* "$work/$1/"
-  "$build/tests/fuzz/$1" -max_total_time="$each" -max_len=4096 -timeout=10 \
-    -print_final_stats=1 "$work/$1"
+  # The fuzzer's progress lines go to a log; a failure shows its tail, a pass its totals.
+  if ! "$build/tests/fuzz/$1" -max_total_time="$each" -max_len=4096 -timeout=10 \
+    -print_final_stats=1 "$work/$1" >"$work/$1.log" 2>&1; then
+    echo "$1 FAILED:"; tail -n 80 "$work/$1.log"; return 1
+  fi
+  echo "$1: $(grep -E '^Done [0-9]+ runs' "$work/$1.log" | tail -n 1)"
 }
 run_target fuzz_wire_lines corpus
 run_target fuzz_page_messages corpus_page_messages
