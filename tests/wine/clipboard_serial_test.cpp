@@ -255,15 +255,30 @@ TEST(ClipboardWire, WatchReportsOtherWritesOnceAndStopsOnZeroNegativeOrText) {
   write_from_here(L"before the watch");  // never reported: the watch starts after it
   l.send("CLIPWATCH 25");
   Sleep(200);
-  write_from_here(L"from another process");
-  auto line = l.server.read_until("CLIPCHANGE ", wire_wait);
-  ASSERT_TRUE(line);
-  EXPECT_EQ(line->substr(line->size() - 2), " 0");
-  EXPECT_EQ(std::to_string(GetClipboardSequenceNumber()) + " 0", line->substr(11));
-  EXPECT_FALSE(l.server.read_line(300));  // once
+  // On a loaded machine the clipboard once changed three more times right after the
+  // test's write, by nothing the test started. Such a round shows in the sequence number
+  // and is tried again; a clean round must be reported exactly once.
+  bool clean_round = false;
+  for (int attempt = 0; attempt < 4 && !clean_round; ++attempt) {
+    write_from_here(L"from another process");
+    const DWORD written = GetClipboardSequenceNumber();
+    auto line = l.server.read_until("CLIPCHANGE ", wire_wait);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->substr(line->size() - 2), " 0");
+    const bool again = l.server.read_line(300).has_value();
+    if (GetClipboardSequenceNumber() != written) {
+      while (l.server.read_line(300)) {
+      }
+      continue;
+    }
+    clean_round = true;
+    EXPECT_EQ(std::to_string(written) + " 0", line->substr(11));
+    EXPECT_FALSE(again);  // once
+  }
+  EXPECT_TRUE(clean_round) << "the clipboard kept changing behind the test";
 
   l.send("CLIPWRITE mine");
-  line = l.server.read_until("CLIPCHANGE ", wire_wait);
+  auto line = l.server.read_until("CLIPCHANGE ", wire_wait);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->substr(line->size() - 2), " 1");
 
