@@ -48,9 +48,23 @@ void keys(std::initializer_list<std::pair<WORD, bool>> events) {
 }
 void tap(WORD vk) { keys({{vk, false}, {vk, true}}); }
 
-// The first entry of a modal popup menu the launcher shows.
+// Whether a popup menu (the system's menu window class) is on screen.
+bool menu_open() {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu && IsWindowVisible(menu);
+}
+
+bool menu_open_within(DWORD ms) {
+  ULONGLONG end = GetTickCount64() + ms;
+  while (!menu_open() && GetTickCount64() < end) Sleep(20);
+  return menu_open();
+}
+
+// The first entry of a modal popup menu the launcher shows. Keys sent before the menu is up
+// go nowhere, so its window is waited for (a loaded machine took over half a second).
 void choose_first_entry_of_open_menu() {
-  Sleep(500);
+  EXPECT_TRUE(menu_open_within(10000)) << "no menu opened";
+  Sleep(100);
   tap(VK_DOWN);
   Sleep(100);
   tap(VK_RETURN);
@@ -182,11 +196,14 @@ TEST(MenusLaunch, TrayIconClicksMenuAndRemoval) {
   // A new tray menu arrives while the old one is open: the open one is destroyed only
   // once it has closed, and the next click shows the new one.
   PostMessageW(main, WM_APP + 2, 1, WM_RBUTTONUP);
-  Sleep(500);
+  EXPECT_TRUE(menu_open_within(10000));
   for (const char* line : {"TRAYBEGIN My title\t\t1\ttip", "ITEM fresh\tFresh", "TRAYEND"}) l.send(line);
   EXPECT_TRUE(err_has(l, "menu-dump tray Fresh#1002\n")) << l.process->err();
   tap(VK_ESCAPE);
-  Sleep(300);
+  ULONGLONG closing = GetTickCount64() + 10000;
+  while (menu_open() && GetTickCount64() < closing) Sleep(20);
+  EXPECT_FALSE(menu_open());
+  Sleep(100);
   PostMessageW(main, WM_APP + 2, 1, WM_LBUTTONUP);
   choose_first_entry_of_open_menu();
   EXPECT_EQ(next_starting(l, "TRAY"), "TRAY fresh");
@@ -266,8 +283,11 @@ TEST(MenusLaunch, AcceleratorsAndContextMenusThroughTheWebView) {
   ASSERT_TRUE(err_has(l, "menu-dump ctx (none)"));
   EXPECT_TRUE(l.call(R"({"op":"contextMenu","x":10,"y":10})")["handled"].boolean());
   l.send("CTXSUPPRESS 0");
-  Sleep(200);
-  EXPECT_FALSE(l.call(R"({"op":"contextMenu","x":10,"y":10})")["handled"].boolean());
+  // The wire line and the page call take different roads: asked until the line has landed.
+  bool handled = true;
+  for (ULONGLONG end = GetTickCount64() + 5000; handled && GetTickCount64() < end; Sleep(50))
+    handled = l.call(R"({"op":"contextMenu","x":10,"y":10})")["handled"].boolean();
+  EXPECT_FALSE(handled);
   EXPECT_EQ(l.quit(), DWORD(0));
 }
 
