@@ -54,16 +54,24 @@ wine_session_start() {
   prefix=$(mkdir -p "$1" && cd "$1" && pwd)
   export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all XDG_DATA_HOME=$prefix/xdg-data
   if [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in 99 98 97 96 95 94; do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-      _ws_started_xvfb=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      break
+    # Xvfb picks a free display itself and names it once it is ready: two sessions started
+    # at the same moment would otherwise both see one number free and share one server.
+    local numfile n="" i
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 3>"$numfile" &
+    _ws_started_xvfb=$!
+    for i in $(seq 100); do
+      n=$(tr -dc 0-9 <"$numfile")
+      [ -n "$n" ] && break
+      kill -0 "$_ws_started_xvfb" 2>/dev/null || break
+      sleep 0.1
     done
+    rm -f "$numfile"
+    if [ -z "$n" ]; then
+      _ws_log "Xvfb did not start"
+      return 1
+    fi
+    export DISPLAY=":$n"
   fi
   _ws_make_prefix "$prefix" || return 1
   _ws_keep_inside "$prefix"
