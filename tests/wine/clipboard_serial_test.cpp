@@ -252,30 +252,34 @@ void write_from_here(const wchar_t* text) {
 
 TEST(ClipboardWire, WatchReportsOtherWritesOnceAndStopsOnZeroNegativeOrText) {
   headless_launcher l;
+  // A query is answered on the thread that handles CLIPWATCH, after the lines before it.
+  int asked = 0;
+  auto landed = [&] {
+    const std::string id = "sync" + std::to_string(++asked);
+    l.send("GET " + id + " nothing");
+    EXPECT_EQ(l.server.read_until("GOT " + id + " ", wire_wait).value_or("<none>"), "GOT " + id + " null");
+  };
   write_from_here(L"before the watch");  // never reported: the watch starts after it
   l.send("CLIPWATCH 25");
-  Sleep(200);
-  // On a loaded machine the clipboard once changed three more times right after the
-  // test's write, by nothing the test started. Such a round shows in the sequence number
-  // and is tried again; a clean round must be reported exactly once.
-  bool clean_round = false;
-  for (int attempt = 0; attempt < 4 && !clean_round; ++attempt) {
-    write_from_here(L"from another process");
-    const DWORD written = GetClipboardSequenceNumber();
+  landed();
+  // Another process's write moves the number more than once (emptying, then each format),
+  // and a check may fall between those steps: every report is then a newer number than
+  // the last, never one twice, and the last is the number the write ended on.
+  const DWORD before = GetClipboardSequenceNumber();
+  write_from_here(L"from another process");
+  const DWORD written = GetClipboardSequenceNumber();
+  ASSERT_GT(written, before);
+  DWORD last = before;
+  while (last != written) {
     auto line = l.server.read_until("CLIPCHANGE ", wire_wait);
-    ASSERT_TRUE(line);
+    ASSERT_TRUE(line) << "last reported " << last << ", written " << written;
     EXPECT_EQ(line->substr(line->size() - 2), " 0");
-    const bool again = l.server.read_line(300).has_value();
-    if (GetClipboardSequenceNumber() != written) {
-      while (l.server.read_line(300)) {
-      }
-      continue;
-    }
-    clean_round = true;
-    EXPECT_EQ(std::to_string(written) + " 0", line->substr(11));
-    EXPECT_FALSE(again);  // once
+    const DWORD n = static_cast<DWORD>(std::stoul(line->substr(11)));
+    ASSERT_GT(n, last) << *line;
+    ASSERT_LE(n, written) << *line;
+    last = n;
   }
-  EXPECT_TRUE(clean_round) << "the clipboard kept changing behind the test";
+  EXPECT_FALSE(l.server.read_line(300));  // nothing more once the write was reported
 
   l.send("CLIPWRITE mine");
   auto line = l.server.read_until("CLIPCHANGE ", wire_wait);
@@ -286,7 +290,7 @@ TEST(ClipboardWire, WatchReportsOtherWritesOnceAndStopsOnZeroNegativeOrText) {
     l.send("CLIPWATCH 25");
     Sleep(100);
     l.send(stop);
-    Sleep(100);
+    landed();
     write_from_here(L"unwatched");
     EXPECT_FALSE(l.server.read_line(300)) << stop;
   }
