@@ -32,6 +32,7 @@ note_failed_tests() {  # tier, build folder
           { head = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", head) }
           head == t && head != $0 { on = 1; next }
           on && /^<end of output>/ { exit }
+          on && /^Command:/ { next }
           on && /Failure|FAILED|rror|Expected|Which is|Value of|Actual|imeout|exit code/ { print; n++ }
           n >= 8 { exit }' "$log" | cut -c1-300)
     fi
