@@ -1,6 +1,7 @@
 // Page-caused events: new-window requests, external-scheme launches, permission requests
 // and renderer failures.
 #include "loop.h"
+#include "new_window_args.h"
 #include "objects.h"
 #include "raised.h"
 
@@ -30,72 +31,32 @@ class window_features : public com_object<notimpl_ICoreWebView2WindowFeatures> {
   json::value f_;
 };
 
-webview_record* record_of_view(ICoreWebView2* w) {
-  if (!w) return nullptr;
-  for (auto& r : webviews())
-    if (r->live_view && static_cast<ICoreWebView2*>(r->live_view) == w) return r.get();
-  return nullptr;
-}
-
-class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequestedEventArgs3>, public deferrable {
+// Records what the runtime would do, and loads the request into the web view the host gave.
+class recorded_new_window : public new_window_args {
  public:
-  new_window_args(std::wstring uri, bool user, std::wstring name, const json::value& features)
-      : uri_(std::move(uri)), user_(user), name_(std::move(name)), features_(make<window_features>(features)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out,
-                  {&IID_ICoreWebView2NewWindowRequestedEventArgs, &IID_ICoreWebView2NewWindowRequestedEventArgs2,
-                   &IID_ICoreWebView2NewWindowRequestedEventArgs3});
-  }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override { return out_string(uri_, v); }
-  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* w) override {
-    new_window_ = w;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** w) override { return out_object(new_window_.Get(), w); }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
-    handled_ = v != FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
-  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* v) override { return out_value<BOOL>(user_, v); }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { finish(); });
-  }
-  HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** v) override {
-    return out_object<ICoreWebView2WindowFeatures>(features_.Get(), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* v) override { return out_string(name_, v); }
-
-  // The runtime loads the request into the web view the host supplied.
-  void finish() {
-    completed_ = true;
-    // The runtime decides at completion; Handled set afterwards comes too late.
-    browser_window_ = !handled_ && !new_window_;
-    if (webview_record* r = record_of_view(new_window_.Get())) {
-      target_ = r->id;
-      if (r->live_view && !r->closed)
-        r->live_view->start_navigation(uri_, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user_);
-    }
-  }
+  recorded_new_window(std::wstring uri, bool user, std::wstring name, const json::value& features)
+      : new_window_args(std::move(uri), user, std::move(name), make<window_features>(features)) {}
   json::value snapshot() const {
     json::value v = json::value::make_object();
-    v.set("handled", flag_value(handled_));
+    v.set("handled", flag_value(handled()));
     v.set("newWindow", target_ ? json::value::from_number(target_) : json::value());
     // Neither handled nor given a web view: the runtime would open a browser window.
-    v.set("browserWindow", flag_value(completed_ && browser_window_));
+    v.set("browserWindow", flag_value(completed() && browser_window_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
  private:
-  std::wstring uri_;
-  bool user_;
-  std::wstring name_;
-  ComPtr<window_features> features_;
-  ComPtr<ICoreWebView2> new_window_;
-  bool handled_ = false;
-  bool completed_ = false;
+  void on_complete() override {
+    browser_window_ = !handled() && !new_window();
+    if (webview_record* r = record_of_view(new_window())) {
+      target_ = r->id;
+      if (r->live_view && !r->closed)
+        r->live_view->start_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user());
+    }
+  }
+
   bool browser_window_ = false;
   int target_ = 0;
 };
@@ -107,13 +68,12 @@ void raise_new_window(const json::value& req, webview_record&, view& v, const re
   std::wstring name = wstr(req["name"]);
   json::value features = req["features"];
   raise_and_answer(req, reply, [=](int id) {
-    ComPtr<new_window_args> args = make<new_window_args>(uri, user, name, features);
+    ComPtr<recorded_new_window> args = make<recorded_new_window>(uri, user, name, features);
     describe(id, [args] { return args->snapshot(); });
     keep->note("NewWindowRequested");
     keep->NewWindowRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                     static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.Get()));
-    new_window_args* a = args.Get();  // kept alive by the event table
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();  // kept alive by the event table
   });
 }
 
