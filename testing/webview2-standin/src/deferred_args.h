@@ -4,22 +4,46 @@
 // simulated one records the outcome): on_complete().
 #pragma once
 
+#include <functional>
+
 #include "raised.h"
 
 namespace vorlix::standin {
 
+// A deferral; run() is called once, at Complete().
+class deferral : public com_object<notimpl_ICoreWebView2Deferral> {
+ public:
+  explicit deferral(std::function<void()> run) : run_(std::move(run)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    return answer(riid, out, {&IID_ICoreWebView2Deferral});
+  }
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    if (done_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    done_ = true;
+    if (run_) run_();
+    return S_OK;
+  }
+
+ private:
+  std::function<void()> run_;
+  bool done_ = false;
+};
+
 template <class I>
-class deferred_args : public com_object<I>, public deferrable {
+class deferred_args : public com_object<I> {
  public:
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { complete(); });
+    if (!out) return E_POINTER;
+    if (!deferral_) deferral_ = make<deferral>([this] { complete(); });
+    return out_object<ICoreWebView2Deferral>(deferral_.Get(), out);
   }
   // Called once the handlers have run.
   void handlers_done() {
-    after_handlers([this] { complete(); });
+    if (!deferral_) complete();
   }
   // Alive until completed, whoever holds the deferral (the real page keeps no table of them).
   void keep_alive() { self_ = this; }
+  bool deferred() const { return deferral_ != nullptr; }
   bool completed() const { return completed_; }
 
  protected:
@@ -34,6 +58,7 @@ class deferred_args : public com_object<I>, public deferrable {
     last.Swap(self_);  // may be the last reference: freed when this returns
   }
 
+  ComPtr<deferral> deferral_;
   ComPtr<deferred_args> self_;
   bool completed_ = false;
 };

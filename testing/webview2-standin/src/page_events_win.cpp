@@ -1,5 +1,7 @@
 // Page-caused events: new-window requests, external-scheme launches, permission requests
 // and renderer failures.
+#include "args.h"
+#include "deferred_args.h"
 #include "loop.h"
 #include "new_window_args.h"
 #include "objects.h"
@@ -77,7 +79,7 @@ void raise_new_window(const json::value& req, webview_record&, view& v, const re
   });
 }
 
-class external_scheme_args : public com_object<notimpl_ICoreWebView2LaunchingExternalUriSchemeEventArgs>, public deferrable {
+class external_scheme_args : public deferred_args<notimpl_ICoreWebView2LaunchingExternalUriSchemeEventArgs> {
  public:
   external_scheme_args(std::wstring uri, std::wstring origin, bool user)
       : uri_(std::move(uri)), origin_(std::move(origin)), user_(user) {}
@@ -92,17 +94,13 @@ class external_scheme_args : public com_object<notimpl_ICoreWebView2LaunchingExt
     cancel_ = v != FALSE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { completed_ = true; });
-  }
-  void finish() { completed_ = true; }
   json::value snapshot() const {
     json::value v = json::value::make_object();
     v.set("cancel", flag_value(cancel_));
     // Not cancelled: the runtime would show its own launch prompt.
-    v.set("prompted", flag_value(completed_ && !cancel_));
+    v.set("prompted", flag_value(completed() && !cancel_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
@@ -110,7 +108,6 @@ class external_scheme_args : public com_object<notimpl_ICoreWebView2LaunchingExt
   std::wstring uri_, origin_;
   bool user_;
   bool cancel_ = false;
-  bool completed_ = false;
 };
 
 void raise_external_scheme(const json::value& req, webview_record& r, view& v, const reply_fn& reply) {
@@ -124,12 +121,11 @@ void raise_external_scheme(const json::value& req, webview_record& r, view& v, c
     keep->note("LaunchingExternalUriScheme");
     keep->LaunchingExternalUriScheme_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                             static_cast<ICoreWebView2LaunchingExternalUriSchemeEventArgs*>(args.Get()));
-    external_scheme_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
   });
 }
 
-class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequestedEventArgs3>, public deferrable {
+class permission_args : public deferred_args<notimpl_ICoreWebView2PermissionRequestedEventArgs3> {
  public:
   permission_args(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user)
       : uri_(std::move(uri)), kind_(kind), user_(user) {}
@@ -146,9 +142,6 @@ class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequest
     state_ = v;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { completed_ = true; });
-  }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
     handled_ = v != FALSE;
@@ -159,14 +152,13 @@ class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequest
     saves_ = v != FALSE;
     return S_OK;
   }
-  void finish() { completed_ = true; }
   json::value snapshot() const {
     static const char* names[] = {"default", "allow", "deny"};
     json::value v = json::value::make_object();
     v.set("state", str_value(state_ >= 0 && state_ <= 2 ? names[state_] : "?"));
     v.set("handled", flag_value(handled_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
@@ -177,7 +169,6 @@ class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequest
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
   bool handled_ = false;
   bool saves_ = true;
-  bool completed_ = false;
 };
 
 void raise_permission(const json::value& req, webview_record& r, view& v, const reply_fn& reply) {
@@ -195,28 +186,9 @@ void raise_permission(const json::value& req, webview_record& r, view& v, const 
     keep->note("PermissionRequested");
     keep->PermissionRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                      static_cast<ICoreWebView2PermissionRequestedEventArgs*>(args.Get()));
-    permission_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
   });
 }
-
-class process_failed_args : public com_object<notimpl_ICoreWebView2ProcessFailedEventArgs2> {
- public:
-  process_failed_args(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason, int code)
-      : kind_(kind), reason_(reason), code_(code) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out, {&IID_ICoreWebView2ProcessFailedEventArgs, &IID_ICoreWebView2ProcessFailedEventArgs2});
-  }
-  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* v) override { return out_value(kind_, v); }
-  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* v) override { return out_value(reason_, v); }
-  HRESULT STDMETHODCALLTYPE get_ExitCode(int* v) override { return out_value(code_, v); }
-  HRESULT STDMETHODCALLTYPE get_ProcessDescription(LPWSTR* v) override { return out_string(L"", v); }
-
- private:
-  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
-  COREWEBVIEW2_PROCESS_FAILED_REASON reason_;
-  int code_;
-};
 
 void raise_process_failed(const json::value& req, webview_record&, view& v, const reply_fn& reply) {
   ComPtr<view> keep(&v);
