@@ -1,4 +1,4 @@
-// Event argument objects of the navigation and message events.
+// Event argument objects of the navigation, message and process-failure events.
 #pragma once
 
 #include "com_base.h"
@@ -142,6 +142,24 @@ class web_message_args : public com_object<notimpl_ICoreWebView2WebMessageReceiv
   std::wstring text_;
   std::vector<std::wstring> files_;
   std::size_t limit_ = 2;
+};
+
+class process_failed_args : public com_object<notimpl_ICoreWebView2ProcessFailedEventArgs2> {
+ public:
+  process_failed_args(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason, int code)
+      : kind_(kind), reason_(reason), code_(code) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    return answer(riid, out, {&IID_ICoreWebView2ProcessFailedEventArgs, &IID_ICoreWebView2ProcessFailedEventArgs2});
+  }
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* v) override { return out_value(kind_, v); }
+  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* v) override { return out_value(reason_, v); }
+  HRESULT STDMETHODCALLTYPE get_ExitCode(int* v) override { return out_value(code_, v); }
+  HRESULT STDMETHODCALLTYPE get_ProcessDescription(LPWSTR* v) override { return out_string(L"", v); }
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+  COREWEBVIEW2_PROCESS_FAILED_REASON reason_;
+  int code_;
 };
 
 }  // namespace vorlix::standin

@@ -1,5 +1,7 @@
 // User-caused events: accelerator keys (on the controller), context-menu requests and
 // script dialogs.
+#include "deferred_args.h"
+#include "dialog_args.h"
 #include "loop.h"
 #include "objects.h"
 #include "raised.h"
@@ -148,7 +150,7 @@ class menu_target : public com_object<notimpl_ICoreWebView2ContextMenuTarget> {
   json::value t_;
 };
 
-class context_menu_args : public com_object<notimpl_ICoreWebView2ContextMenuRequestedEventArgs>, public deferrable {
+class context_menu_args : public deferred_args<notimpl_ICoreWebView2ContextMenuRequestedEventArgs> {
  public:
   context_menu_args(POINT at, json::value target) : at_(at), target_(make<menu_target>(std::move(target))) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -171,18 +173,14 @@ class context_menu_args : public com_object<notimpl_ICoreWebView2ContextMenuRequ
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { completed_ = true; });
-  }
-  void finish() { completed_ = true; }
   json::value snapshot() const {
     json::value v = json::value::make_object();
     v.set("handled", flag_value(handled_));
     v.set("selectedCommandId", json::value::from_number(selected_));
     // Not handled: the runtime would show its own menu.
-    v.set("defaultMenu", flag_value(completed_ && !handled_));
+    v.set("defaultMenu", flag_value(completed() && !handled_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
@@ -192,7 +190,6 @@ class context_menu_args : public com_object<notimpl_ICoreWebView2ContextMenuRequ
   ComPtr<menu_items> items_ = make<menu_items>();
   INT32 selected_ = -1;
   bool handled_ = false;
-  bool completed_ = false;
 };
 
 void raise_context_menu(const json::value& req, webview_record& r, view& v, const reply_fn& reply) {
@@ -215,51 +212,9 @@ void raise_context_menu(const json::value& req, webview_record& r, view& v, cons
     keep->note("ContextMenuRequested");
     keep->ContextMenuRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                       static_cast<ICoreWebView2ContextMenuRequestedEventArgs*>(args.Get()));
-    context_menu_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
   });
 }
-
-class dialog_args : public com_object<notimpl_ICoreWebView2ScriptDialogOpeningEventArgs>, public deferrable {
- public:
-  dialog_args(std::wstring uri, COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message, std::wstring default_text)
-      : uri_(std::move(uri)), kind_(kind), message_(std::move(message)), default_(std::move(default_text)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out, {&IID_ICoreWebView2ScriptDialogOpeningEventArgs});
-  }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override { return out_string(uri_, v); }
-  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* v) override { return out_value(kind_, v); }
-  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* v) override { return out_string(message_, v); }
-  HRESULT STDMETHODCALLTYPE Accept() override {
-    accepted_ = true;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* v) override { return out_string(default_, v); }
-  HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR* v) override { return out_string(result_, v); }
-  HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR v) override {
-    result_ = v ? v : L"";
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { completed_ = true; });
-  }
-  void finish() { completed_ = true; }
-  json::value snapshot() const {
-    json::value v = json::value::make_object();
-    v.set("accepted", flag_value(accepted_));
-    v.set("resultText", str_value(result_));
-    v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
-    return v;
-  }
-
- private:
-  std::wstring uri_;
-  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind_;
-  std::wstring message_, default_, result_;
-  bool accepted_ = false;
-  bool completed_ = false;
-};
 
 void raise_script_dialog(const json::value& req, webview_record& r, view& v, const reply_fn& reply) {
   ComPtr<view> keep(&v);
@@ -284,8 +239,7 @@ void raise_script_dialog(const json::value& req, webview_record& r, view& v, con
     keep->note("ScriptDialogOpening");
     keep->ScriptDialogOpening_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                      static_cast<ICoreWebView2ScriptDialogOpeningEventArgs*>(args.Get()));
-    dialog_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
   });
 }
 

@@ -1,6 +1,9 @@
 // Page-caused events: new-window requests, external-scheme launches, permission requests
 // and renderer failures.
+#include "args.h"
+#include "deferred_args.h"
 #include "loop.h"
+#include "new_window_args.h"
 #include "objects.h"
 #include "raised.h"
 
@@ -30,72 +33,32 @@ class window_features : public com_object<notimpl_ICoreWebView2WindowFeatures> {
   json::value f_;
 };
 
-webview_record* record_of_view(ICoreWebView2* w) {
-  if (!w) return nullptr;
-  for (auto& r : webviews())
-    if (r->live_view && static_cast<ICoreWebView2*>(r->live_view) == w) return r.get();
-  return nullptr;
-}
-
-class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequestedEventArgs3>, public deferrable {
+// Records what the runtime would do, and loads the request into the web view the host gave.
+class recorded_new_window : public new_window_args {
  public:
-  new_window_args(std::wstring uri, bool user, std::wstring name, const json::value& features)
-      : uri_(std::move(uri)), user_(user), name_(std::move(name)), features_(make<window_features>(features)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out,
-                  {&IID_ICoreWebView2NewWindowRequestedEventArgs, &IID_ICoreWebView2NewWindowRequestedEventArgs2,
-                   &IID_ICoreWebView2NewWindowRequestedEventArgs3});
-  }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override { return out_string(uri_, v); }
-  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* w) override {
-    new_window_ = w;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** w) override { return out_object(new_window_.Get(), w); }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
-    handled_ = v != FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
-  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* v) override { return out_value<BOOL>(user_, v); }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { finish(); });
-  }
-  HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** v) override {
-    return out_object<ICoreWebView2WindowFeatures>(features_.Get(), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* v) override { return out_string(name_, v); }
-
-  // The runtime loads the request into the web view the host supplied.
-  void finish() {
-    completed_ = true;
-    // The runtime decides at completion; Handled set afterwards comes too late.
-    browser_window_ = !handled_ && !new_window_;
-    if (webview_record* r = record_of_view(new_window_.Get())) {
-      target_ = r->id;
-      if (r->live_view && !r->closed)
-        r->live_view->start_navigation(uri_, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user_);
-    }
-  }
+  recorded_new_window(std::wstring uri, bool user, std::wstring name, const json::value& features)
+      : new_window_args(std::move(uri), user, std::move(name), make<window_features>(features)) {}
   json::value snapshot() const {
     json::value v = json::value::make_object();
-    v.set("handled", flag_value(handled_));
+    v.set("handled", flag_value(handled()));
     v.set("newWindow", target_ ? json::value::from_number(target_) : json::value());
     // Neither handled nor given a web view: the runtime would open a browser window.
-    v.set("browserWindow", flag_value(completed_ && browser_window_));
+    v.set("browserWindow", flag_value(completed() && browser_window_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
  private:
-  std::wstring uri_;
-  bool user_;
-  std::wstring name_;
-  ComPtr<window_features> features_;
-  ComPtr<ICoreWebView2> new_window_;
-  bool handled_ = false;
-  bool completed_ = false;
+  void on_complete() override {
+    browser_window_ = !handled() && !new_window();
+    if (webview_record* r = record_of_view(new_window())) {
+      target_ = r->id;
+      if (r->live_view && !r->closed)
+        r->live_view->start_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user());
+    }
+  }
+
   bool browser_window_ = false;
   int target_ = 0;
 };
@@ -107,17 +70,16 @@ void raise_new_window(const json::value& req, webview_record&, view& v, const re
   std::wstring name = wstr(req["name"]);
   json::value features = req["features"];
   raise_and_answer(req, reply, [=](int id) {
-    ComPtr<new_window_args> args = make<new_window_args>(uri, user, name, features);
+    ComPtr<recorded_new_window> args = make<recorded_new_window>(uri, user, name, features);
     describe(id, [args] { return args->snapshot(); });
     keep->note("NewWindowRequested");
     keep->NewWindowRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                     static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.Get()));
-    new_window_args* a = args.Get();  // kept alive by the event table
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();  // kept alive by the event table
   });
 }
 
-class external_scheme_args : public com_object<notimpl_ICoreWebView2LaunchingExternalUriSchemeEventArgs>, public deferrable {
+class external_scheme_args : public deferred_args<notimpl_ICoreWebView2LaunchingExternalUriSchemeEventArgs> {
  public:
   external_scheme_args(std::wstring uri, std::wstring origin, bool user)
       : uri_(std::move(uri)), origin_(std::move(origin)), user_(user) {}
@@ -132,17 +94,13 @@ class external_scheme_args : public com_object<notimpl_ICoreWebView2LaunchingExt
     cancel_ = v != FALSE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { completed_ = true; });
-  }
-  void finish() { completed_ = true; }
   json::value snapshot() const {
     json::value v = json::value::make_object();
     v.set("cancel", flag_value(cancel_));
     // Not cancelled: the runtime would show its own launch prompt.
-    v.set("prompted", flag_value(completed_ && !cancel_));
+    v.set("prompted", flag_value(completed() && !cancel_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
@@ -150,7 +108,6 @@ class external_scheme_args : public com_object<notimpl_ICoreWebView2LaunchingExt
   std::wstring uri_, origin_;
   bool user_;
   bool cancel_ = false;
-  bool completed_ = false;
 };
 
 void raise_external_scheme(const json::value& req, webview_record& r, view& v, const reply_fn& reply) {
@@ -164,12 +121,11 @@ void raise_external_scheme(const json::value& req, webview_record& r, view& v, c
     keep->note("LaunchingExternalUriScheme");
     keep->LaunchingExternalUriScheme_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                             static_cast<ICoreWebView2LaunchingExternalUriSchemeEventArgs*>(args.Get()));
-    external_scheme_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
   });
 }
 
-class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequestedEventArgs3>, public deferrable {
+class permission_args : public deferred_args<notimpl_ICoreWebView2PermissionRequestedEventArgs3> {
  public:
   permission_args(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user)
       : uri_(std::move(uri)), kind_(kind), user_(user) {}
@@ -186,9 +142,6 @@ class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequest
     state_ = v;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { completed_ = true; });
-  }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
     handled_ = v != FALSE;
@@ -199,14 +152,13 @@ class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequest
     saves_ = v != FALSE;
     return S_OK;
   }
-  void finish() { completed_ = true; }
   json::value snapshot() const {
     static const char* names[] = {"default", "allow", "deny"};
     json::value v = json::value::make_object();
     v.set("state", str_value(state_ >= 0 && state_ <= 2 ? names[state_] : "?"));
     v.set("handled", flag_value(handled_));
     v.set("deferred", flag_value(deferred()));
-    v.set("completed", flag_value(completed_));
+    v.set("completed", flag_value(completed()));
     return v;
   }
 
@@ -217,7 +169,6 @@ class permission_args : public com_object<notimpl_ICoreWebView2PermissionRequest
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
   bool handled_ = false;
   bool saves_ = true;
-  bool completed_ = false;
 };
 
 void raise_permission(const json::value& req, webview_record& r, view& v, const reply_fn& reply) {
@@ -235,28 +186,9 @@ void raise_permission(const json::value& req, webview_record& r, view& v, const 
     keep->note("PermissionRequested");
     keep->PermissionRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                      static_cast<ICoreWebView2PermissionRequestedEventArgs*>(args.Get()));
-    permission_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
   });
 }
-
-class process_failed_args : public com_object<notimpl_ICoreWebView2ProcessFailedEventArgs2> {
- public:
-  process_failed_args(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason, int code)
-      : kind_(kind), reason_(reason), code_(code) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out, {&IID_ICoreWebView2ProcessFailedEventArgs, &IID_ICoreWebView2ProcessFailedEventArgs2});
-  }
-  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* v) override { return out_value(kind_, v); }
-  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* v) override { return out_value(reason_, v); }
-  HRESULT STDMETHODCALLTYPE get_ExitCode(int* v) override { return out_value(code_, v); }
-  HRESULT STDMETHODCALLTYPE get_ProcessDescription(LPWSTR* v) override { return out_string(L"", v); }
-
- private:
-  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
-  COREWEBVIEW2_PROCESS_FAILED_REASON reason_;
-  int code_;
-};
 
 void raise_process_failed(const json::value& req, webview_record&, view& v, const reply_fn& reply) {
   ComPtr<view> keep(&v);

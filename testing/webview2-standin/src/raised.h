@@ -18,60 +18,6 @@ json::value snapshot_of(int event);
 void drop_event_snapshots();
 void drop_downloads();
 
-// A deferral; run() is called once, at Complete().
-class deferral : public com_object<notimpl_ICoreWebView2Deferral> {
- public:
-  explicit deferral(std::function<void()> run) : run_(std::move(run)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out, {&IID_ICoreWebView2Deferral});
-  }
-  HRESULT STDMETHODCALLTYPE Complete() override {
-    if (done_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-    done_ = true;
-    if (run_) run_();
-    return S_OK;
-  }
-  bool done() const { return done_; }
-
- private:
-  std::function<void()> run_;
-  bool done_ = false;
-};
-
-// Shared shape of an event that may be deferred: finish() runs once, either right after
-// the handlers when nobody took a deferral, or when the deferral completes.
-class deferrable {
- public:
-  HRESULT take_deferral(ICoreWebView2Deferral** out, std::function<void()> finish_fn) {
-    if (!out) return E_POINTER;
-    if (!deferral_) {
-      finish_ = std::move(finish_fn);
-      deferral_ = make<deferral>([this] { finish(); });
-    }
-    *out = deferral_.Get();
-    deferral_->AddRef();
-    return S_OK;
-  }
-  bool deferred() const { return deferral_ != nullptr; }
-  bool deferral_done() const { return deferral_ && deferral_->done(); }
-  void after_handlers(std::function<void()> finish_fn) {
-    if (!deferral_) {
-      finish_ = std::move(finish_fn);
-      finish();
-    }
-  }
-
- private:
-  void finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (finish_) finish_();
-  }
-  ComPtr<deferral> deferral_;
-  std::function<void()> finish_;
-  bool finished_ = false;
-};
-
 // The handlers of one event request: name → function raising it on the web view.
 using event_fn = void (*)(const json::value& req, webview_record& r, view& v, const reply_fn& reply);
 struct event_op {

@@ -3,6 +3,7 @@
 // launcher set.
 #include <shlwapi.h>
 
+#include "deferred_args.h"
 #include "objects.h"
 #include "raised.h"
 
@@ -277,7 +278,7 @@ HRESULT environment::CreateWebResourceResponse(IStream* content, int status, LPC
 
 namespace {
 
-class resource_args : public com_object<notimpl_ICoreWebView2WebResourceRequestedEventArgs2>, public deferrable {
+class resource_args : public deferred_args<notimpl_ICoreWebView2WebResourceRequestedEventArgs2> {
  public:
   resource_args(ComPtr<request> req, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, std::function<void()> before_read)
       : req_(std::move(req)), context_(context), before_read_(std::move(before_read)) {}
@@ -292,30 +293,27 @@ class resource_args : public com_object<notimpl_ICoreWebView2WebResourceRequeste
     response_ = v;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { done(); });
-  }
   HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* v) override { return out_value(context_, v); }
   HRESULT STDMETHODCALLTYPE get_RequestedSourceKind(COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS* v) override {
     return out_value(COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT, v);
   }
 
-  void done() {
-    finished_ = true;
-    if (!response_) return;
-    if (before_read_) before_read_();
-    result_ = read_response();
-  }
   json::value snapshot() const {
     json::value v = json::value::make_object();
     v.set("raised", json::value::from_bool(true));
     v.set("deferred", json::value::from_bool(deferred()));
-    v.set("completed", json::value::from_bool(finished_));
+    v.set("completed", json::value::from_bool(completed()));
     v.set("response", result_);
     return v;
   }
 
  private:
+  // The response the host set by now is the one the page gets.
+  void on_complete() override {
+    if (!response_) return;
+    if (before_read_) before_read_();
+    result_ = read_response();
+  }
   json::value read_response() {
     json::value v = json::value::make_object();
     int status = 0;
@@ -355,7 +353,6 @@ class resource_args : public com_object<notimpl_ICoreWebView2WebResourceRequeste
   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_;
   std::function<void()> before_read_;
   ComPtr<ICoreWebView2WebResourceResponse> response_;
-  bool finished_ = false;
   json::value result_;
 };
 
@@ -405,8 +402,7 @@ void raise_web_resource(const json::value& req, webview_record& r, view& v, cons
     keep->note("WebResourceRequested");
     keep->WebResourceRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
                                       static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
-    resource_args* a = args.Get();  // kept alive by the event table
-    a->after_handlers([a] { a->done(); });
+    args->handlers_done();  // kept alive by the event table
   });
 }
 

@@ -4,7 +4,7 @@
 // operation follows Page.downloadProgress and the finished file is moved to the result path.
 #include <map>
 
-#include "args.h"
+#include "download_objects.h"
 #include "objects.h"
 #include "raised.h"
 #include "real_page_win.h"
@@ -29,146 +29,60 @@ std::wstring default_path(const std::wstring& name) {
   return dir + L"\\" + (name.empty() ? L"download" : name);
 }
 
-class operation : public com_object<notimpl_ICoreWebView2DownloadOperation> {
+class operation : public download_operation {
  public:
   operation(std::shared_ptr<page> p, std::string guid, std::wstring uri, std::wstring path)
-      : page_(std::move(p)), guid_(std::move(guid)), uri_(std::move(uri)), path_(std::move(path)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out, {&IID_ICoreWebView2DownloadOperation});
-  }
-  HRESULT STDMETHODCALLTYPE add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* h,
-                                                     EventRegistrationToken* t) override {
-    return bytes_.add(h, t);
-  }
-  HRESULT STDMETHODCALLTYPE remove_BytesReceivedChanged(EventRegistrationToken t) override { return bytes_.remove(t); }
-  HRESULT STDMETHODCALLTYPE add_EstimatedEndTimeChanged(ICoreWebView2EstimatedEndTimeChangedEventHandler* h,
-                                                        EventRegistrationToken* t) override {
-    return end_time_.add(h, t);
-  }
-  HRESULT STDMETHODCALLTYPE remove_EstimatedEndTimeChanged(EventRegistrationToken t) override { return end_time_.remove(t); }
-  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* h, EventRegistrationToken* t) override {
-    return state_changed_.add(h, t);
-  }
-  HRESULT STDMETHODCALLTYPE remove_StateChanged(EventRegistrationToken t) override { return state_changed_.remove(t); }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override { return out_string(uri_, v); }
-  HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* v) override { return out_string(L"", v); }
-  HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* v) override { return out_string(L"", v); }
-  HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* v) override { return out_value(total_, v); }
-  HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* v) override { return out_value(received_, v); }
-  HRESULT STDMETHODCALLTYPE get_EstimatedEndTime(LPWSTR* v) override { return out_string(L"", v); }
-  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* v) override { return out_string(path_, v); }
-  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* v) override { return out_value(state_, v); }
-  HRESULT STDMETHODCALLTYPE get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* v) override {
-    return out_value(reason_, v);
-  }
+      : download_operation(std::move(uri), std::move(path)), page_(std::move(p)), guid_(std::move(guid)) {}
   HRESULT STDMETHODCALLTYPE Cancel() override {
-    if (state_ != COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return S_OK;
+    if (!in_progress()) return S_OK;
     cancelled_ = true;
     cancel_in_browser();
     return S_OK;
   }
 
-  void set_path(std::wstring p) { path_ = std::move(p); }
-  const std::wstring& path() const { return path_; }
-  void cancel_in_browser() {
-    json params = json::make_object();
-    params.set("guid", json::from_string(guid_));
-    if (!page_->context().empty()) params.set("browserContextId", json::from_string(page_->context()));
-    page_->connection()->send("Browser.cancelDownload", params);
+  // The host's answer: the browser cancels, or the held progress goes on.
+  void host_decided(bool cancelled) override {
+    if (cancelled) {
+      cancel_in_browser();
+      return;
+    }
+    started_ = true;
+    if (last_.is_object()) apply();
   }
   // Progress from the browser; held until the host has let the download start.
   void progress(const json& p) {
     last_ = p;
     if (started_) apply();
   }
-  void start() {
-    started_ = true;
-    if (last_.is_object()) apply();
-  }
 
  private:
+  void cancel_in_browser() {
+    json params = json::make_object();
+    params.set("guid", json::from_string(guid_));
+    if (!page_->context().empty()) params.set("browserContextId", json::from_string(page_->context()));
+    page_->connection()->send("Browser.cancelDownload", params);
+  }
   void apply() {
-    if (state_ != COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return;
-    total_ = last_["totalBytes"].integer();
-    INT64 got = last_["receivedBytes"].integer();
-    if (got != received_) {
-      received_ = got;
-      bytes_.raise(static_cast<ICoreWebView2DownloadOperation*>(this), static_cast<IUnknown*>(nullptr));
-    }
+    if (!in_progress()) return;
+    set_total(last_["totalBytes"].integer());
+    set_received(last_["receivedBytes"].integer());
     const std::string& s = last_["state"].str();
     if (s == "completed") {
       std::wstring saved = download_folder() + L"\\" + wide(guid_);
-      if (MoveFileExW(saved.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-        state_ = COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED;
-      } else {
-        state_ = COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
-        reason_ = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED;
-      }
+      if (MoveFileExW(saved.c_str(), path().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        set_state(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE);
+      else
+        set_state(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED);
     } else if (s == "canceled") {
-      state_ = COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED;
-      reason_ = cancelled_ ? COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED
-                           : COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED;
-    } else {
-      return;
+      set_state(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED, cancelled_ ? COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED
+                                                                  : COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED);
     }
-    state_changed_.raise(static_cast<ICoreWebView2DownloadOperation*>(this), static_cast<IUnknown*>(nullptr));
   }
 
   std::shared_ptr<page> page_;
   std::string guid_;
-  std::wstring uri_, path_;
-  INT64 total_ = 0, received_ = 0;
-  COREWEBVIEW2_DOWNLOAD_STATE state_ = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
-  COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason_ = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
   bool started_ = false, cancelled_ = false;
   json last_;
-  event_source<ICoreWebView2BytesReceivedChangedEventHandler> bytes_;
-  event_source<ICoreWebView2EstimatedEndTimeChangedEventHandler> end_time_;
-  event_source<ICoreWebView2StateChangedEventHandler> state_changed_;
-};
-
-class starting_args : public com_object<notimpl_ICoreWebView2DownloadStartingEventArgs>, public deferrable {
- public:
-  explicit starting_args(ComPtr<operation> op) : op_(std::move(op)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out, {&IID_ICoreWebView2DownloadStartingEventArgs});
-  }
-  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** v) override {
-    return out_object<ICoreWebView2DownloadOperation>(op_.Get(), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* v) override { return out_value<BOOL>(cancel_, v); }
-  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
-    cancel_ = v != FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* v) override { return out_string(op_->path(), v); }
-  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR v) override {
-    if (!v) return E_INVALIDARG;
-    op_->set_path(v);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
-    handled_ = v != FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { finish(); });
-  }
-  void keep_alive(ComPtr<starting_args> self) { self_ = std::move(self); }
-  void finish() {
-    if (finished_) return;
-    finished_ = true;
-    if (cancel_) op_->cancel_in_browser();
-    else op_->start();
-    ComPtr<starting_args> last;
-    last.Swap(self_);
-  }
-
- private:
-  ComPtr<operation> op_;
-  ComPtr<starting_args> self_;
-  bool cancel_ = false, handled_ = false, finished_ = false;
 };
 
 // Downloads under way, by guid (UI thread only).
@@ -197,15 +111,14 @@ void on_download(page& p, const std::string& method, const json& params) {
                                            default_path(wide(params["suggestedFilename"].str())));
     operations()[guid] = op;
     view* v = p.record().live_view;
-    ComPtr<starting_args> args = make<starting_args>(op);
-    args->keep_alive(args);
+    ComPtr<download_starting_args> args = make<download_starting_args>(op);
+    args->keep_alive();
     if (v) {
       ComPtr<view> keep(v);
       v->note("DownloadStarting");
       v->DownloadStarting_.raise(static_cast<ICoreWebView2*>(v), static_cast<ICoreWebView2DownloadStartingEventArgs*>(args.Get()));
     }
-    starting_args* a = args.Get();
-    a->after_handlers([a] { a->finish(); });
+    args->handlers_done();
     return;
   }
   if (method == "Page.downloadProgress") {

@@ -8,7 +8,7 @@
 #include <deque>
 #include <map>
 
-#include "args.h"
+#include "new_window_args.h"
 #include "objects.h"
 #include "raised.h"
 #include "real_page_win.h"
@@ -57,66 +57,29 @@ class features : public com_object<notimpl_ICoreWebView2WindowFeatures> {
   std::map<std::string, std::string> values_;
 };
 
-webview_record* record_of(ICoreWebView2* w) {
-  if (!w) return nullptr;
-  for (auto& r : webviews())
-    if (r->live_view && static_cast<ICoreWebView2*>(r->live_view) == w) return r.get();
-  return nullptr;
-}
-
 void close_target(vorlix::cdp::connection* c, const std::string& target) {
   json params = json::make_object();
   params.set("targetId", json::from_string(target));
   c->send("Target.closeTarget", params);
 }
 
-class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequestedEventArgs3>, public deferrable {
+class popup_request : public new_window_args {
  public:
-  new_window_args(std::shared_ptr<page> opener, std::string target, std::wstring uri, bool user, std::wstring name,
-                  const json& feature_list)
-      : opener_(std::move(opener)), target_(std::move(target)), uri_(std::move(uri)), user_(user), name_(std::move(name)),
-        features_(make<features>(feature_list)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    return answer(riid, out,
-                  {&IID_ICoreWebView2NewWindowRequestedEventArgs, &IID_ICoreWebView2NewWindowRequestedEventArgs2,
-                   &IID_ICoreWebView2NewWindowRequestedEventArgs3});
-  }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override { return out_string(uri_, v); }
-  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* w) override {
-    new_window_ = w;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** w) override { return out_object(new_window_.Get(), w); }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
-    handled_ = v != FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override { return out_value<BOOL>(handled_, v); }
-  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* v) override { return out_value<BOOL>(user_, v); }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
-    return take_deferral(out, [this] { finish(); });
-  }
-  HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** v) override {
-    return out_object<ICoreWebView2WindowFeatures>(features_.Get(), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* v) override { return out_string(name_, v); }
-  void keep_alive(ComPtr<new_window_args> self) { self_ = std::move(self); }
-
-  // As the runtime, decided at completion.
-  void finish() {
-    if (finished_) return;
-    finished_ = true;
-    webview_record* r = record_of(new_window_.Get());
-    if (r && r->real && !r->closed) {
-      hand_over(*r);
-    } else if (handled_ || new_window_) {
-      close_target(opener_->connection(), target_);
-    }
-    ComPtr<new_window_args> last;
-    last.Swap(self_);
-  }
+  popup_request(std::shared_ptr<page> opener, std::string target, std::wstring uri, bool user, std::wstring name,
+                const json& feature_list)
+      : new_window_args(std::move(uri), user, std::move(name), make<features>(feature_list)),
+        opener_(std::move(opener)), target_(std::move(target)) {}
 
  private:
+  void on_complete() override {
+    webview_record* r = record_of_view(new_window());
+    if (r && r->real && !r->closed) {
+      hand_over(*r);
+    } else if (handled() || new_window()) {
+      close_target(opener_->connection(), target_);
+    }
+  }
+
   // The given web view gives up its own blank page for the popup's.
   void hand_over(webview_record& r) {
     std::shared_ptr<page> old = r.real;
@@ -134,23 +97,15 @@ class new_window_args : public com_object<notimpl_ICoreWebView2NewWindowRequeste
       if (!s.removed) adopted->add_script(s.id, s.code, {});
     adopted->set_bounds(bounds);
     if (r.visible) adopted->set_visible(true);
-    if (r.live_view && uri_ != L"about:blank" && !uri_.empty()) {
+    if (r.live_view && uri() != L"about:blank" && !uri().empty()) {
       // Loaded once more, now with the host's scripts in place.
-      UINT64 id = r.live_view->record_navigation(uri_, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
-      adopted->navigate(id, utf8(uri_));
+      UINT64 id = r.live_view->record_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
+      adopted->navigate(id, utf8(uri()));
     }
   }
 
   std::shared_ptr<page> opener_;
   std::string target_;
-  std::wstring uri_;
-  bool user_;
-  std::wstring name_;
-  ComPtr<features> features_;
-  ComPtr<ICoreWebView2> new_window_;
-  ComPtr<new_window_args> self_;
-  bool handled_ = false;
-  bool finished_ = false;
 };
 
 // window.open calls seen on each page, waiting for their target (UI thread only).
@@ -176,18 +131,17 @@ void on_popup(page& p, const std::string& method, const json& params) {
   std::string url = open.has("url") ? open["url"].str() : info["url"].str();
   view* v = p.record().live_view;
   std::shared_ptr<page> self = p.shared_from_this();
-  ComPtr<new_window_args> args = make<new_window_args>(self, info["targetId"].str(), wide(from_browser(url)),
-                                                       open["userGesture"].boolean(), wide(open["windowName"].str()),
-                                                       open["windowFeatures"]);
-  args->keep_alive(args);
+  ComPtr<popup_request> args = make<popup_request>(self, info["targetId"].str(), wide(from_browser(url)),
+                                                   open["userGesture"].boolean(), wide(open["windowName"].str()),
+                                                   open["windowFeatures"]);
+  args->keep_alive();
   if (v) {
     ComPtr<view> keep(v);
     v->note("NewWindowRequested");
     v->NewWindowRequested_.raise(static_cast<ICoreWebView2*>(v),
                                  static_cast<ICoreWebView2NewWindowRequestedEventArgs*>(args.Get()));
   }
-  new_window_args* a = args.Get();
-  a->after_handlers([a] { a->finish(); });
+  args->handlers_done();
 }
 
 const bool registered = (page::add_feature("Page.windowOpen", on_popup), page::add_feature("Target.targetCreated", on_popup), true);
