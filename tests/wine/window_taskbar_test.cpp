@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "launch_fixture.h"
+#include "polling.h"
 #include "windows/taskbar_presence.h"
 #include "windows/window_registry.h"
 
@@ -23,13 +24,6 @@ std::wstring class_of(HWND hwnd) {
 }
 
 HWND main_window_of(normal_launcher& l) { return top_of(l.state_when(navigated)); }
-
-template <typename Pred>
-bool holds_within(Pred pred, DWORD ms) {
-  ULONGLONG end = GetTickCount64() + ms;
-  while (!pred() && GetTickCount64() < end) Sleep(20);
-  return pred();
-}
 
 bool executed_contains(const value& s, const std::string& code) {
   for (std::size_t i = 0; i < s["executed"].size(); ++i) {
@@ -120,26 +114,36 @@ TEST(WindowTaskbar, AnOrdinaryLaunchKeepsItsTaskbarButton) {
 // before either runs. A stand-in request posted behind them is answered after the
 // script ran and before the loop sees the quit.
 TEST(WindowTaskbar, ScriptQueuedJustBeforeQuitStillRuns) {
-  normal_launcher l;
-  HWND main = main_window_of(l);
-  ASSERT_TRUE(IsWindow(main));
-  DWORD ui_thread = GetWindowThreadProcessId(main, nullptr);
-  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, ui_thread);
-  ASSERT_NE(thread, nullptr);
+  // Nothing outside shows that the stand-in has posted the request before the thread goes
+  // on: a round whose request came too late (unanswered, the launcher had ended) is run
+  // again; an answered one must show the script.
+  bool answered = false;
+  for (int round = 0; round < 3 && !answered; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    normal_launcher l;
+    HWND main = main_window_of(l);
+    ASSERT_TRUE(IsWindow(main));
+    DWORD ui_thread = GetWindowThreadProcessId(main, nullptr);
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, ui_thread);
+    ASSERT_NE(thread, nullptr);
 
-  ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
-  EXPECT_TRUE(l.server.write("EVAL window.x=1\nQUIT\n"));
-  Sleep(1000);  // the reader thread is not held: it queues both lines meanwhile
-  value seen;
-  std::thread ask([&] { seen = l.state(); });
-  Sleep(1000);  // the request's message is now behind them
-  ResumeThread(thread);
-  ask.join();
-  CloseHandle(thread);
+    ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
+    // The reader is not held: its answer to the row behind them shows it has queued both.
+    EXPECT_TRUE(l.server.write("EVAL window.x=1\nQUIT\nOSA behind tell\n"));
+    EXPECT_TRUE(l.server.read_until("GOT behind ", launch_wait));
+    value seen;
+    std::thread ask([&] { seen = l.state(); });
+    Sleep(1000);  // the request's message is now behind them
+    ResumeThread(thread);
+    ask.join();
+    CloseHandle(thread);
 
-  EXPECT_TRUE(executed_contains(seen, "window.x=1")) << seen["executed"].dump();
-  EXPECT_EQ(l.process->wait(launch_wait), 0u);
-  EXPECT_EQ(l.process->err(), "");
+    answered = seen["ok"].boolean();
+    if (answered) EXPECT_TRUE(executed_contains(seen, "window.x=1")) << seen["executed"].dump();
+    EXPECT_EQ(l.process->wait(launch_wait), 0u);
+    EXPECT_EQ(l.process->err(), "");
+  }
+  EXPECT_TRUE(answered) << "the request was never posted before the quit";
 }
 
 TEST(WindowTaskbar, ClosingTheMainWindowEndsTheLauncherOnce) {
