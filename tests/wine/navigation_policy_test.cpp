@@ -5,12 +5,29 @@
 
 #include <string>
 
+#include "polling.h"
 #include "secondary_fixture.h"
 
 namespace vorlix::testing {
 namespace {
 
 std::string question_id(const std::string& navq) { return navq.substr(5, navq.find(' ', 5) - 5); }
+
+// Milliseconds between two performance-counter readings; the counter is one for every
+// process, so the stand-in's start stamps and this process's readings compare.
+double ms_between(long long from_qpc, long long to_qpc) {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(to_qpc - from_qpc) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+long long qpc_now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+long long started_qpc(const value& s, std::size_t navigation) {
+  return s["navigations"][navigation]["startedQpc"].integer();
+}
 
 bool any_starts_with(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const auto& l : lines)
@@ -59,8 +76,8 @@ TEST(Navigation, AnHttpsLinkIsAskedAndAllowedThenReportsStartCommitFinish) {
   EXPECT_TRUE(s["navigations"][1]["cancelled"].boolean());
   EXPECT_FALSE(s["navigations"][2]["user"].boolean());  // the launcher's own
   EXPECT_EQ(s["url"].str(), "https://example.test/a");
-  Sleep(1200);  // the load watchdog sees the navigation started and ends
-  EXPECT_EQ(l.live_timers(), 0);
+  // The load watchdog (its timer) sees the navigation started and ends without a retry.
+  EXPECT_TRUE(holds_within([&] { return l.live_timers() == 0; })) << l.live_timers();
   EXPECT_EQ(w.navigations(), 3u);
   EXPECT_EQ(l.quit(), 0u);
 }
@@ -184,12 +201,14 @@ TEST(Navigation, AnAnswerBeforeTheCancelledAttemptEndsWaitsForIt) {
   w.outcomes("lateCancel:1500");
   w.navigate("https://example.test/held");
   l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
-  Sleep(500);
-  EXPECT_EQ(w.navigations(), 2u);  // still waiting for the cancelled attempt to end
   EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/held"));
   value s = l.state_when(w.hwnd, [](const value& v) { return finished(v, 3); });
   EXPECT_TRUE(s["navigations"][1]["cancelled"].boolean());
   EXPECT_EQ(s["url"].str(), "https://example.test/held");
+  // It waited for the cancelled attempt to end, 1.5 s after that began. Timed by the
+  // stand-in's start stamps, which a slow test process cannot stretch (a few ms of slack
+  // for timer rounding).
+  EXPECT_GE(ms_between(started_qpc(s, 1), started_qpc(s, 2)), 1450.0) << s["navigations"].dump();
   EXPECT_EQ(l.quit(), 0u);
 }
 
@@ -198,11 +217,14 @@ TEST(Navigation, ACancelledAttemptThatNeverEndsIsGivenTwoSeconds) {
   loaded_window w(l, "w1");
   w.outcomes("silentCancel");
   w.navigate("https://example.test/stuck");
-  l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
-  Sleep(1000);
-  EXPECT_EQ(w.navigations(), 2u);
+  const std::string id = question_id(*l.next("NAVQ "));
+  const long long answered = qpc_now();  // the launcher reads the answer after this
+  l.send("NAVR " + id + " allow");
   EXPECT_EQ(l.next("NAV "), nav_line("w1", "start", "https://example.test/stuck"));
-  EXPECT_EQ(w.state()["navigations"][2]["url"].str(), "https://example.test/stuck");
+  value s = w.state();
+  EXPECT_EQ(s["navigations"][2]["url"].str(), "https://example.test/stuck");
+  // Not before the two seconds from the answer were up (a few ms of slack for rounding).
+  EXPECT_GE(ms_between(answered, started_qpc(s, 2)), 1950.0) << s["navigations"].dump();
   EXPECT_EQ(l.quit(), 0u);
 }
 
@@ -212,16 +234,16 @@ TEST(Navigation, AnAllowedNavigationTheRuntimeIgnoresIsIssuedFourTimes) {
   w.outcomes("ok,drop*9");
   w.navigate("https://example.test/dropped");
   l.send("NAVR " + question_id(*l.next("NAVQ ")) + " allow");
-  value s = l.state_when(w.hwnd, [](const value& v) { return v["navigations"].size() >= 6; }, 8000);
+  value s = l.state_when(w.hwnd, [](const value& v) { return v["navigations"].size() >= 6; }, 20000);
   EXPECT_EQ(s["navigations"].size(), 6u);  // the file page, the asked one, four attempts
-  Sleep(1500);
+  // The last attempt's watchdog (its timer) runs out without issuing a fifth.
+  EXPECT_TRUE(holds_within([&] { return l.live_timers() == 0; })) << l.live_timers();
   s = w.state();
   EXPECT_EQ(s["navigations"].size(), 6u);
   for (std::size_t i = 2; i < s["navigations"].size(); ++i) {
     EXPECT_EQ(s["navigations"][i]["url"].str(), "https://example.test/dropped");
     EXPECT_TRUE(s["navigations"][i]["dropped"].boolean());
   }
-  EXPECT_EQ(l.live_timers(), 0);
   EXPECT_EQ(l.quit(), 0u);
 }
 
