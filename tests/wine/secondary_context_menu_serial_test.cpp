@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "polling.h"
 #include "secondary_fixture.h"
 
 namespace vorlix::testing {
@@ -18,6 +19,12 @@ void tap(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
 }
 
+// Whether a popup menu (the system's menu window class) is on screen.
+bool menu_open() {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu && IsWindowVisible(menu);
+}
+
 TEST(SecondaryContextMenu, OpensOverTheClickedWindow) {
   secondary_launcher l({}, false);
   l.send("WINOPEN w1\t" + utf8_of(l.page));
@@ -28,8 +35,10 @@ TEST(SecondaryContextMenu, OpensOverTheClickedWindow) {
   l.lines_until_barrier();
 
   value raised = l.call("{\"op\":\"contextMenu\"," + view + ",\"x\":10,\"y\":10,\"async\":true}");
-  Sleep(500);
+  // Keys sent before the menu is up go nowhere: its window is waited for.
+  EXPECT_TRUE(holds_within(menu_open)) << "no menu opened";
   EXPECT_EQ(GetForegroundWindow(), w);
+  Sleep(100);
   tap(VK_DOWN);
   Sleep(100);
   tap(VK_RETURN);
