@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launch_fixture.h"
+#include "polling.h"
 
 namespace vorlix::testing {
 namespace {
@@ -121,10 +122,15 @@ TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
 // first is answered only after them.
 TEST(DispatchMainWindow, ReaderRowsAreAnsweredWhileTheUiThreadIsBlocked) {
   normal_launcher l;
-  l.state_when(navigated);
+  HWND top = top_of(l.state_when(navigated));
   value blocked = l.call(R"({"op":"block","ms":6000})");
   ASSERT_TRUE(blocked["ok"].boolean()) << blocked.dump();
-  Sleep(200);
+  // The hold starts once the UI thread gets to it: a message sent to its window goes
+  // unanswered from then on.
+  ASSERT_TRUE(holds_within([&] {
+    DWORD_PTR r = 0;
+    return SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 100, &r) == 0;
+  }));
   ULONGLONG start = GetTickCount64();
   l.send("PERMCHK ui camera");
   l.send("OSA 6 tell");
