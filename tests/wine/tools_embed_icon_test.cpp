@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdiplus_session_win.h"
+#include "polling.h"
 #include "tools_support.h"
 
 namespace {
@@ -206,7 +207,14 @@ TEST_F(ToolsEmbedIcon, RunningTargetCannotBeOpenedForUpdate) {
   {
     child target(running, L"--sleep");
     ASSERT_TRUE(target.started());
-    Sleep(200);
+    // Running: its image is in use, so the file cannot be opened for writing.
+    ASSERT_TRUE(vorlix::testing::holds_within([&] {
+      HANDLE h = CreateFileW(running.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+      if (h == INVALID_HANDLE_VALUE) return true;
+      CloseHandle(h);
+      return false;
+    }));
     run_result r = embed(running, png_);
     EXPECT_EQ(r.code, 1u);
     EXPECT_EQ(lf_lines(r.err), "embed-icon: cannot open " + vorlix::text::utf16_to_utf8(running) +
