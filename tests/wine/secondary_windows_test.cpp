@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "polling.h"
 #include "secondary_fixture.h"
 
 namespace vorlix::testing {
@@ -321,10 +322,15 @@ TEST(SecondaryWindows, FiftyWindowsOpenedAndClosedLeaveNothingBehind) {
   ASSERT_TRUE(GetProcessHandleCount(proc, &before));
   cycle(50, "w");
   l.lines_until_barrier();
-  Sleep(500);
+  // Wine answers 0 for another process; on Windows the count is compared once the
+  // handles closed behind the windows are gone.
   DWORD after = 0;
-  ASSERT_TRUE(GetProcessHandleCount(proc, &after));
-  // Wine answers 0 for another process; on Windows the count is compared.
+  bool counted = true;
+  holds_within([&] {
+    counted = GetProcessHandleCount(proc, &after) != FALSE;
+    return !counted || before == 0 || after <= before + 2;
+  });
+  ASSERT_TRUE(counted);
   if (before != 0) EXPECT_LE(after, before + 2) << "handles before " << before << ", after " << after;
   EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
   l.send("GET reg windows");  // nothing is left in the registry either
