@@ -34,6 +34,27 @@ std::vector<std::string> lines_within(normal_launcher& l, DWORD ms) {
   return out;
 }
 
+// Every line up to and with the first that starts with `want`, but the navigation
+// reports; empty when it does not come.
+std::vector<std::string> lines_through(normal_launcher& l, const std::string& want, DWORD ms = 10000) {
+  std::vector<std::string> out;
+  ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    ULONGLONG now = GetTickCount64();
+    if (now >= end) return {};
+    auto line = l.server.read_line(static_cast<DWORD>(end - now));
+    if (!line) return {};
+    if (line->rfind("NAV ", 0) == 0) continue;
+    out.push_back(*line);
+    if (line->rfind(want, 0) == 0) return out;
+  }
+}
+
+// Sent, as the system does: handled by the time the call returns.
+void display_change(HWND hwnd) {
+  SendMessageTimeoutW(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024), SMTO_NORMAL, 5000, nullptr);
+}
+
 // Setting changes carry a string pointer: they are sent, never posted.
 void setting_change(HWND hwnd, WPARAM what) {
   SendMessageTimeoutW(hwnd, WM_SETTINGCHANGE, what, 0, SMTO_NORMAL, 5000, nullptr);
@@ -121,20 +142,38 @@ TEST(WindowHost, PowerBroadcastsReportEachEdgeOnce) {
   PostMessageW(main, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
   PostMessageW(main, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
   PostMessageW(main, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-  EXPECT_EQ(lines_within(l, 1000), (std::vector<std::string>{"SYS sleep", "SYS wake"}));
+  EXPECT_EQ(lines_through(l, "SYS wake"), (std::vector<std::string>{"SYS sleep", "SYS wake"}));
+  EXPECT_TRUE(lines_within(l, 1000).empty());
   EXPECT_EQ(l.quit(), 0u);
 }
 
 TEST(WindowHost, DisplayAndWorkAreaChangesAreDebounced) {
   normal_launcher l;
   HWND main = main_window_of(l);
-  PostMessageW(main, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
-  Sleep(300);
-  PostMessageW(main, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
-  EXPECT_EQ(lines_within(l, 1500), (std::vector<std::string>{"SYS screens"}));
+  // Two changes 300 ms apart fall into one 500 ms wait: a single report. A round the
+  // machine stretched past the wait (timed around the handled calls) is tried again.
+  bool tight = false;
+  for (int round = 0; round < 4 && !tight; ++round) {
+    ULONGLONG start = GetTickCount64();
+    display_change(main);
+    Sleep(300);
+    display_change(main);
+    tight = GetTickCount64() - start < 450;
+    std::vector<std::string> first = lines_through(l, "SYS screens");
+    std::vector<std::string> more = lines_within(l, 1000);
+    if (!tight) {
+      while (!lines_within(l, 1000).empty()) {
+      }
+      continue;
+    }
+    EXPECT_EQ(first, (std::vector<std::string>{"SYS screens"}));
+    EXPECT_TRUE(more.empty()) << more.front();
+  }
+  EXPECT_TRUE(tight) << "no round kept the two changes within the wait";
 
   setting_change(main, SPI_SETWORKAREA);
-  EXPECT_EQ(lines_within(l, 1500), (std::vector<std::string>{"SYS screens"}));
+  EXPECT_EQ(lines_through(l, "SYS screens"), (std::vector<std::string>{"SYS screens"}));
+  EXPECT_TRUE(lines_within(l, 1000).empty());
   setting_change(main, SPI_SETMOUSE);
   EXPECT_TRUE(lines_within(l, 1000).empty());
   EXPECT_EQ(l.quit(), 0u);
