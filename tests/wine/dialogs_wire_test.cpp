@@ -8,6 +8,7 @@
 
 #include "dialog_windows.h"
 #include "headless_fixture.h"
+#include "polling.h"
 
 namespace vorlix::testing {
 namespace {
@@ -78,13 +79,19 @@ TEST(DialogsWire, MessageTextCaptionAndDetail) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// The relayout is posted to the box and sets the labels first; a button answers for its
+// text only between the box's messages, so the new label means the relayout is done.
+bool relaid_out(HWND box, const std::wstring& ok_label) {
+  return holds_within([&] { return window_text(GetDlgItem(box, IDOK)) == ok_label; });
+}
+
 TEST(DialogsWire, LongLabelsWidenTheBoxKeepItCentredAndShareOneWidth) {
   headless_launcher l;
   // Short labels fit: the box keeps the system's layout.
   l.send("DLG q1 confirm\tSure?\t\tYes\tNo");
   HWND box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  Sleep(300);  // the relayout is posted to the box
+  EXPECT_TRUE(relaid_out(box, L"Yes"));
   EXPECT_EQ(window_text(GetDlgItem(box, IDOK)), L"Yes");
   EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"No");
   RECT plain{};
@@ -97,7 +104,7 @@ TEST(DialogsWire, LongLabelsWidenTheBoxKeepItCentredAndShareOneWidth) {
   l.send("DLG q2 confirm\tSure?\t\tYes, delete every one of these files now\tNo, keep them all where they are");
   box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  Sleep(300);
+  EXPECT_TRUE(relaid_out(box, L"Yes, delete every one of these files now"));
   HWND ok = GetDlgItem(box, IDOK), cancel = GetDlgItem(box, IDCANCEL);
   ASSERT_TRUE(ok && cancel);
   EXPECT_EQ(window_text(ok), L"Yes, delete every one of these files now");
@@ -123,7 +130,7 @@ TEST(DialogsWire, AlertWithALongLabelWidensAroundItsOneButton) {
   l.send("DLG q1 alert\tDone.\t\tUnderstood, close this message and carry on working");
   HWND box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  Sleep(300);  // the relayout is posted to the box
+  EXPECT_TRUE(relaid_out(box, L"Understood, close this message and carry on working"));
   HWND ok = GetDlgItem(box, IDOK);
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(window_text(ok), L"Understood, close this message and carry on working");
@@ -188,7 +195,8 @@ TEST(DialogsWire, SaveDialogTakesTheSuggestedNameAndTheDefaultExtension) {
   l.send("DLG q1 save\tmd,,txt\tnotes");
   HWND box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  Sleep(300);
+  // The dialog fills its controls as it comes up.
+  EXPECT_TRUE(holds_within([&] { return file_name_box(box) && window_text(file_name_box(box)) == L"notes"; }));
   HWND name = file_name_box(box);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(window_text(name), L"notes");
@@ -213,6 +221,14 @@ std::vector<std::wstring> combo_entries(HWND dialog) {
   return out;
 }
 
+// Whether an entry of the dialog's combo boxes contains `text` (the dialog fills them as
+// it comes up).
+bool combo_shows(HWND dialog, const std::wstring& text) {
+  for (const auto& e : combo_entries(dialog))
+    if (e.find(text) != std::wstring::npos) return true;
+  return false;
+}
+
 TEST(DialogsWire, OpenDialogsFilterAndAnswerOneOrAnArray) {
   const std::wstring file = temp_dir() + L"vorlix-open-test.txt";
   HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -223,14 +239,8 @@ TEST(DialogsWire, OpenDialogsFilterAndAnswerOneOrAnArray) {
   l.send("DLG q1 open\tmd,,txt");
   HWND box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  Sleep(300);
-  auto entries = combo_entries(box);
-  bool pattern = false, all = false;
-  for (const auto& e : entries) {
-    pattern = pattern || e.find(L"*.md;*.txt") != std::wstring::npos;
-    all = all || e.find(L"All files") != std::wstring::npos;
-  }
-  EXPECT_TRUE(pattern && all) << entries.size();
+  EXPECT_TRUE(holds_within([&] { return combo_shows(box, L"*.md;*.txt") && combo_shows(box, L"All files"); }))
+      << combo_entries(box).size();
   SendMessageW(file_name_box(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
   press(box, IDOK);
   EXPECT_EQ(l.next(), "GOT 1 " + json_path(file));
@@ -238,7 +248,7 @@ TEST(DialogsWire, OpenDialogsFilterAndAnswerOneOrAnArray) {
   l.send("DLG q2 openmulti\ttxt");
   box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  Sleep(300);
+  EXPECT_TRUE(holds_within([&] { return combo_shows(box, L"*.txt") && file_name_box(box); }));
   SendMessageW(file_name_box(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
   press(box, IDOK);
   EXPECT_EQ(l.next(), "GOT 2 [" + json_path(file) + "]");  // an array even for one file
