@@ -45,10 +45,12 @@ void many_lines(int threads, int per_thread) {
 // A read stays pending on one thread while another writes: the backend must still get
 // the write, then its answer reaches the reader.
 void read_while_writing() {
-  std::thread reader([] {
+  HANDLE reading = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread reader([reading] {
     std::string got;
     char buf[256];
     unsigned long n = 0;
+    SetEvent(reading);
     while (got.find('\n') == std::string::npos && vorlix::wire::pipe_transfer(false, buf, sizeof buf, &n))
       got.append(buf, n);
     if (got.find('\n') != std::string::npos) {
@@ -59,9 +61,13 @@ void read_while_writing() {
     std::printf("read %s\n", more ? "more" : "ended");
     vorlix::wire::send_line("late");
   });
+  // A started thread can take long to run on a loaded machine; once it is about to read,
+  // a moment more lets it get into the read (nothing outside shows that it has).
+  WaitForSingleObject(reading, 10000);
   Sleep(300);
   vorlix::wire::send_line("WRITTEN WHILE READING");
   reader.join();
+  CloseHandle(reading);
 }
 
 }  // namespace
