@@ -114,11 +114,14 @@ TEST(WindowTaskbar, AnOrdinaryLaunchKeepsItsTaskbarButton) {
 // before either runs. A stand-in request posted behind them is answered after the
 // script ran and before the loop sees the quit.
 TEST(WindowTaskbar, ScriptQueuedJustBeforeQuitStillRuns) {
-  // Nothing outside shows that the stand-in has posted the request before the thread goes
-  // on: a round whose request came too late (unanswered, the launcher had ended) is run
-  // again; an answered one must show the script.
-  bool answered = false;
-  for (int round = 0; round < 3 && !answered; ++round) {
+  // Two things may spoil a round on a loaded machine; such a round is run again, and a
+  // clean one must show the script. The thread is held wherever it happens to be, maybe
+  // with a lock the reader then waits for: the reader's answer to a row behind EVAL and
+  // QUIT shows that it has queued both. And nothing outside shows that the stand-in has
+  // posted the request before the thread goes on: one that came too late goes unanswered
+  // (the launcher had ended).
+  bool clean = false;
+  for (int round = 0; round < 5 && !clean; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     normal_launcher l;
     HWND main = main_window_of(l);
@@ -127,23 +130,27 @@ TEST(WindowTaskbar, ScriptQueuedJustBeforeQuitStillRuns) {
     HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, ui_thread);
     ASSERT_NE(thread, nullptr);
 
+    SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);  // held while idle, most likely
     ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
-    // The reader is not held: its answer to the row behind them shows it has queued both.
     EXPECT_TRUE(l.server.write("EVAL window.x=1\nQUIT\nOSA behind tell\n"));
-    EXPECT_TRUE(l.server.read_until("GOT behind ", launch_wait));
+    const bool queued = l.server.read_until("GOT behind ", 5000).has_value();
     value seen;
-    std::thread ask([&] { seen = l.state(); });
-    Sleep(1000);  // the request's message is now behind them
-    ResumeThread(thread);
-    ask.join();
+    if (queued) {
+      std::thread ask([&] { seen = l.state(); });
+      Sleep(1000);  // the request's message is now behind them
+      ResumeThread(thread);
+      ask.join();
+    } else {
+      ResumeThread(thread);
+    }
     CloseHandle(thread);
 
-    answered = seen["ok"].boolean();
-    if (answered) EXPECT_TRUE(executed_contains(seen, "window.x=1")) << seen["executed"].dump();
+    clean = queued && seen["ok"].boolean();
+    if (clean) EXPECT_TRUE(executed_contains(seen, "window.x=1")) << seen["executed"].dump();
     EXPECT_EQ(l.process->wait(launch_wait), 0u);
     EXPECT_EQ(l.process->err(), "");
   }
-  EXPECT_TRUE(answered) << "the request was never posted before the quit";
+  EXPECT_TRUE(clean) << "no round had both lines queued and the request posted in time";
 }
 
 TEST(WindowTaskbar, ClosingTheMainWindowEndsTheLauncherOnce) {
