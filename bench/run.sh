@@ -55,7 +55,7 @@ load() { printf 'load: %s\n' "$(uptime | sed 's/.*load average/load average/')";
 # The session scripts are not written for errexit; failures are collected in rc instead.
 set +e
 . "$root/scripts/wine-session.sh"
-wine_session_start "$prefix"
+wine_session_start "$prefix" || { echo "bench: no Wine session" >&2; exit 1; }
 rc=0
 # Start-up first: after the wire flood the session's explorer.exe /desktop is gone, and
 # every later GUI process then pays for that (about a second more to exit).

@@ -38,7 +38,7 @@ fi
 
 # shellcheck source=wine-session.sh
 . "$root/scripts/wine-session.sh"
-wine_session_start "$prefix"
+wine_session_start "$prefix" || { echo "demo: no Wine session" >&2; exit 1; }
 trap wine_session_stop EXIT
 
 mkdir -p build/demo

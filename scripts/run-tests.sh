@@ -22,7 +22,7 @@ record() {  # tier, status
 failures=()
 note_failed_tests() {  # tier, build folder
   local list="$2/Testing/Temporary/LastTestsFailed.log" log="$2/Testing/Temporary/LastTest.log" name
-  [ -f "$list" ] || return 0
+  [ -f "$list" ] || return 0  # ctest did not get as far as running tests
   while IFS= read -r line; do
     name=${line#*:}
     failures+=("$1: $name")
@@ -58,6 +58,8 @@ for tier in "${tiers[@]}"; do
   case $tier in
     host|asan)
       preset=host; [ "$tier" = asan ] && preset=host-asan
+      # ctest keeps an earlier run's list of failures when everything passes: never read it.
+      rm -f "build/$preset/Testing/Temporary/LastTestsFailed.log"
       if build_preset "$preset" && ctest --preset "$preset" -j "$jobs"; then record "$tier" PASS
       else record "$tier" FAIL; note_failed_tests "$tier" "build/$preset"; fi
       ;;
@@ -65,11 +67,13 @@ for tier in "${tiers[@]}"; do
       if build_preset win64; then
         # shellcheck source=wine-session.sh
         . "$root/scripts/wine-session.sh"
-        wine_session_start "$root/build/wine-prefix"
         # Tests of real pages drive this browser; in this tier they may not skip.
         # shellcheck source=chromium-session.sh
         . "$root/scripts/chromium-session.sh"
-        if chromium_session_start "$root/build/chromium-session"; then
+        rm -f build/win64/Testing/Temporary/LastTestsFailed.log
+        if ! wine_session_start "$root/build/wine-prefix"; then
+          record wine "FAIL (no Wine session)"
+        elif chromium_session_start "$root/build/chromium-session"; then
           if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset win64 -j 4; then record wine PASS
           else record wine FAIL; note_failed_tests wine build/win64; fi
           chromium_session_stop

@@ -73,11 +73,16 @@ wine_session_start() {
     fi
     export DISPLAY=":$n"
   fi
-  _ws_make_prefix "$prefix" || return 1
+  if ! _ws_make_prefix "$prefix"; then
+    wine_session_stop
+    return 1
+  fi
   _ws_keep_inside "$prefix"
   setsid wineserver -p </dev/null >/dev/null 2>&1 &
   _ws_started_server=$!
-  "$WINE64" wineboot </dev/null >/dev/null 2>&1
+  # Starts the session's own processes; the prefix is whole, so a complaint here is only logged.
+  "$WINE64" wineboot </dev/null >/dev/null 2>&1 || _ws_log "wineboot reported a failure; going on"
+  return 0
 }
 
 wine_session_stop() {

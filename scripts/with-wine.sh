@@ -6,7 +6,7 @@ set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$1; shift
 . "$root/scripts/wine-session.sh"
-wine_session_start "$prefix"
+wine_session_start "$prefix" || { echo "with-wine: no Wine session" >&2; exit 1; }
 "$@"
 rc=$?
 wine_session_stop

@@ -24,7 +24,12 @@ run_target() {  # target, corpus folder
   # The fuzzer's progress lines go to a log; a failure shows its tail, a pass its totals.
   if ! "$build/tests/fuzz/$1" -max_total_time="$each" -max_len=4096 -timeout=10 \
     -print_final_stats=1 "$work/$1" >"$work/$1.log" 2>&1; then
-    echo "$1 FAILED:"; tail -n 80 "$work/$1.log"; return 1
+    # From the sanitizer's or libFuzzer's first error line on, else the log's tail.
+    echo "$1 FAILED:"
+    local first
+    first=$(grep -n -m1 -E '^==[0-9]+==|^ERROR: |^SUMMARY: ' "$work/$1.log" | cut -d: -f1)
+    if [ -n "$first" ]; then tail -n "+$first" "$work/$1.log" | head -n 200; else tail -n 80 "$work/$1.log"; fi
+    return 1
   fi
   echo "$1: $(grep -E '^Done [0-9]+ runs' "$work/$1.log" | tail -n 1)"
 }
