@@ -257,11 +257,12 @@ TEST(ClipboardWire, WatchReportsOtherWritesOnceAndStopsOnZeroNegativeOrText) {
   auto landed = [&] {
     const std::string id = "sync" + std::to_string(++asked);
     l.send("GET " + id + " nothing");
-    EXPECT_EQ(l.server.read_until("GOT " + id + " ", wire_wait).value_or("<none>"), "GOT " + id + " null");
+    EXPECT_EQ(l.server.read_line(wire_wait).value_or("<none>"), "GOT " + id + " null");  // nothing before it
   };
   write_from_here(L"before the watch");  // never reported: the watch starts after it
   l.send("CLIPWATCH 25");
   landed();
+  EXPECT_FALSE(l.server.read_line(200));  // a few checks' time
   // Another process's write moves the number more than once (emptying, then each format),
   // and a check may fall between those steps: every report is then a newer number than
   // the last, never one twice, and the last is the number the write ended on.

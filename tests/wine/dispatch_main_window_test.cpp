@@ -123,6 +123,7 @@ TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
 TEST(DispatchMainWindow, ReaderRowsAreAnsweredWhileTheUiThreadIsBlocked) {
   normal_launcher l;
   HWND top = top_of(l.state_when(navigated));
+  ASSERT_TRUE(IsWindow(top));  // a bad handle would make the held check below pass at once
   value blocked = l.call(R"({"op":"block","ms":6000})");
   ASSERT_TRUE(blocked["ok"].boolean()) << blocked.dump();
   // The hold starts once the UI thread gets to it: a message sent to its window goes

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "launch_fixture.h"
+#include "menu_window.h"
+#include "polling.h"
 #include "platform/gdiplus_session_win.h"
 
 using namespace vorlix::testing;
@@ -48,22 +50,10 @@ void keys(std::initializer_list<std::pair<WORD, bool>> events) {
 }
 void tap(WORD vk) { keys({{vk, false}, {vk, true}}); }
 
-// Whether a popup menu (the system's menu window class) is on screen.
-bool menu_open() {
-  HWND menu = FindWindowW(L"#32768", nullptr);
-  return menu && IsWindowVisible(menu);
-}
-
-bool menu_open_within(DWORD ms) {
-  ULONGLONG end = GetTickCount64() + ms;
-  while (!menu_open() && GetTickCount64() < end) Sleep(20);
-  return menu_open();
-}
-
 // The first entry of a modal popup menu the launcher shows. Keys sent before the menu is up
 // go nowhere, so its window is waited for (a loaded machine took over half a second).
-void choose_first_entry_of_open_menu() {
-  EXPECT_TRUE(menu_open_within(10000)) << "no menu opened";
+void choose_first_entry_of_open_menu(const normal_launcher& l) {
+  EXPECT_TRUE(holds_within([&] { return menu_open_in(l.process->pid()); })) << "no menu opened";
   Sleep(100);
   tap(VK_DOWN);
   Sleep(100);
@@ -189,23 +179,21 @@ TEST(MenusLaunch, TrayIconClicksMenuAndRemoval) {
   EXPECT_TRUE(err_has(l, "menu-dump tray Open#1000|-|Quit#1001\n")) << l.process->err();
 
   PostMessageW(main, WM_APP + 2, 1, WM_LBUTTONUP);  // primary click off: the menu opens
-  choose_first_entry_of_open_menu();
+  choose_first_entry_of_open_menu(l);
   EXPECT_EQ(next_starting(l, "TRAY"), "TRAY open");
   PostMessageW(main, WM_APP + 2, 1, WM_MOUSEMOVE);  // ignored
 
   // A new tray menu arrives while the old one is open: the open one is destroyed only
   // once it has closed, and the next click shows the new one.
   PostMessageW(main, WM_APP + 2, 1, WM_RBUTTONUP);
-  EXPECT_TRUE(menu_open_within(10000));
+  EXPECT_TRUE(holds_within([&] { return menu_open_in(l.process->pid()); }));
   for (const char* line : {"TRAYBEGIN My title\t\t1\ttip", "ITEM fresh\tFresh", "TRAYEND"}) l.send(line);
   EXPECT_TRUE(err_has(l, "menu-dump tray Fresh#1002\n")) << l.process->err();
   tap(VK_ESCAPE);
-  ULONGLONG closing = GetTickCount64() + 10000;
-  while (menu_open() && GetTickCount64() < closing) Sleep(20);
-  EXPECT_FALSE(menu_open());
+  EXPECT_TRUE(holds_within([&] { return !menu_open_in(l.process->pid()); }));
   Sleep(100);
   PostMessageW(main, WM_APP + 2, 1, WM_LBUTTONUP);
-  choose_first_entry_of_open_menu();
+  choose_first_entry_of_open_menu(l);
   EXPECT_EQ(next_starting(l, "TRAY"), "TRAY fresh");
 
   // Primary click on, no items: every click is a TRAYCLICK; the tip falls back to the title.
@@ -274,7 +262,7 @@ TEST(MenusLaunch, AcceleratorsAndContextMenusThroughTheWebView) {
   for (const char* line : {"CTXBEGIN", "ITEM one\tOne", "ROLEITEM copy", "ITEM two\tTwo", "CTXEND"}) l.send(line);
   ASSERT_TRUE(err_has(l, "menu-dump ctx One#"));
   value raised = l.call(R"({"op":"contextMenu","x":10,"y":10,"async":true})");
-  choose_first_entry_of_open_menu();
+  choose_first_entry_of_open_menu(l);
   EXPECT_EQ(next_starting(l, "CTX"), "CTX one");
   EXPECT_TRUE(l.call(R"({"op":"event","event":)" + std::to_string(raised["event"].integer()) + "}")["handled"].boolean());
 

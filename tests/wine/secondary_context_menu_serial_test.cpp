@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menu_window.h"
 #include "polling.h"
 #include "secondary_fixture.h"
 
@@ -19,12 +20,6 @@ void tap(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
 }
 
-// Whether a popup menu (the system's menu window class) is on screen.
-bool menu_open() {
-  HWND menu = FindWindowW(L"#32768", nullptr);
-  return menu && IsWindowVisible(menu);
-}
-
 TEST(SecondaryContextMenu, OpensOverTheClickedWindow) {
   secondary_launcher l({}, false);
   l.send("WINOPEN w1\t" + utf8_of(l.page));
@@ -36,7 +31,7 @@ TEST(SecondaryContextMenu, OpensOverTheClickedWindow) {
 
   value raised = l.call("{\"op\":\"contextMenu\"," + view + ",\"x\":10,\"y\":10,\"async\":true}");
   // Keys sent before the menu is up go nowhere: its window is waited for.
-  EXPECT_TRUE(holds_within(menu_open)) << "no menu opened";
+  EXPECT_TRUE(holds_within([&] { return menu_open_in(l.process->pid()); })) << "no menu opened";
   EXPECT_EQ(GetForegroundWindow(), w);
   Sleep(100);
   tap(VK_DOWN);

@@ -21,16 +21,19 @@ namespace json = vorlix::standin::json;
 namespace {
 
 json::value ask_clipboard() {
-  // While another window holds the clipboard open the answer is rightly "empty"; under load
-  // a read right after the test's own write once came back so. An empty answer over data is
-  // asked again once, and for as long as some window holds the clipboard.
+  // While another process holds the clipboard open the answer is rightly "empty" (under load
+  // a read right after the test's own write once came back so). Such an answer is asked
+  // again only when the clipboard is seen held: this process cannot open it either.
   for (int attempt = 0;; ++attempt) {
     bool ok = false;
     std::string text = w::answer_query("clipboard");
     json::value v = json::parse(text, &ok);
     EXPECT_TRUE(ok) << text;
-    const bool maybe_held = CountClipboardFormats() > 0 && (attempt == 0 || GetOpenClipboardWindow());
-    if (!ok || v["kind"].str() != "empty" || !maybe_held || attempt == 50) return v;
+    if (!ok || v["kind"].str() != "empty" || attempt == 50) return v;
+    if (OpenClipboard(nullptr)) {
+      CloseClipboard();
+      return v;
+    }
     Sleep(100);
   }
 }

@@ -162,8 +162,10 @@ TEST(WindowHost, DisplayAndWorkAreaChangesAreDebounced) {
     std::vector<std::string> first = lines_through(l, "SYS screens");
     std::vector<std::string> more = lines_within(l, 1000);
     if (!tight) {
-      while (!lines_within(l, 1000).empty()) {
-      }
+      bool quiet = false;
+      for (ULONGLONG end = GetTickCount64() + 20000; !quiet && GetTickCount64() < end;)
+        quiet = lines_within(l, 1000).empty();
+      ASSERT_TRUE(quiet) << "the launcher kept reporting";
       continue;
     }
     EXPECT_EQ(first, (std::vector<std::string>{"SYS screens"}));
