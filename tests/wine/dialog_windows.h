@@ -5,31 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "polling.h"
+#include "process_windows.h"
+
 namespace vorlix::testing {
 
 // The first visible "#32770" top-level window of the process, waited for.
 inline HWND wait_for_dialog(DWORD pid, DWORD timeout_ms = 10000) {
-  struct search {
-    DWORD pid;
-    HWND found;
-  } s{pid, nullptr};
-  const ULONGLONG until = GetTickCount64() + timeout_ms;
-  for (;;) {
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<search*>(lp);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(hwnd, &owner);
-          wchar_t cls[16] = {};
-          GetClassNameW(hwnd, cls, 16);
-          if (owner != s->pid || !IsWindowVisible(hwnd) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
-          s->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    if (s.found || GetTickCount64() >= until) return s.found;
-    Sleep(20);
-  }
+  HWND found = nullptr;
+  holds_within([&] { return (found = top_window_of(pid, L"#32770", true)) != nullptr; }, timeout_ms);
+  return found;
 }
 
 // WM_GETTEXT: GetWindowTextW does not ask a control of another process for its text.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_windows.h"
 #include "launch_fixture.h"
 
 using namespace vorlix::testing;
@@ -71,28 +72,7 @@ struct download_launcher : normal_launcher {
                                           "the navigation set-up puts it on"
 
 // The top-level dialog a process shows, or null.
-HWND dialog_of(DWORD pid, DWORD timeout_ms = 30000) {
-  struct find {
-    DWORD pid;
-    HWND found;
-  } f{pid, nullptr};
-  ULONGLONG end = GetTickCount64() + timeout_ms;
-  while (!f.found && GetTickCount64() < end) {
-    EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-          auto* f = reinterpret_cast<find*>(lp);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(h, &owner);
-          wchar_t cls[32] = L"";
-          GetClassNameW(h, cls, 32);
-          if (owner == f->pid && IsWindowVisible(h) && wcscmp(cls, L"#32770") == 0) f->found = h;
-          return f->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    if (!f.found) Sleep(50);
-  }
-  return f.found;
-}
+HWND dialog_of(DWORD pid, DWORD timeout_ms = 30000) { return wait_for_dialog(pid, timeout_ms); }
 
 }  // namespace
 

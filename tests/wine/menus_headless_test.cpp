@@ -7,34 +7,17 @@
 #include <string>
 
 #include "headless_fixture.h"
+#include "polling.h"
+#include "process_windows.h"
 
 using namespace vorlix::testing;
 
 namespace {
 
-struct find_host {
-  DWORD pid;
-  HWND found = nullptr;
-};
-
 HWND host_of(DWORD pid) {
-  find_host f{pid};
-  ULONGLONG end = GetTickCount64() + 5000;
-  while (!f.found && GetTickCount64() < end) {
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-          auto* f = reinterpret_cast<find_host*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(h, &owner);
-          wchar_t cls[32] = {};
-          GetClassNameW(h, cls, 32);
-          if (owner == f->pid && std::wstring(cls) == L"VorlixHost") f->found = h;
-          return f->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&f));
-    if (!f.found) Sleep(20);
-  }
-  return f.found;
+  HWND found = nullptr;
+  holds_within([&] { return (found = top_window_of(pid, L"VorlixHost")) != nullptr; }, 5000);
+  return found;
 }
 
 }  // namespace

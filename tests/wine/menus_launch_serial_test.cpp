@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launch_fixture.h"
-#include "menu_window.h"
+#include "process_windows.h"
 #include "polling.h"
 #include "platform/gdiplus_session_win.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "headless_fixture.h"
+#include "process_windows.h"
 #include "platform/message_ids.h"
 
 namespace vorlix::testing {
@@ -35,25 +36,8 @@ struct titled_launcher {
     send("QUIT");
     return process->wait(wire_wait);
   }
-  HWND host() const {
-    struct search {
-      DWORD pid;
-      HWND found;
-    } s{process->pid(), nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<search*>(lp);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(hwnd, &owner);
-          wchar_t cls[32] = {};
-          GetClassNameW(hwnd, cls, 32);
-          if (owner != s->pid || lstrcmpW(cls, L"VorlixHost") != 0) return TRUE;
-          s->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.found;
-  }
+  HWND host() const { return top_window_of(process->pid(), L"VorlixHost"); }
+
   // Waits until stderr holds `text` (the debug lines come from the UI thread).
   bool err_has(const std::string& text) const {
     for (int i = 0; i < 200; ++i) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menu_window.h"
+#include "process_windows.h"
 #include "polling.h"
 #include "secondary_fixture.h"
 

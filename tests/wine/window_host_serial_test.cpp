@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launch_fixture.h"
+#include "process_windows.h"
 
 using namespace vorlix::testing;
 using vorlix::standin::json::value;
@@ -61,27 +62,7 @@ void setting_change(HWND hwnd, WPARAM what) {
 }
 
 // The launcher's top-level engine window, found without waiting for the stand-in.
-HWND engine_window_of(DWORD pid) {
-  struct search {
-    DWORD pid;
-    HWND found;
-  } s{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        if (owner == s->pid && std::wstring(cls) == L"webview") {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+HWND engine_window_of(DWORD pid) { return top_window_of(pid, L"webview"); }
 
 bool visible_within(HWND hwnd, DWORD ms) {
   ULONGLONG end = GetTickCount64() + ms;
