@@ -37,7 +37,7 @@ struct headless_launcher {
   explicit headless_launcher(env_list env = {}) {
     process = std::make_unique<peer::child>(headless_launch_of(server, std::move(env)));
     EXPECT_TRUE(process->ok()) << process->start_error();
-    EXPECT_TRUE(server.accept(wire_wait, process.get()));
+    EXPECT_TRUE(server.accept(wire_wait, process.get())) << process->err();
     theme = server.read_line(wire_wait);
   }
 

@@ -96,7 +96,7 @@ struct normal_launcher {
     // The main window reports its state whenever it changes, from start-up on; tests that
     // are about those reports take the filter off.
     server.pass_over({"WINSTATE ", "WINGEOM "});
-    EXPECT_TRUE(server.accept(launch_wait, process.get()));
+    EXPECT_TRUE(server.accept(launch_wait, process.get())) << process->err();
     if (opts.on_connected) opts.on_connected();
     theme = server.read_line(launch_wait);
     control = standin::client::connect_name(control_pipe, launch_wait);

@@ -50,7 +50,7 @@ struct secondary_launcher {
     if (!headless) how.unset_env.push_back(L"VORLIX_NO_MAIN_WINDOW");
     process = std::make_unique<peer::child>(how);
     EXPECT_TRUE(process->ok()) << process->start_error();
-    EXPECT_TRUE(server.accept(launch_wait, process.get()));
+    EXPECT_TRUE(server.accept(launch_wait, process.get())) << process->err();
     EXPECT_TRUE(server.read_until("SYS theme ", launch_wait));
     page_url = "file:///" + utf8_of(page);
     for (char& c : page_url)

@@ -326,8 +326,8 @@ TEST(WindowReports, HeadlessHasNoMainWindow) {
   how.set_env = {{L"VORLIX_NO_MAIN_WINDOW", L"1"}};
   how.unset_env = {L"VORLIX_PIPE_TOKEN", L"VORLIX_LAUNCHER_DEBUG"};
   peer::child process(how);
-  ASSERT_TRUE(server.accept(launch_wait, &process));
-  ASSERT_TRUE(server.read_line(launch_wait));  // theme
+  ASSERT_TRUE(server.accept(launch_wait, &process)) << process.err();
+  ASSERT_TRUE(server.read_line(launch_wait)) << process.err();  // theme
   for (const char* line : {"WINOP hide", "WINOP show", "WINOP show 0", "WINOP rescue 0", "WINOP center",
                            "CHROME 0", "DRAGWIN", "WINOP geom 1"})
     server.write_line(line);
