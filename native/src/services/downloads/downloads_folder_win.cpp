@@ -10,15 +10,21 @@
 
 namespace vorlix::services::downloads {
 
+namespace {
+
+// A known folder's path, or empty when the shell does not know it.
+std::string known_folder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
+  std::unique_ptr<wchar_t, text::co_task_free> owned(path);
+  return SUCCEEDED(hr) && path ? text::utf16_to_utf8(path) : std::string();
+}
+
+}  // namespace
+
+// The profile comes from the shell too, not from the environment the launcher was given.
 std::string downloads_folder_path() {
-  PWSTR known = nullptr;
-  HRESULT hr = SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &known);
-  std::unique_ptr<wchar_t, text::co_task_free> owned(known);
-  std::string folder = SUCCEEDED(hr) && known ? text::utf16_to_utf8(known) : std::string();
-  wchar_t profile[260];
-  DWORD n = GetEnvironmentVariableW(L"USERPROFILE", profile, 260);
-  std::string user = n > 0 && n < 260 ? text::utf16_to_utf8(std::wstring_view(profile, n)) : std::string();
-  return downloads_folder(folder, user);
+  return downloads_folder(known_folder(FOLDERID_Downloads), known_folder(FOLDERID_Profile));
 }
 
 }  // namespace vorlix::services::downloads
