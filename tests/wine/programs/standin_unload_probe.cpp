@@ -36,20 +36,27 @@ struct objects {
   ComPtr<ICoreWebView2> webview;
 };
 
-objects open(HMODULE loader, HWND parent) {
-  objects o;
+// The loader's environment, or null when it gives none within the time.
+ComPtr<ICoreWebView2Environment> environment_of(HMODULE loader, DWORD ms) {
+  ComPtr<ICoreWebView2Environment> env;
   auto create = reinterpret_cast<st::testing::create_environment_fn>(
       reinterpret_cast<void*>(GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions")));
-  if (!create) return o;
+  if (!create) return env;
   bool done = false;
   auto on_env = st::testing::handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                                      ICoreWebView2Environment*>([&](HRESULT, ICoreWebView2Environment* e) {
-    o.env = e;
+    env = e;
     done = true;
     return S_OK;
   });
-  if (FAILED(create(nullptr, nullptr, nullptr, on_env.Get())) || !st::testing::pump_until([&] { return done; }) || !o.env)
-    return o;
+  if (SUCCEEDED(create(nullptr, nullptr, nullptr, on_env.Get()))) st::testing::pump_until([&] { return done; }, ms);
+  return env;
+}
+
+objects open(HMODULE loader, HWND parent) {
+  objects o;
+  o.env = environment_of(loader, 5000);
+  if (!o.env) return o;
   st::testing::hosted h = st::testing::open_webview(parent, o.env.Get());
   o.controller = h.controller;
   o.webview = h.webview;
@@ -114,18 +121,8 @@ int real_mode(const std::wstring& path, HWND parent) {
   if (!loader) return 2;
   {
     objects o;
-    auto create = reinterpret_cast<st::testing::create_environment_fn>(
-        reinterpret_cast<void*>(GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions")));
+    o.env = environment_of(loader, 30000);
     bool done = false;
-    auto on_env = st::testing::handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                                       ICoreWebView2Environment*>([&](HRESULT, ICoreWebView2Environment* e) {
-      o.env = e;
-      done = true;
-      return S_OK;
-    });
-    if (create) create(nullptr, nullptr, nullptr, on_env.Get());
-    st::testing::pump_until([&] { return done; }, 30000);
-    done = false;
     auto on_controller = st::testing::handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                                               ICoreWebView2Controller*>([&](HRESULT, ICoreWebView2Controller* c) {
       o.controller = c;
