@@ -42,3 +42,21 @@ TEST(Utf, UnpairedSurrogatesBecomeReplacement) {
   EXPECT_EQ(utf16_to_utf8(std::wstring{0xDC00, 0xD800}), R + R);
   EXPECT_EQ(utf16_to_utf8(std::wstring{0xD83D, 0xDE00}), "\xF0\x9F\x98\x80");
 }
+
+TEST(Utf, CutNeverSplitsASurrogatePair) {
+  const wchar_t hi = 0xD83D, lo = 0xDE00;  // U+1F600
+  struct { std::wstring in; std::size_t max; std::wstring out; } cases[] = {
+      {L"abc", 5, L"abc"},                         // shorter: unchanged
+      {L"abc", 3, L"abc"},                         // exactly the size
+      {L"abcd", 3, L"abc"},
+      {{L'a', L'b', hi, lo}, 3, L"ab"},            // the pair would be split: both go
+      {{L'a', hi, lo, L'b'}, 3, {L'a', hi, lo}},   // the pair fits whole
+      {{hi, lo}, 1, L""},
+      {L"abc", 0, L""},
+  };
+  for (const auto& c : cases) {
+    const std::wstring got = cut_utf16(c.in, c.max);
+    EXPECT_EQ(got, c.out) << "max " << c.max;
+    EXPECT_EQ(utf16_to_utf8(got).find("\xEF\xBF\xBD"), std::string::npos) << "max " << c.max;
+  }
+}

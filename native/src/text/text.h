@@ -40,6 +40,10 @@ std::wstring cmdline_quote(std::wstring_view arg);
 // "120.0.2210.91" -> {120, 0, 2210, 91}; bad or missing components are 0.
 std::array<std::uint32_t, 4> version_components(std::wstring_view version);
 
+// At most max_units UTF-16 units, one fewer when the cut would split a surrogate pair.
+// Every cut of text to a fixed Windows buffer goes through here.
+std::wstring cut_utf16(std::wstring_view s, std::size_t max_units);
+
 // UTF-16 with every "&" doubled (literal in menus and dialogs); the fallback when s is empty.
 std::wstring menu_safe_utf16(std::string_view s, std::wstring_view fallback);
 

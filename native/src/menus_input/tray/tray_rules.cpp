@@ -12,13 +12,7 @@ icon_choice choose_icon(std::string_view icon) {
 
 std::wstring tip_text(std::string_view tooltip, std::string_view title, std::string_view app_title) {
   std::string_view chosen = !tooltip.empty() ? tooltip : !title.empty() ? title : app_title;
-  std::wstring tip = text::utf8_to_utf16(chosen);
-  if (tip.size() > tip_units) {
-    tip.resize(tip_units);
-    wchar_t last = tip.back();
-    if (last >= 0xD800 && last <= 0xDBFF) tip.pop_back();
-  }
-  return tip;
+  return text::cut_utf16(text::utf8_to_utf16(chosen), tip_units);
 }
 
 click_action click_for(unsigned message, bool primary_click, bool has_menu) {
