@@ -162,6 +162,56 @@ TEST(DialogsWire, PromptLabelsAndTypedValue) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// A lone "&" in a control's text marks a mnemonic and is not shown: labels and the
+// prompt's message carry it doubled, the message box's own text (which shows it as is)
+// unchanged.
+TEST(DialogsWire, AmpersandsShowAsWrittenInLabelsAndThePromptMessage) {
+  headless_launcher l;
+  l.send("DLG q1 confirm\tSalt & vinegar?\t\tSave & Close\tStop && Go");
+  HWND box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(relaid_out(box, L"Save && Close"));
+  EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"Stop &&&& Go");
+  std::wstring shown;
+  for (HWND s : children_of_class(box, L"Static")) shown += window_text(s);
+  EXPECT_NE(shown.find(L"Salt & vinegar?"), std::wstring::npos) << peer::to_utf8(shown);
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 1 true");
+
+  l.send("DLG q2 prompt\tFish & chips?\tcod & haddock\tSave & Close\tNo & never");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(window_text(GetDlgItem(box, 100)), L"Fish && chips?");
+  EXPECT_EQ(window_text(GetDlgItem(box, IDOK)), L"Save && Close");
+  EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"No && never");
+  press(box, IDOK);
+  EXPECT_EQ(l.next(), "GOT 2 \"cod & haddock\"");  // the value is the user's text, untouched
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// The value is cut to 2,047 units; an emoji that would straddle the cut goes whole.
+TEST(DialogsWire, PromptCutKeepsSurrogatePairsWhole) {
+  headless_launcher l;
+  struct { std::size_t letters; std::string answer_tail; } cases[] = {
+      {2046, ""},                        // the pair would be split at 2,047: dropped
+      {2045, "\xF0\x9F\x98\x80"},       // the pair ends at 2,047: kept
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    l.send("DLG q" + std::to_string(++id) + " prompt\tLong?");
+    HWND box = wait_for_dialog(l.process->pid());
+    ASSERT_NE(box, nullptr);
+    std::wstring typed(c.letters, L'a');
+    typed += L"\U0001F600";
+    typed += L"bc";  // beyond the cut either way
+    SendMessageW(GetDlgItem(box, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    press(box, IDOK);
+    EXPECT_EQ(l.next(), "GOT " + std::to_string(id) + " \"" + std::string(c.letters, 'a') + c.answer_tail + "\"")
+        << c.letters;
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 }  // namespace
 }  // namespace vorlix::testing
 

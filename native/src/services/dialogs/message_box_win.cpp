@@ -146,7 +146,8 @@ int message_box(HWND owner, const std::string& text, const std::string& caption,
   if (ok_label.empty() && cancel_label.empty())
     return MessageBoxW(owner, wide_text.c_str(), wide_caption.c_str(), type);
 
-  label_record labels{text::utf8_to_utf16(ok_label), text::utf8_to_utf16(cancel_label)};
+  // Button labels are menu-safe (a lone "&" would be a mnemonic); the box's text is shown as is.
+  label_record labels{text::menu_safe_utf16(ok_label, L""), text::menu_safe_utf16(cancel_label, L"")};
   label_record* saved = current;
   HHOOK saved_hook = cbt_hook;
   current = &labels;

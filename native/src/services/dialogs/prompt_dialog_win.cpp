@@ -2,6 +2,7 @@
 // file), run modally with DialogBoxIndirectParamW.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,12 @@ INT_PTR CALLBACK prompt_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
       auto* s = reinterpret_cast<prompt_state*>(GetWindowLongPtrW(dlg, DWLP_USER));
       if (LOWORD(wp) == IDOK && s) {
-        std::wstring buffer(value_max_units + 1, L'\0');
-        int n = GetDlgItemTextW(dlg, value_id, buffer.data(), value_max_units + 1);
+        // Read all of it and cut here: the control's own cut can split a surrogate pair.
+        HWND edit = GetDlgItem(dlg, value_id);
+        std::wstring buffer(static_cast<std::size_t>(std::max(GetWindowTextLengthW(edit), 0)) + 1, L'\0');
+        int n = GetWindowTextW(edit, buffer.data(), static_cast<int>(buffer.size()));
         buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        s->value = std::move(buffer);
+        s->value = text::cut_utf16(buffer, value_max_units);
         s->accepted = true;
         EndDialog(dlg, IDOK);
         return TRUE;
@@ -95,10 +98,13 @@ INT_PTR CALLBACK prompt_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 std::optional<std::string> run_prompt(const std::string& message, const std::string& default_text, HWND owner,
                                       const std::string& ok_label, const std::string& cancel_label,
                                       const std::string& caption) {
-  const std::wstring ok = text::utf8_to_utf16(ok_label.empty() ? "OK" : ok_label);
-  const std::wstring cancel = text::utf8_to_utf16(cancel_label.empty() ? "Cancel" : cancel_label);
-  const short ok_width = static_cast<short>(prompt_button_width(ok.size()));
-  const short cancel_width = static_cast<short>(prompt_button_width(cancel.size()));
+  // Buttons and the static message would take a lone "&" for a mnemonic.
+  const std::wstring ok = text::menu_safe_utf16(ok_label, L"OK");
+  const std::wstring cancel = text::menu_safe_utf16(cancel_label, L"Cancel");
+  // Sized by the label as shown, not by its doubled ampersands.
+  const short ok_width = static_cast<short>(prompt_button_width(text::utf8_to_utf16(ok_label.empty() ? "OK" : ok_label).size()));
+  const short cancel_width =
+      static_cast<short>(prompt_button_width(text::utf8_to_utf16(cancel_label.empty() ? "Cancel" : cancel_label).size()));
 
   dialog_template t;
   t.dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
@@ -116,7 +122,7 @@ std::optional<std::string> run_prompt(const std::string& message, const std::str
          0x0080, ok);
   t.item(WS_TABSTOP, static_cast<short>(232 - cancel_width), 56, cancel_width, 14, IDCANCEL, 0x0080, cancel);
 
-  prompt_state state{text::utf8_to_utf16(message), text::utf8_to_utf16(default_text)};
+  prompt_state state{text::menu_safe_utf16(message, L""), text::utf8_to_utf16(default_text)};
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), owner ? owner : windows::host_window(), &prompt_proc,
                           reinterpret_cast<LPARAM>(&state));
   if (!state.accepted) return std::nullopt;
