@@ -64,14 +64,20 @@ TEST(Dib, HeaderAndBottomUpRows) {
   EXPECT_EQ(std::memcmp(again.data() + 40, dib.data() + 40 + 16, 8), 0);
 }
 
-TEST(Dib, SizeIsCheckedIn64BitsAndCapped) {
-  EXPECT_FALSE(dib_size(0, 10));
-  EXPECT_FALSE(dib_size(10, 0));
-  EXPECT_FALSE(dib_size(65536, 65536));            // 2^34 bytes: wraps to 0 in 32 bits
-  EXPECT_FALSE(dib_size(0x40000000u, 4));          // 2^34 bytes as well
-  EXPECT_FALSE(dib_size(0xFFFFFFFFu, 0xFFFFFFFFu));
-  EXPECT_EQ(dib_size(7680, 4320), std::optional<std::size_t>(40 + 7680ull * 4320 * 4));
-  EXPECT_FALSE(dib_size(8192, 4097));              // just over 128 MiB
+TEST(Dib, SizeIsCheckedIn64BitsAndTakesAnythingTheFormatHolds) {
+  struct { std::uint32_t w, h; std::optional<std::size_t> size; } cases[] = {
+      {0, 10, std::nullopt},
+      {10, 0, std::nullopt},
+      {7680, 4320, 40 + 7680ull * 4320 * 4},
+      {8192, 4096, 40 + 8192ull * 4096 * 4},        // 128 MiB of pixels
+      {8000, 6000, 40 + 8000ull * 6000 * 4},        // a 48-megapixel photo
+      {32768, 32767, 40 + 32768ull * 32767 * 4},    // just fits 32 bits with its header
+      {32768, 32768, std::nullopt},                 // 2^32 bytes: wraps to 0 in 32 bits
+      {65536, 65536, std::nullopt},                 // 2^34 bytes
+      {0x40000000u, 4, std::nullopt},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dib_size(c.w, c.h), c.size) << c.w << "x" << c.h;
 }
 
 TEST(Hdrop, RecordThenWidePathsThenTheEndNul) {
@@ -95,8 +101,11 @@ TEST(ImageSource, DataUrlsAndBareBase64) {
       {"data:image/png;base64,iVBO", "iVBO"},
       {"data:IMAGE/jpeg;base64,AAAA,BBBB", "AAAA,BBBB"},
       {"data:image/png;base64", std::nullopt},  // no comma: no image
-      {"data:text/plain;base64,iVBO", std::nullopt},
-      {"data:,iVBO", std::nullopt},
+      {"data:application/octet-stream;base64,iVBO", "iVBO"},  // an untyped Blob's: the decoder decides
+      {"data:;base64,iVBO", "iVBO"},
+      {"data:text/plain;base64,iVBO", "iVBO"},
+      {"data:,iVBO", "iVBO"},
+      {"data:image/png;base64,", ""},
       {"iVBORw0KGgo=", "iVBORw0KGgo="},
       {"C:\\pics\\a.png", "C:\\pics\\a.png"},  // not a file (checked first on Windows): base64 text
   };
@@ -132,7 +141,7 @@ TEST(ImageSource, Base64Decoding) {
   for (const auto& r : rows) EXPECT_EQ(base64_decode(r.text), r.out) << r.text;
   EXPECT_EQ(base64_decode("TWFuTWFu", 6)->size(), 6u);
   EXPECT_FALSE(base64_decode("TWFuTWFu", 5));
-  EXPECT_FALSE(base64_decode(std::string(48u << 20, 'A')));  // 36 MiB decoded: over the cap
+  EXPECT_EQ(base64_decode(std::string(48u << 20, 'A'))->size(), 36u << 20);  // a big photo's size is taken
 }
 
 TEST(ClipWatch, ReportsEachChangeOnceAndMarksTheOwnWrite) {

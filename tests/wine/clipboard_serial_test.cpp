@@ -198,8 +198,11 @@ TEST(ClipboardWire, ImagesFromADataUrlBareBase64AndAFile) {
   const auto png = small_png();
   const std::wstring file = temp_file(L"vorlix-clip-test.png", png);
   clip_launcher l;
-  l.write("\t\tdata:image/png;base64," + base64(png));
-  expect_small_dib();
+  // Typed or not (an untyped Blob's data URL): the image decoder decides.
+  for (const char* head : {"data:image/png;base64,", "data:application/octet-stream;base64,", "data:;base64,"}) {
+    l.write("\t\t" + std::string(head) + base64(png));
+    expect_small_dib();
+  }
   l.write("\t\t" + base64(png) + "\talso text");
   expect_small_dib();
   EXPECT_EQ(clipboard_text(), L"also text");
@@ -210,15 +213,12 @@ TEST(ClipboardWire, ImagesFromADataUrlBareBase64AndAFile) {
 }
 
 TEST(ClipboardWire, BadImagesWriteNothingAndSayWhyInDebugLines) {
-  const std::wstring big = temp_file(L"vorlix-clip-big.png", std::vector<unsigned char>(50u << 20, 0x89));
-  const auto png = small_png();
   clip_launcher l(env_list{{L"VORLIX_LAUNCHER_DEBUG", L"1"}});
   const std::string bad[] = {
       "\t\tnot base64 at all!",
-      "\t\tdata:text/plain;base64," + base64(png),
       "\t\tdata:image/png;base64",
+      "\t\tdata:text/plain;base64," + base64({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}),
       "\t\t" + base64({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}),
-      "\t\t" + wire_path(big),
       "\t\t\t\t\t\t",  // an empty file list
   };
   for (const auto& fields : bad) {
@@ -233,10 +233,41 @@ TEST(ClipboardWire, BadImagesWriteNothingAndSayWhyInDebugLines) {
   EXPECT_EQ(l.server.received().find("GOT "), std::string::npos);
   const std::string err = l.process->err();
   EXPECT_NE(err.find("clipboard image skipped: not base64"), std::string::npos) << err;
-  EXPECT_NE(err.find("clipboard image skipped: not an image data URL"), std::string::npos);
-  EXPECT_NE(err.find("clipboard image skipped: not an image"), std::string::npos);
-  EXPECT_NE(err.find("clipboard image skipped: file too big"), std::string::npos);
-  DeleteFileW(big.c_str());
+  EXPECT_NE(err.find("clipboard image skipped: data URL without a comma"), std::string::npos);
+  EXPECT_NE(err.find("clipboard image skipped: not an image\n"), std::string::npos);
+}
+
+// 8192 x 4096 makes 128 MiB of pixels: placed whole, last row first.
+TEST(ClipboardWire, LargeImagesArePlacedWhole) {
+  ASSERT_TRUE(platform::ensure_gdiplus());
+  constexpr int w = 8192, h = 4096;
+  std::wstring file;
+  {
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    bitmap.SetPixel(0, 0, Gdiplus::Color(255, 1, 2, 3));
+    bitmap.SetPixel(w - 1, h - 1, Gdiplus::Color(255, 4, 5, 6));
+    wchar_t dir[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, dir);
+    file = std::wstring(dir) + L"vorlix-clip-large.png";
+    ASSERT_EQ(bitmap.Save(file.c_str(), platform::png_encoder(), nullptr), Gdiplus::Ok);
+  }
+  clip_launcher l(env_list{{L"VORLIX_LAUNCHER_DEBUG", L"1"}});
+  l.write("\t\t" + wire_path(file) + "\tlarge");
+  EXPECT_EQ(clipboard_text(), L"large");
+  const auto dib = clipboard_bytes(CF_DIB);
+  ASSERT_GE(dib.size(), 40u + std::size_t{w} * h * 4) << l.process->err();
+  BITMAPINFOHEADER header{};
+  std::memcpy(&header, dib.data(), sizeof header);
+  EXPECT_EQ(header.biWidth, w);
+  EXPECT_EQ(header.biHeight, h);
+  const unsigned char* last_row_end = dib.data() + 40 + (std::size_t{w} - 1) * 4;  // (w-1, h-1), B G R A
+  EXPECT_EQ(last_row_end[0], 6);
+  EXPECT_EQ(last_row_end[2], 4);
+  const unsigned char* first_row_start = dib.data() + 40 + std::size_t{w} * 4 * (h - 1);  // (0, 0)
+  EXPECT_EQ(first_row_start[0], 3);
+  EXPECT_EQ(first_row_start[2], 1);
+  EXPECT_EQ(l.quit(), 0u);
+  DeleteFileW(file.c_str());
 }
 
 void write_from_here(const wchar_t* text) {

@@ -15,11 +15,16 @@ namespace {
 
 void skipped(const char* why) { platform::debug_line("launcher: clipboard image skipped: %s\n", why); }
 
+void cannot_allocate(std::size_t bytes) {
+  platform::debug_line("launcher: clipboard image skipped: cannot allocate %llu bytes\n",
+                       static_cast<unsigned long long>(bytes));
+}
+
 // A file that exists: its size is checked before GDI+ reads it.
 std::unique_ptr<Gdiplus::Bitmap> from_file(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& info) {
   const unsigned long long size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   if (size > encoded_image_max_bytes) {
-    skipped("file too big");
+    skipped("file bigger than a DIB can hold");
     return nullptr;
   }
   return std::unique_ptr<Gdiplus::Bitmap>(Gdiplus::Bitmap::FromFile(path.c_str()));
@@ -29,7 +34,7 @@ std::unique_ptr<Gdiplus::Bitmap> from_file(const std::wstring& path, const WIN32
 std::unique_ptr<Gdiplus::Bitmap> from_base64(const std::string& field) {
   auto text = base64_text_of(field);
   if (!text) {
-    skipped("not an image data URL");
+    skipped("data URL without a comma");
     return nullptr;
   }
   auto bytes = base64_decode(*text);
@@ -38,7 +43,10 @@ std::unique_ptr<Gdiplus::Bitmap> from_base64(const std::string& field) {
     return nullptr;
   }
   global_block block(bytes->data(), bytes->size());
-  if (!block) return nullptr;
+  if (!block) {
+    cannot_allocate(bytes->size());
+    return nullptr;
+  }
   HGLOBAL memory = block.release();
   IStream* stream = nullptr;
   if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream)) || !stream) {
@@ -69,7 +77,7 @@ HGLOBAL dib_from_image_field(const std::string& field) {
   const UINT width = bitmap->GetWidth(), height = bitmap->GetHeight();
   auto size = dib_size(width, height);
   if (!size) {
-    skipped("empty or too many pixels");
+    skipped("empty, or more pixels than a DIB holds");
     return nullptr;
   }
   Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
@@ -87,7 +95,7 @@ HGLOBAL dib_from_image_field(const std::string& field) {
   }
   bitmap->UnlockBits(&locked);
   if (!out) {
-    skipped("out of memory");
+    cannot_allocate(*size);
     return nullptr;
   }
   return dib.release();

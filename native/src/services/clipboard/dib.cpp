@@ -16,8 +16,8 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 
 std::optional<std::size_t> dib_size(std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return std::nullopt;
-  // Both below 2^32: width * 4 * height fits in 64 bits. Under the cap both also fit the
-  // header's signed fields.
+  // Both below 2^32: width * 4 * height fits in 64 bits. Within 32 bits both also fit
+  // the header's signed fields.
   const std::uint64_t pixels = std::uint64_t{width} * 4u * height;
   if (pixels > dib_max_bytes - dib_header_size) return std::nullopt;
   return static_cast<std::size_t>(pixels + dib_header_size);

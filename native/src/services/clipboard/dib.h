@@ -1,6 +1,6 @@
 // A 32-bit device-independent bitmap (CF_DIB) from decoded pixels: a 40-byte
-// BITMAPINFOHEADER, then the rows bottom-up. The size is worked out in 64 bits and
-// refused above a cap, before any pixel is touched or memory is asked for.
+// BITMAPINFOHEADER, then the rows bottom-up. The size is worked out in 64 bits before
+// any pixel is touched or memory is asked for.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +9,10 @@
 namespace vorlix::services::clipboard {
 
 inline constexpr std::size_t dib_header_size = 40;
-// 8K by 4K and then some; a bigger image would take the clipboard's memory for nothing.
-inline constexpr std::uint64_t dib_max_bytes = 128ull << 20;
+// The largest DIB the format holds: its sizes are 32-bit fields.
+inline constexpr std::uint64_t dib_max_bytes = 0xFFFFFFFFull;
 
-// Header plus pixels, or none for an empty image or one over the cap.
+// Header plus pixels, or none for an empty image or one the format cannot hold.
 std::optional<std::size_t> dib_size(std::uint32_t width, std::uint32_t height);
 
 // Writes the whole DIB into `out` (dib_size bytes). `rows` is the image's first (top)

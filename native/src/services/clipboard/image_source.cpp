@@ -15,23 +15,12 @@ int sextet(char c) {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool starts_with_nocase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string_view> base64_text_of(std::string_view field) {
   if (field.substr(0, 5) != "data:") return field;
   std::size_t comma = field.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
-  if (!starts_with_nocase(field.substr(5, comma - 5), "image/")) return std::nullopt;
   return field.substr(comma + 1);
 }
 

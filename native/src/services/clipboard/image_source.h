@@ -1,6 +1,6 @@
 // Where the image of a clipboard write comes from: a file path (tried first, on
-// Windows), a data URL of an image type, or bare base64. Encoded images above a cap are
-// refused before they are decoded.
+// Windows), a data URL of any type (an untyped Blob's is application/octet-stream or
+// nothing; the image decoder decides), or bare base64.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,12 +9,12 @@
 
 namespace vorlix::services::clipboard {
 
-// Bytes of an encoded image (a PNG file, the decoded base64) taken at most.
-inline constexpr std::uint64_t encoded_image_max_bytes = 32ull << 20;
+// Bytes of an encoded image (a file, the decoded base64) taken at most: what a DIB can
+// hold. Below that only a failed allocation refuses an image.
+inline constexpr std::uint64_t encoded_image_max_bytes = 0xFFFFFFFFull;
 
 // The base64 text of the field when it is not a file: a data URL's part after its first
-// comma, or the whole field. None for a data URL that is not "data:image/...", or one
-// without a comma.
+// comma, or the whole field. None for a data URL without a comma.
 std::optional<std::string_view> base64_text_of(std::string_view field);
 
 // Standard base64; spaces, tabs and line breaks are skipped, padding is optional. None
