@@ -71,6 +71,11 @@ TEST(ScriptDialogs, EachKindShowsItsDialogAndAnswersThePage) {
        L"typed \x00E9", {L"localhost:8080", L"Name?", L"x"}, true, "typed \xC3\xA9"},
       {"prompt cancelled", R"("kind":"prompt","message":"Name?","defaultText":"x","url":"https://a.test/")", IDCANCEL,
        nullptr, {L"a.test", L"Name?", L"x"}, false, nullptr},
+      // The prompt's static message would take a lone "&" for a mnemonic; a message box shows it.
+      {"prompt with an ampersand", R"("kind":"prompt","message":"Fish & chips?","defaultText":"a & b","url":"https://a.test/")",
+       IDOK, nullptr, {L"a.test", L"Fish && chips?", L"a & b"}, true, "a & b"},
+      {"confirm with an ampersand", R"("kind":"confirm","message":"Salt & vinegar?","url":"https://a.test/")", IDOK,
+       nullptr, {L"a.test", L"Salt & vinegar?", L""}, true, nullptr},
       {"leave page", R"("kind":"beforeunload","message":"","url":"https://a.test/")", IDOK, nullptr,
        {L"Leave this page?", L"Changes you made may not be saved.", L""}, true, nullptr},
   };
