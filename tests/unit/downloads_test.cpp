@@ -90,6 +90,23 @@ TEST(DownloadNames, ReservedNamesAreNotChosenTwice) {
   EXPECT_EQ(free_target("C:\\D", "a.zip", taken), "C:\\D\\a.zip");
 }
 
+TEST(DownloadNames, AskedNamesNeverShareATargetWithADownloadInFlight) {
+  const std::set<std::string> in_flight = {"C:\\D\\asked-ok.pdf", "C:\\D\\asked-ok (2).pdf", "C:\\E\\only"};
+  const std::set<std::string> existing = {"C:\\D\\asked-ok (3).pdf", "C:\\D\\mine.txt"};
+  auto held = [&](const std::string& p) { return in_flight.count(p) != 0; };
+  auto taken = [&](const std::string& p) { return existing.count(p) != 0; };
+  struct { const char* chosen; std::optional<std::string> target; } cases[] = {
+      {"", ""},                                              // cancelled stays cancelled
+      {"C:\\D\\mine.txt", "C:\\D\\mine.txt"},            // an existing file the dialog agreed to replace
+      {"C:\\D\\free.pdf", "C:\\D\\free.pdf"},
+      {"C:\\D\\asked-ok.pdf", "C:\\D\\asked-ok (4).pdf"},  // in flight: past held and existing variants
+      {"C:\\E\\only", "C:\\E\\only (2)"},                 // no extension: the number at the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(asked_target(c.chosen, held, taken), c.target) << c.chosen;
+  auto all = [](const std::string&) { return true; };
+  EXPECT_EQ(asked_target("C:\\D\\x.bin", all, all), std::nullopt);  // nothing free: refused, not shared
+}
+
 // Two downloads given the same path (an "ask" answered twice alike): the first to end
 // must not free the name the second still writes.
 TEST(DownloadNames, ANameHeldTwiceStaysHeldUntilBothEnd) {

@@ -248,6 +248,17 @@ TEST(DownloadsLaunch, AskShowsTheSaveDialog) {
   EXPECT_FALSE(s2["cancel"].boolean());
   EXPECT_TRUE(s2["completed"].boolean());
   EXPECT_EQ(s2["resultFilePath"].str(), dir + "\\" + name);
+
+  // The same name chosen again while that download runs: the next free variant.
+  json::value d3 = l.start("https://x.test/" + name);
+  dialog = dialog_of(l.process->pid());
+  ASSERT_NE(dialog, nullptr) << "no save dialog";
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  auto [stem, ext] = std::pair(name.substr(0, name.rfind('.')), name.substr(name.rfind('.')));
+  json::value again = l.next();
+  EXPECT_EQ(again["state"].str(), "started");
+  EXPECT_EQ(again["path"].str(), dir + "\\" + stem + " (2)" + ext);
+  EXPECT_EQ(l.snapshot(d3)["resultFilePath"].str(), dir + "\\" + stem + " (2)" + ext);
   EXPECT_EQ(l.quit(), 0u);
 }
 

@@ -134,7 +134,9 @@ std::optional<std::string> automatic_target(const std::string& proposed, const s
 
 void ask_and_start(const starting& d) {
   std::string chosen = ask_save_path(windows::host_window(), d.suggested, downloads_folder_path());
-  start_with(d, chosen);
+  // Two downloads writing one file would corrupt both.
+  start_with(d, asked_target(
+                    chosen, [](const std::string& path) { return in_flight().held(path); }, taken));
 }
 
 class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStartingEventHandler> {

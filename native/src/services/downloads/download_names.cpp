@@ -82,6 +82,16 @@ std::optional<std::string> free_target(std::string_view folder, std::string_view
   return std::nullopt;
 }
 
+std::optional<std::string> asked_target(std::string_view chosen, const std::function<bool(const std::string&)>& held,
+                                        const std::function<bool(const std::string&)>& taken) {
+  if (chosen.empty() || !held(std::string(chosen))) return std::string(chosen);
+  const std::size_t cut = chosen.find_last_of("\\/");
+  const std::string_view folder = cut == std::string_view::npos ? std::string_view{} : chosen.substr(0, cut);
+  const std::string_view name = cut == std::string_view::npos ? chosen : chosen.substr(cut + 1);
+  // The chosen name itself is held, so the search starts at " (2)".
+  return free_target(folder, name, [&](const std::string& path) { return held(path) || taken(path); });
+}
+
 bool name_reservations::reserve(const std::string& path) {
   std::string key = folded(path);
   const bool fresh = held_.count(key) == 0;

@@ -38,6 +38,13 @@ inline constexpr int highest_number = 999;
 std::optional<std::string> free_target(std::string_view folder, std::string_view name,
                                        const std::function<bool(const std::string&)>& taken);
 
+// The target of a name the user chose in the save dialog: the name itself (the dialog
+// has asked before replacing a file), unless a download in flight holds it; then the
+// first numbered variant in its folder that `taken` says is free, as for automatic
+// names. Empty stays empty (the dialog was cancelled); nothing when no variant is free.
+std::optional<std::string> asked_target(std::string_view chosen, const std::function<bool(const std::string&)>& held,
+                                        const std::function<bool(const std::string&)>& taken);
+
 // Targets of downloads in flight. A download's file appears only as it finishes, so two
 // downloads started together would otherwise choose the same free name. Paths compare
 // with ASCII letters folded, as the file system compares them.
