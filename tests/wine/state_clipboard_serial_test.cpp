@@ -202,5 +202,23 @@ TEST(StateClipboard, TheLauncherAnswersFromTheSharedClipboard) {
   EXPECT_EQ(v["paths"][0].str(), std::string(long_path.begin(), long_path.end()));
   EXPECT_EQ(v["text"].str(), "copied");
   EXPECT_EQ(v["changeCount"].integer(), static_cast<long long>(GetClipboardSequenceNumber()));
+
+  // The launcher let go of the clipboard after answering: this process (not the
+  // launcher's own thread, which could always reopen it) writes anew, and the next
+  // answer shows that.
+  bool opened = false;
+  for (int i = 0; i < 100 && !(opened = OpenClipboard(nullptr) != FALSE); ++i) Sleep(20);
+  ASSERT_TRUE(opened) << "the launcher still holds the clipboard";
+  EmptyClipboard();
+  const std::string changed = wide_bytes(L"changed elsewhere");
+  SetClipboardData(CF_UNICODETEXT, block_of(changed.data(), changed.size()));
+  CloseClipboard();
+  l.send("GET c2 clipboard");
+  line = l.next();
+  ASSERT_TRUE(line);
+  v = json::parse(line->substr(std::string("GOT c2 ").size()));
+  EXPECT_EQ(v["kind"].str(), "text");
+  EXPECT_EQ(v["text"].str(), "changed elsewhere");
+  EXPECT_EQ(v["changeCount"].integer(), static_cast<long long>(GetClipboardSequenceNumber()));
   EXPECT_EQ(l.quit(), 0u);
 }
