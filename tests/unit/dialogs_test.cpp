@@ -147,5 +147,47 @@ TEST(Unattended, ModeAndButton) {
   EXPECT_EQ(unattended_button(u::accept, false, false), 0);
 }
 
+TEST(Unattended, NamedAnswers) {
+  struct { std::string_view value; std::optional<std::pair<bool, std::vector<std::string>>> answer; std::string field; }
+  cases[] = {
+      {"", std::nullopt, ""},
+      {"|", std::nullopt, ""},
+      {"yes", std::pair{true, std::vector<std::string>{}}, ""},
+      {"no", std::pair{false, std::vector<std::string>{}}, ""},
+      {"Yes", std::pair{true, std::vector<std::string>{"Yes"}}, "Yes"},  // only the exact words are buttons
+      {"C:\\a b\\x.txt", std::pair{true, std::vector<std::string>{"C:\\a b\\x.txt"}}, "C:\\a b\\x.txt"},
+      {"C:\\d\\a.txt|C:\\d\\b.txt", std::pair{true, std::vector<std::string>{"C:\\d\\a.txt", "C:\\d\\b.txt"}},
+       "\"C:\\d\\a.txt\" \"C:\\d\\b.txt\""},
+      {"|C:\\a||C:\\b|", std::pair{true, std::vector<std::string>{"C:\\a", "C:\\b"}}, "\"C:\\a\" \"C:\\b\""},
+  };
+  for (const auto& c : cases) {
+    auto got = named_answer_of(c.value);
+    ASSERT_EQ(got.has_value(), c.answer.has_value()) << c.value;
+    if (!got) continue;
+    EXPECT_EQ(got->affirmative, c.answer->first) << c.value;
+    EXPECT_EQ(got->texts, c.answer->second) << c.value;
+    if (!got->texts.empty()) EXPECT_EQ(field_text(*got), c.field) << c.value;
+  }
+}
+
+// Every button set a box can have ends with a press; only a box without buttons does not.
+TEST(Unattended, NamedAnswersPressAFittingButtonOfEverySet) {
+  struct { const char* name; button_set set; int yes, no; } cases[] = {
+      {"ok", {.ok = true}, 1, 1},
+      {"ok cancel", {.ok = true, .cancel = true}, 1, 2},
+      {"yes no", {.yes = true, .no = true}, 6, 7},
+      {"yes no cancel", {.cancel = true, .yes = true, .no = true}, 6, 2},
+      {"abort retry ignore", {.abort = true, .retry = true, .ignore = true}, 4, 3},
+      {"retry cancel", {.cancel = true, .retry = true}, 4, 2},
+      {"cancel try continue", {.cancel = true, .try_again = true, .continue_ = true}, 10, 2},
+      {"cancel only", {.cancel = true}, 2, 2},
+      {"none", {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(named_button(true, c.set), c.yes) << c.name;
+    EXPECT_EQ(named_button(false, c.set), c.no) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorlix::services::dialogs

@@ -308,3 +308,67 @@ TEST(DialogsWire, OpenDialogsFilterAndAnswerOneOrAnArray) {
 
 }  // namespace
 }  // namespace vorlix::testing
+
+namespace vorlix::testing {
+namespace {
+
+// VORLIX_TEST_AUTODLG_ANSWER: the answer is named, typed where a dialog has a field and
+// taken by the button that fits; a refused answer ends in a dismissal, never a loop.
+struct named_answer_case {
+  const char* name;
+  std::wstring answer;
+  std::string command;   // after "DLG q<n> "
+  std::string expected;  // the answer after "GOT <n> "
+};
+
+std::wstring scratch_dir() {
+  wchar_t buf[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, buf);
+  std::wstring dir = std::wstring(buf) + L"vorlix-named-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir;
+}
+
+void make_file(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+}
+
+TEST(DialogsWire, NamedAnswersAnswerEveryKindWithoutLooping) {
+  const std::wstring dir = scratch_dir();
+  const std::wstring a = dir + L"\\a.txt", b = dir + L"\\b.txt", missing = dir + L"\\missing.txt";
+  make_file(a);
+  make_file(b);
+  const named_answer_case cases[] = {
+      {"one path opened", a, "open\ttxt", json_path(a)},
+      {"several paths", a + L"|" + b, "openmulti\ttxt", "[" + json_path(a) + "," + json_path(b) + "]"},
+      {"a folder", dir, "dir", json_path(dir)},
+      {"a new file saved", dir + L"\\new.txt", "save\ttxt", json_path(dir + L"\\new.txt")},
+      // The dialog asks "replace?" with Yes and No only: answered too.
+      {"an existing file saved", a, "save\ttxt", json_path(a)},
+      {"text into a prompt", L"Fish & chips", "prompt\tName?", "\"Fish & chips\""},
+      {"a path confirms", a, "confirm\tSure?", "true"},
+      {"yes confirms", L"yes", "confirm\tSure?", "true"},
+      {"no declines", L"no", "confirm\tSure?", "false"},
+      {"no on a file dialog", L"no", "open\ttxt", "null"},
+      {"no on a prompt", L"no", "prompt\tName?\tx", "null"},
+      // Refused answers: the dialog is then dismissed, and the next one still answered.
+      {"yes on an empty file name", L"yes", "open\ttxt", "null"},
+      {"a file that is not there", missing, "open\ttxt", "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless_launcher l(env_list{{L"VORLIX_TEST_AUTODLG_ANSWER", c.answer}});
+    l.send("DLG q1 " + c.command);
+    EXPECT_EQ(l.next().value_or("<none>"), "GOT 1 " + c.expected);
+    l.send("DLG q2 alert\tstill answering");
+    EXPECT_EQ(l.next().value_or("<none>"), "GOT 2 true");
+    EXPECT_EQ(l.quit(), 0u);
+  }
+  for (const std::wstring& f : {a, b, dir + L"\\new.txt"}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace
+}  // namespace vorlix::testing

@@ -105,6 +105,8 @@ void read_policies_env(environment_source& env, launch_config& config) {
 
 void read_autodialog_env(environment_source& env, launch_config& config) {
   config.test_autodlg = read_narrow(env, L"VORLIX_TEST_AUTODLG", 15).value_or("");
+  // Paths, several of them at times: as long as a variable can be.
+  config.test_autodlg_answer = read_unbounded(env, L"VORLIX_TEST_AUTODLG_ANSWER").value_or("");
 }
 
 void read_activation_env(environment_source& env, launch_config& config) {

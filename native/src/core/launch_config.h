@@ -33,6 +33,7 @@ struct launch_config {
   std::wstring browser_arguments;   // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS
   std::wstring app_exe;             // VORLIX_APP_EXE
   std::string test_autodlg;         // VORLIX_TEST_AUTODLG
+  std::string test_autodlg_answer;  // VORLIX_TEST_AUTODLG_ANSWER
   std::string main_window_level = "normal";
 };
 

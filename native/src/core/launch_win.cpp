@@ -57,7 +57,7 @@ void use_temp_folder_as_working_directory() {
 void configure(launch_config& cfg) {
   read_launch_environment(process_environment(), cfg);
   platform::debug_enabled = cfg.launcher_debug;
-  services::dialogs::set_unattended_setting(cfg.test_autodlg);
+  services::dialogs::set_unattended_setting(cfg.test_autodlg, cfg.test_autodlg_answer);
   webview::detail::engine_options options;
   options.transparent_window = cfg.transparent_present;
   options.user_data_folder = cfg.webview2_data;

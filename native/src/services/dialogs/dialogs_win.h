@@ -33,9 +33,10 @@ std::string run_file_dialog(bool save, bool folder, bool multiple, const std::st
 // Web view step: the page's alert, confirm, prompt and leave-page dialogs.
 void attach_script_dialogs(const windows::webview_context& context);
 
-// VORLIX_TEST_AUTODLG as the configuration read it; then the start-up step that starts
-// the answering thread when it asks for one.
-void set_unattended_setting(std::string value);
+// VORLIX_TEST_AUTODLG and VORLIX_TEST_AUTODLG_ANSWER as the configuration read them
+// (a named answer, when there is one, decides); then the start-up step that starts the
+// answering thread when they ask for one.
+void set_unattended_setting(std::string value, std::string named_answer);
 void start_unattended_answers();
 
 }  // namespace vorlix::services::dialogs
