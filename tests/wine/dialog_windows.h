@@ -24,6 +24,21 @@ inline std::wstring window_text(HWND hwnd) {
   return buf;
 }
 
+// What a message box says: the text of its static controls together.
+inline std::wstring static_texts(HWND box) {
+  std::wstring shown;
+  EnumChildWindows(
+      box,
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        wchar_t c[32] = {};
+        GetClassNameW(hwnd, c, 32);
+        if (lstrcmpiW(c, L"Static") == 0 && IsWindowVisible(hwnd)) *reinterpret_cast<std::wstring*>(lp) += window_text(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
 inline RECT client_rect_in(HWND parent, HWND child) {
   RECT r{};
   GetWindowRect(child, &r);

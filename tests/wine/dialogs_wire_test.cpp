@@ -62,8 +62,7 @@ TEST(DialogsWire, MessageTextCaptionAndDetail) {
   HWND box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(window_text(box), L"vorlix");  // the application title
-  std::wstring shown;
-  for (HWND s : children_of_class(box, L"Static")) shown += window_text(s);
+  std::wstring shown = static_texts(box);
   EXPECT_NE(shown.find(L"Sure?\n\nIt cannot be undone."), std::wstring::npos) << peer::to_utf8(shown);
   press(box, IDOK);
   EXPECT_EQ(l.next(), "GOT 1 true");
@@ -71,8 +70,7 @@ TEST(DialogsWire, MessageTextCaptionAndDetail) {
   l.send("DLG q2 alert");
   box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
-  shown.clear();
-  for (HWND s : children_of_class(box, L"Static")) shown += window_text(s);
+  shown = static_texts(box);
   EXPECT_NE(shown.find(L"vorlix"), std::wstring::npos);  // empty message: the title
   PostMessageW(box, WM_CLOSE, 0, 0);
   EXPECT_EQ(l.next(), "GOT 2 true");
@@ -172,8 +170,7 @@ TEST(DialogsWire, AmpersandsShowAsWrittenInLabelsAndThePromptMessage) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(relaid_out(box, L"Save && Close"));
   EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"Stop &&&& Go");
-  std::wstring shown;
-  for (HWND s : children_of_class(box, L"Static")) shown += window_text(s);
+  const std::wstring shown = static_texts(box);
   EXPECT_NE(shown.find(L"Salt & vinegar?"), std::wstring::npos) << peer::to_utf8(shown);
   press(box, IDOK);
   EXPECT_EQ(l.next(), "GOT 1 true");
