@@ -17,8 +17,9 @@ const browser = process.env.VORLIX_CHROMIUM_DEVTOOLS || '';
 const required = !!process.env.VORLIX_REQUIRE_CHROMIUM;
 const inWine = !!process.env.WINEPREFIX && fs.existsSync(path.join(bin, 'vorlix-peer.exe'));
 const page = path.join(__dirname, 'fixtures/page.html');
+// A deadline for a condition; its timer never holds the test process open.
 const within = (ms, what, promise) =>
-  Promise.race([promise, new Promise((_, reject) => setTimeout(() => reject(new Error(`no ${what} within ${ms} ms`)), ms))]);
+  Promise.race([promise, new Promise((_, reject) => setTimeout(() => reject(new Error(`no ${what} within ${ms} ms`)), ms).unref())]);
 
 let appDir;
 before(() => {
