@@ -96,7 +96,7 @@ test('a headless launcher answers every request kind with its own id form', { sk
 });
 
 test('page calls from the main window and a secondary window reach their handlers and settle', { skip: (!inWine || !browser) && !required && 'no Wine session with Chromium' }, async () => {
-  const app = start({ title: 'client test', env: { VORLIX_STANDIN_BROWSER: browser } });
+  const app = start({ title: 'client test', env: { VORLIX_STANDIN_BROWSER: browser, VORLIX_POPUPS: 'window' } });
   const hellos = new Map();
   const answered = new Map();
   const calls = [];
@@ -138,7 +138,28 @@ test('page calls from the main window and a secondary window reach their handler
     app.emitToPage('echo', { n: 1, text }, { window: 'about' });
     assert.equal((await within(10000, 'the echo', seen(answered, 'echo:1'))).text, text);
 
-    const closed = app.next('winClosed');
+    // The guards: a denied navigation leaves the page in place; a popup window the policy
+    // denies is closed instead of shown.
+    const sent = [];
+    app.on('sent', (line) => sent.push(line));
+    app.onNavigate((q) => (q.url.startsWith('https://denied.invalid/') ? 'deny' : undefined));
+    app.onPopup((q) => (q.url.startsWith('https://popup.invalid/') ? 'deny' : undefined));
+    const asked = app.next('navigationQuestion');
+    app.emitToPage('go', { url: 'https://denied.invalid/page' });
+    const q = await within(10000, 'NAVQ', asked);
+    assert.equal(q.window, 'main');
+    app.emitToPage('echo', { n: 2 });
+    await within(10000, 'the page after the denied navigation', seen(answered, 'echo:2'));
+    assert.ok(sent.includes(`NAVR ${q.question} deny`), sent.join('\n'));
+    const outcome = app.next('popup');
+    const popupClosed = app.next('winClosed', (e) => e.window.startsWith('popup'));
+    app.emitToPage('popup', { url: 'https://popup.invalid/x' });
+    const popup = await within(10000, 'POPUP', outcome);
+    assert.equal(popup.action, 'deny');
+    assert.match(popup.window, /^popup\d+$/);
+    assert.equal((await within(10000, 'the popup window closing', popupClosed)).window, popup.window);
+
+    const closed = app.next('winClosed', (e) => e.window === 'about');
     app.closeWindow('about');
     assert.equal((await within(10000, 'WINCLOSED', closed)).window, 'about');
     assert.deepEqual(await app.windows(), ['main']);
