@@ -146,7 +146,7 @@ export class App extends EventEmitter {
   shell(op: 'open' | 'reveal' | 'trash', target: string): Promise<{ ok: boolean; error?: string }>;
   openExternal(target: string): Promise<{ ok: boolean; error?: string }>;
   keepAwake(on: boolean, options?: { display?: boolean }): Promise<{ ok: boolean }>;
-  beep(): boolean;
+  beep(): Promise<{ ok: boolean }>;
   playSound(name?: string): Promise<{ ok: boolean }>;
   getSecret(service: string, account: string): Promise<{ ok: boolean; value?: string | null; error?: string }>;
   setSecret(service: string, account: string, value: string): Promise<{ ok: boolean; error?: string }>;
@@ -158,7 +158,7 @@ export class App extends EventEmitter {
   badge(text?: string): boolean;
   progress(value?: number | null): boolean;
   appIcon(file?: string): boolean;
-  launchAtLogin(op: 'get' | boolean, exePath?: string): Promise<{ status: 'enabled' | 'disabled' | 'unsupported' }>;
+  launchAtLogin(op: 'get' | boolean, exePath: string): Promise<{ status: 'enabled' | 'disabled' | 'unsupported' }>;
   voices(): Promise<{ ok: boolean; voices: any[] }>;
   say(text: string, options?: { voice?: string; rate?: number }): Promise<{ ok: boolean; error?: string }>;
   stopSpeaking(): boolean;

@@ -422,8 +422,9 @@ class App extends EventEmitter {
   keepAwake(on, { display = false } = {}) {
     return this.request((id) => `POWER ${id} ${on ? (display ? 'on\t1' : 'on') : 'off'}`);
   }
+  // The default beep, answered like any sound (the bare SOUND line is answered with no id).
   beep() {
-    return this.send('SOUND');
+    return this.playSound('');
   }
   playSound(name = '') {
     return this.request((id) => `SOUND ${id} ${w.escapeField(name)}`);
@@ -464,10 +465,11 @@ class App extends EventEmitter {
   appIcon(file) {
     return this.send(file ? `APPICON ${w.escapeField(file)}` : 'APPICON');
   }
-  launchAtLogin(op, exePath = '') {
-    // op: 'get', true (add) or false (remove)
+  // op: 'get', true (add) or false (remove); the launcher needs the executable's path for
+  // all three.
+  launchAtLogin(op, exePath) {
     const word = op === 'get' ? 'get' : op ? 'set 1' : 'set 0';
-    return this.request((id) => `LOGIN ${id} ${word}\t${w.escapeField(exePath)}`);
+    return this.request((id) => `LOGIN ${id} ${word}\t${w.escapeField(exePath ?? '')}`);
   }
   voices() {
     return this.request((id) => `VOICES ${id}`);
