@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Holds the protocol reference to the launcher's code: every row of the command table, every
-# event word the launcher writes, every SYS notice and every VORLIX_ variable it reads must be
-# named in the reference, and every command heading must still be a row.
+# event word the launcher writes, every SYS notice, every VORLIX_ variable it reads and every
+# fixed error text of its answers must be in the reference, and every command heading must
+# still be a row.
 #   protocol_reference_check.sh <reference.md> <source root>
 # Prints one line per gap and exits 1 when there is any.
 set -u
@@ -39,6 +40,8 @@ not_wire='^(HTML|SOFTWARE)$'
 words=$(code | grep -oE '"[A-Z][A-Z0-9]{2,}([ @	][^"]*)?"' | sed -E 's/^"([A-Z0-9]+).*/\1/' | sort -u | grep -vE "$not_wire")
 sys_words=$(code | grep -oE '"SYS [a-z]+' | sed 's/^"//' | sort -u)
 variables=$(code | grep -oE '"(VORLIX|WEBVIEW2)_[A-Z0-9_]+"' | tr -d '"' | sort -u)
+# Fixed error texts of the answers, as the code writes them into JSON ("error":"...").
+errors=$(code | grep -oE '\\"(error|message)\\":\\"[^\\"]+' | sed -E 's/.*\\"//' | sort -u)
 
 command_headings=$(heading_names Commands)
 event_headings=$(heading_names Events)
@@ -63,4 +66,8 @@ env_text=$(section "Environment variables")
 while IFS= read -r var; do
   grep -qF "\`$var\`" <<<"$env_text" || gap "variable not listed under \"## Environment variables\": $var"
 done <<<"$variables"
+while IFS= read -r text; do
+  [ -z "$text" ] || grep -qF "$text" "$doc" || gap "error text the reference does not give: $text"
+done <<<"$errors"
+[ -n "$errors" ] || gap "no error texts read from the code"
 [ "$gaps" -eq 0 ]

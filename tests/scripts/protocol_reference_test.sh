@@ -37,5 +37,6 @@ a block word kept only as an event~/^## Commands/,/^## Events/s/, `MENU`, /, /~c
 a heading for a command the table lacks~/^## Commands/a ### `NOSUCHCMD`~names no row of the command table: NOSUCHCMD
 a SYS notice left out~s/SYS sleep/SYS nap/g~SYS notice not described under "## Events": SYS sleep
 a variable left out~/^| `VORLIX_POPUPS`/d~variable not listed under "## Environment variables": VORLIX_POPUPS
+an error text left out~s/credential delete failed/could not delete/~error text the reference does not give: credential delete failed
 CASES
 exit "$failed"
