@@ -326,8 +326,14 @@ async function main() {
   await step('tour: edit and save');
   app.eval(`(() => { const n = document.getElementById('note'); n.value += '\\nEdited by the tour at ' + new Date().toLocaleTimeString('en-GB') + '.\\n'; n.dispatchEvent(new Event('input')); })()`);
   await sleep(300);
-  click('save');
-  await within(5000, app.next('line', (line) => line.startsWith('NOTIFY') || seen.saves > 0));
+  // Ctrl+S is the File menu's accelerator: its MENU event makes the page save. Where the
+  // keystroke does not reach the page's accelerators, the tour clicks Save instead.
+  await app.keystroke('ctrl+s');
+  if (!(await within(2000, app.next('menu', (e) => e.id === 'save')))) click('save');
+  await within(5000, new Promise((resolve) => {
+    const poll = () => (seen.saves > 0 ? resolve(true) : setTimeout(poll, 100));
+    poll();
+  }));
   await sleep(1000);  // painted
   // X grabs a window's screen area: the main window is taken before the About window
   // opens over it.
