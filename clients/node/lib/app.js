@@ -34,6 +34,7 @@ class App extends EventEmitter {
     this.popupPolicy = null;
     this.ended = false;
     this.output = null;
+    this.early = null;  // lines sent before the launcher connected to our own pipe
     this.buffer = '';
     this.exitCode = null;
     this.exited = new Promise((resolve) => {
@@ -71,6 +72,7 @@ class App extends EventEmitter {
       this.connected(socket, socket);
     });
     server.listen(name);
+    this.early = [];
     const child = spawn(o.launcher, [o.page, name, o.title, size, o.version], {
       cwd: o.cwd,
       env: { ...process.env, ...env },
@@ -93,6 +95,8 @@ class App extends EventEmitter {
     output.on('error', () => {});  // the far end may be gone already
     input.setEncoding('utf8');
     input.on('data', (chunk) => this.take(chunk));
+    for (const line of this.early || []) output.write(line + '\n');
+    this.early = null;
   }
 
   finish(code, err) {
@@ -191,10 +195,11 @@ class App extends EventEmitter {
 
   send(...lines) {
     for (const line of lines) w.lineText(line, 'a wire line');
-    if (this.ended || !this.output) return false;
+    if (this.ended || (!this.output && !this.early)) return false;
     for (const line of lines) {
       this.emit('sent', line);
-      this.output.write(line + '\n');
+      if (this.output) this.output.write(line + '\n');
+      else this.early.push(line);
     }
     return true;
   }
