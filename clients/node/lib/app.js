@@ -56,6 +56,7 @@ class App extends EventEmitter {
     this.token = o.token;
     const size = `${Math.round(o.width)}x${Math.round(o.height)}`;
     if (process.platform === 'win32' && !o.peer) return this.startOnPipe(o, env, size);
+    if (!o.peer) throw new TypeError('start: options.peer (vorlix-peer.exe) is needed outside Windows');
     const wine = o.wine || process.env.WINE64 || '/usr/lib/wine/wine64';
     const args = [o.peer, '--linger', String(o.linger)];
     for (const [name, value] of Object.entries(env)) args.push('--env', `${name}=${w.lineText(value, name)}`);

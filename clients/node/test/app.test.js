@@ -130,3 +130,9 @@ test('an ended launcher rejects what is still waiting and what is asked later', 
   assert.equal(l.app.setTitle('x'), false);
   assert.equal(await l.app.exited, 0);
 });
+
+test('start refuses options it cannot run with', () => {
+  assert.throws(() => new App().start({ page: 'p.html' }), /launcher/);
+  assert.throws(() => new App().start({ launcher: 'l.exe' }), /page/);
+  if (process.platform !== 'win32') assert.throws(() => new App().start({ launcher: 'l.exe', page: 'p.html' }), /peer/);
+});
