@@ -88,6 +88,8 @@ export class App extends EventEmitter {
   onNavigate(fn: (q: NavigationQuestion) => 'allow' | 'deny' | 'external' | void | Promise<'allow' | 'deny' | 'external' | void>): this;
   onPopup(fn: (q: PopupQuestion) => 'window' | 'external' | 'deny' | void | Promise<'window' | 'external' | 'deny' | void>): this;
   send(...lines: string[]): boolean;
+  /** A raw request: make(id) builds its line; routed ids (q<n>) are for commands answered like page calls. */
+  request(make: (id: string) => string, options?: { routed?: boolean; what?: string }): Promise<any>;
   next(event: string, test?: (e: any) => boolean): Promise<any>;
   quit(): Promise<number>;
   kill(): void;
