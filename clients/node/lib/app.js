@@ -526,4 +526,4 @@ function launch(options) {
   return app;
 }
 
-module.exports = { App, launch, winePath };
+module.exports = { App, launch, winePath, eventNames };
