@@ -207,6 +207,9 @@ async function main() {
         return { version: VERSION, windows: await app.windows(), runtime: `Node ${process.version}`, origin: call.origin };
       })
       .handle('about.close', () => app.closeWindow('about'))
+      // The header is a data-vorl-drag title bar: the page asks, the backend moves.
+      .handle('win.startDrag', (params, call) => app.dragWindow({ window: call.window }) && null)
+      .handle('win.zoom', (params, call) => app.windowOp('zoom', { window: call.window }) && null)
       .handle('quit', () => {
         setImmediate(quit);
         return null;
