@@ -2,11 +2,13 @@
 # The demo, in two parts, under Wine:
 #  1. a scripted backend (vorlix-peer.exe) drives a headless launcher; both directions of the
 #     wire are printed;
-#  2. the demo application (testing/demo-app): a Node backend starts a windowed launcher on
-#     the project's stand-in WebView2 runtime in real-browser mode (Wine has no WebView2, so
-#     the page runs in a headless Chromium and is painted into the launcher's window). The
-#     page calls the backend, the backend answers, pushes a clock into the page, retitles
-#     and resizes the window, and a screenshot of the window is saved with ImageMagick.
+#  2. the showcase application (testing/demo-app, "vorlix notes"): a Node backend on the
+#     client library (clients/node) starts a windowed launcher on the project's stand-in
+#     WebView2 runtime in real-browser mode (Wine has no WebView2, so the pages run in a
+#     headless Chromium and are painted into the launcher's windows). A scripted tour uses
+#     the menu bar, tray, clipboard, hotkey, guards, save with its notification, and the
+#     About window, saves a screenshot of each window with ImageMagick and quits; the
+#     window's place and size are kept for the next run.
 # Installs what is missing (scripts/setup.sh), builds what it needs into build/win64 and uses
 # the Wine prefix build/wine-prefix (made on first use). Exits non-zero when a part fails,
 # and when the page never called the backend.
@@ -87,7 +89,8 @@ mkdir -p "$app"
 cp "$bin/vorlix-launcher.exe" "$app/"
 cp "$build/standin/WebView2Loader.dll" "$app/"
 shot=$root/build/demo/screenshot.png
-rm -f "$shot"
+shot_about=$root/build/demo/screenshot-about.png
+rm -f "$shot" "$shot_about" "$root/build/demo/note.txt"  # each tour starts from the welcome note
 
 if ! command -v node >/dev/null 2>&1; then
   say "the demo application's backend needs Node.js (node on PATH)"
@@ -104,17 +107,19 @@ trap 'chromium_session_stop; wine_session_stop' EXIT
 
 cat <<'EOF'
 
-  The demo application (testing/demo-app): a Node backend starts a windowed launcher on the
-  stand-in runtime in real-browser mode. The page says hello to the backend and shows its
-  answer and the clock the backend pushes; the backend retitles and resizes the window,
-  presses two of the page's buttons (each click makes a call; the first is answered with
-  an error), takes a screenshot and ends with QUIT.
+  The showcase application (testing/demo-app, "vorlix notes"): a Node backend on the client
+  library starts a windowed launcher on the stand-in runtime in real-browser mode. It sets up
+  a menu bar with accelerators, a tray menu and a global hotkey; a scripted tour copies the
+  note as text and HTML, presses the hotkey, tries a web link and a popup (both stopped by
+  the backend's guard), edits and saves (a notification says so), opens the About window,
+  takes a screenshot of both windows and quits, confirming the unsaved change.
 
 EOF
 
 out=build/demo/wire-app.txt
-node testing/demo-app/backend/main.js --peer "$bin/vorlix-peer.exe" --launcher "$app/vorlix-launcher.exe" \
-    --browser "$VORLIX_CHROMIUM_DEVTOOLS" --screenshot "$shot" | tee "$out"
+node testing/demo-app/backend/main.js --tour --peer "$bin/vorlix-peer.exe" --launcher "$app/vorlix-launcher.exe" \
+    --browser "$VORLIX_CHROMIUM_DEVTOOLS" --screenshot "$shot" --screenshot-about "$shot_about" \
+    --state "$root/build/demo/window-state.json" --notes "$root/build/demo/note.txt" | tee "$out"
 rc=${PIPESTATUS[0]}
 echo
 if [ "$rc" -eq 3 ]; then
@@ -122,5 +127,6 @@ if [ "$rc" -eq 3 ]; then
 elif [ "$rc" -ne 0 ]; then
   say "the demo application ended with code $rc"
 fi
-[ -f "$shot" ] && say "screenshot of the launcher's window: $shot"
+[ -f "$shot" ] && say "screenshot of the main window: $shot"
+[ -f "$shot_about" ] && say "screenshot of the About window: $shot_about"
 exit "$rc"

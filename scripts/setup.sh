@@ -27,6 +27,8 @@ for part in "${parts[@]}"; do
       need_dotnet=1
       # The demo application's backend is a Node script.
       [ "$part" = demo ] && { packages+=(imagemagick); need_node=1; }
+      # The wine tier also runs the Node client library's tests against the launcher.
+      [ "$part" = wine ] && need_node=1
       ;;
     js) packages+=(chromium); need_npm=1 ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -49,7 +49,9 @@ check() {  # what, PATH, parts, expected exit (0|1), text the output must hold (
 check "demo without node" "$(path_with demo-nonode dotnet)" demo 1 "missing Debian packages: nodejs"
 check "demo with node" "$(path_with demo-node dotnet node)" demo 0 ""
 check "page tests without npm" "$(path_with js-nonpm node)" js 1 "nodejs npm"
-check "wine without dotnet" "$(path_with wine-nodotnet)" wine 1 "the dotnet client"
+check "wine without dotnet" "$(path_with wine-nodotnet node)" wine 1 "the dotnet client"
+check "wine without node" "$(path_with wine-nonode dotnet)" wine 1 "missing Debian packages: nodejs"
+check "wine with node" "$(path_with wine-node dotnet node)" wine 0 ""
 check "host tier needs neither" "$(path_with host-only)" host 0 ""
 
 echo "set-up: $passed passed, $failed failed"

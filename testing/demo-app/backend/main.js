@@ -1,25 +1,31 @@
 #!/usr/bin/env node
 'use strict';
-// The demo application's backend: what a framework user writes. It starts the launcher on
-// the demo page (through vorlix-peer.exe under Wine), answers the page's calls, pushes a
-// clock into the page, retitles and resizes the window, and quits.
+// vorlix notes: the showcase application's backend, built on the client library
+// (clients/node). A notes editor with a menu bar and accelerators, a tray menu, open and
+// save dialogs, clipboard text and HTML, a notification on save, a global hotkey, an About
+// window, window state kept across runs, and a guard on navigations and popups.
 //
-//   node main.js [--browser HOST:PORT] [--screenshot FILE] [--seconds N] [--quiet]
-//                [--peer vorlix-peer.exe] [--launcher vorlix-launcher.exe]
+//   node main.js [--browser HOST:PORT] [--tour] [--screenshot FILE] [--screenshot-about FILE]
+//                [--state FILE] [--notes FILE] [--quiet] [--peer vorlix-peer.exe]
+//                [--launcher vorlix-launcher.exe]
 //
 // Run inside a Wine session (scripts/demo.sh sets one up). --browser makes the stand-in
-// runtime show the page in that Chromium (real-browser mode). Exit code: the launcher's,
-// or 3 when the page never called the backend.
+// runtime show the pages in that Chromium. --tour plays a user: it uses each feature once,
+// takes the screenshots and quits. Exit code: the launcher's, or 3 when the page never
+// called the backend.
 
-const path = require('node:path');
+const fs = require('node:fs');
 const os = require('node:os');
+const path = require('node:path');
 const { execFile } = require('node:child_process');
-const { Backend } = require('./vorlix_wire');
+const { App } = require('../../../clients/node');
 
 const root = path.resolve(__dirname, '../../..');
-const pageFile = path.resolve(__dirname, '../page/index.html');
-const TITLE = 'vorlix demo';
-const LIVE_TITLE = 'vorlix demo - talking to Node';
+const pages = path.resolve(__dirname, '../page');
+const APP = 'vorlix notes';
+const ABOUT_TITLE = `About ${APP}`;
+const VERSION = '1.1.0';
+const HOTKEY = 'ctrl+alt+n';
 const NO_CALL = 3;
 
 function options(argv) {
@@ -28,7 +34,10 @@ function options(argv) {
     launcher: path.join(root, 'build/demo/app/vorlix-launcher.exe'),
     browser: '',
     screenshot: '',
-    seconds: 6,
+    screenshotAbout: '',
+    state: path.join(os.homedir(), '.config/vorlix-notes/window.json'),
+    notes: '',
+    tour: false,
     quiet: false,
   };
   for (let i = 2; i < argv.length; i++) {
@@ -41,7 +50,10 @@ function options(argv) {
     else if (a === '--launcher') o.launcher = path.resolve(value());
     else if (a === '--browser') o.browser = value();
     else if (a === '--screenshot') o.screenshot = path.resolve(value());
-    else if (a === '--seconds') o.seconds = Number(value());
+    else if (a === '--screenshot-about') o.screenshotAbout = path.resolve(value());
+    else if (a === '--state') o.state = path.resolve(value());
+    else if (a === '--notes') o.notes = path.resolve(value());
+    else if (a === '--tour') o.tour = true;
     else if (a === '--quiet') o.quiet = true;
     else throw new Error(`unknown option ${a}`);
   }
@@ -49,130 +61,316 @@ function options(argv) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const within = (ms, promise) => Promise.race([promise, sleep(ms).then(() => null)]);
 
 function trace(arrow, line) {
-  const shown = line.length > 150 ? line.slice(0, 147) + '...' : line;
+  const shown = line.length > 140 ? line.slice(0, 137) + '...' : line;
   process.stdout.write(`  ${arrow} : ${shown}\n`);
 }
 
-// The launcher's window, found by its title on the X display (Wine names X windows after
-// their captions); the whole screen when that fails.
-function screenshot(file, title) {
-  return new Promise((resolve) => {
-    execFile('import', ['-window', title, file], (err) => {
-      if (!err) return resolve(true);
-      execFile('import', ['-window', 'root', file], (err2) => resolve(!err2));
-    });
-  });
+// A path the dialogs answer (Windows form) as a Linux path: Z: is /, other drives live in
+// the Wine prefix.
+function linuxPath(windowsPath) {
+  const m = /^([A-Za-z]):\\(.*)$/.exec(windowsPath);
+  if (!m) return windowsPath;
+  const rest = m[2].replace(/\\/g, '/');
+  if (m[1].toUpperCase() === 'Z') return '/' + rest;
+  const prefix = process.env.WINEPREFIX || path.join(os.homedir(), '.wine');
+  return path.join(prefix, `drive_${m[1].toLowerCase()}`, rest);
 }
+
+function readState(file) {
+  try {
+    const s = JSON.parse(fs.readFileSync(file, 'utf8'));
+    return ['x', 'y', 'width', 'height'].every((k) => Number.isFinite(s[k])) ? s : null;
+  } catch {
+    return null;
+  }
+}
+
+function writeState(file, s) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, JSON.stringify(s) + '\n');
+}
+
+// The window as X shows it (Wine names X windows after their captions).
+function screenshot(file, title) {
+  return new Promise((resolve) => execFile('import', ['-window', title, file], (err) => resolve(!err)));
+}
+
+const welcome = `Welcome to vorlix notes.
+
+A page and a Node backend, talking over the launcher's wire:
+ - File > Save (Ctrl+S) saves, and a notification says so
+ - Copy as HTML puts text and HTML on the clipboard
+ - ${HOTKEY} brings this window back from anywhere
+ - the tray icon has a menu, the About window is a second window
+ - web links and popups are stopped by the backend's guard
+`;
 
 async function main() {
   const o = options(process.argv);
-  const app = new Backend();
-  const state = { pageCalled: false, rendered: null, rolls: 0, clock: null, tick: 0 };
+  const app = new App();
+  const saved = readState(o.state);
+  const note = { text: o.notes && fs.existsSync(o.notes) ? fs.readFileSync(o.notes, 'utf8') : welcome, path: o.notes || null, dirty: false };
+  const seen = { ready: false, calls: 0, hotkeys: 0, guards: 0, copies: 0, saves: 0, about: false };
+  let ontop = false;
 
   if (!o.quiet) {
     app.on('sent', (line) => trace('backend  -> launcher', line));
-    app.on('line', (e) => trace('launcher -> backend ', e.line));
+    app.on('line', (line) => trace('launcher -> backend ', line));
+  }
+  app.on('call', () => seen.calls++);
+
+  const emit = (event, data) => app.emitToPage(event, data);
+  const notice = (text) => emit('notice', { text });
+  const title = () => `${note.path ? path.basename(note.path) + ' - ' : ''}${APP}`;
+
+  async function saveNote(text) {
+    note.text = text;
+    if (!note.path) {
+      const chosen = await app.saveFile({ types: ['txt', 'md'], name: 'note.txt' });
+      if (!chosen) return null;
+      note.path = linuxPath(chosen);
+    }
+    fs.writeFileSync(note.path, note.text);
+    note.dirty = false;
+    seen.saves++;
+    app.setTitle(title());
+    app.notify({ id: 'saved', title: 'Note saved', body: note.path });
+    return { path: note.path };
   }
 
-  const rendered = new Promise((resolve) => {
+  async function rememberWindow() {
+    const s = await app.windowState('main').catch(() => null);
+    if (s && !s.minimized && !s.fullscreen) {
+      writeState(o.state, { x: s.x, y: s.y, width: s.width, height: s.height });
+      emit('state', { text: `${s.width}×${s.height} at ${s.x},${s.y} (kept for next run)` });
+    }
+  }
+
+  async function quit() {
+    if (note.dirty) {
+      const save = await app.confirm('Save changes before quitting?', { detail: note.path || 'untitled', ok: 'Save', cancel: 'Discard' });
+      if (save) await saveNote(note.text);
+    }
+    await rememberWindow();
+    return app.quit();
+  }
+
+  function openAbout() {
+    app.openWindow({ id: 'about', page: path.join(pages, 'about.html'), title: ABOUT_TITLE, width: 380, height: 330, menuBar: false, owner: 'main' });
+  }
+
+  const readyOnce = new Promise((resolve) => {
     app
       .handle('client.hello', () => null)
-      .handle('app.hello', (params, call) => {
-        state.pageCalled = true;
-        setImmediate(() => liven());
+      .handle('notes.ready', () => {
+        seen.ready = true;
+        setImmediate(resolve);
         return {
-          greeting: 'Hello from the Node backend',
-          runtime: `Node ${process.version}`,
-          platform: `${os.type()} ${os.release().split("-")[0]} (${process.arch})`,
-          origin: call.origin,
+          runtime: `Node ${process.version} on ${os.type()}`,
+          state: saved ? `restored ${saved.width}×${saved.height} at ${saved.x},${saved.y}` : 'first run: default size',
+          hotkey: HOTKEY,
+          text: note.text,
+          path: note.path,
         };
       })
-      .handle('page.rendered', (params) => {
-        state.rendered = params;
-        resolve(params);
+      .handle('notes.changed', ({ dirty, text }) => {
+        note.dirty = !!dirty;
+        if (typeof text === 'string') note.text = text;
+        app.setTitle((note.dirty ? '* ' : '') + title());
         return null;
       })
-      .handle('dice.roll', (params) => {
-        const sides = Number.isInteger(params && params.sides) && params.sides > 1 ? params.sides : 6;
-        state.rolls++;
-        return { value: 1 + Math.floor(Math.random() * sides) };
+      .handle('notes.save', ({ text }) => saveNote(String(text)))
+      .handle('notes.open', async () => {
+        const chosen = await app.openFile({ types: ['txt', 'md'] });
+        if (!chosen) return null;
+        note.path = linuxPath(chosen);
+        note.text = fs.readFileSync(note.path, 'utf8');
+        app.setTitle(title());
+        return { path: note.path, text: note.text };
       })
-      .handle('demo.fail', () => {
-        throw new Error('the backend refused, as the page asked');
+      .handle('notes.copy', async ({ text, html }) => {
+        app.writeClipboard({ text, html });
+        seen.copies++;
+        const c = await app.readClipboard();
+        return { kind: c.kind, text: c.text, html: c.html };
       })
-      .handle('demo.rename', () => {
-        const title = `${TITLE} - renamed at ${new Date().toLocaleTimeString()}`;
-        app.title(title);
-        return { title };
+      .handle('notes.paste', async () => {
+        const c = await app.readClipboard();
+        return { text: c.text || '' };
       })
+      .handle('notes.about', () => openAbout())
+      .handle('about.ready', async (params, call) => {
+        seen.about = true;
+        return { version: VERSION, windows: await app.windows(), runtime: `Node ${process.version}`, origin: call.origin };
+      })
+      .handle('about.close', () => app.closeWindow('about'))
+      // The header is a data-vorl-drag title bar: the page asks, the backend moves.
+      .handle('win.startDrag', (params, call) => app.dragWindow({ window: call.window }) && null)
+      .handle('win.zoom', (params, call) => app.windowOp('zoom', { window: call.window }) && null)
       .handle('quit', () => {
-        setImmediate(() => app.quit());
+        setImmediate(quit);
         return null;
       });
   });
 
-  // Once the page has said hello: retitle, resize, and start the clock.
-  function liven() {
-    app.title(LIVE_TITLE);
-    app.size(900, 600);
-    app.push('notice', { text: 'window retitled and resized by the backend' });
-    const tick = () => {
-      state.tick++;
-      app.push('clock', { time: new Date().toLocaleTimeString('en-GB'), tick: state.tick });
-    };
-    tick();
-    state.clock = setInterval(tick, 1000);
-  }
+  // The guard: the app's own pages are files and are never asked about; anything on the
+  // web stays out, and an external scheme is never launched.
+  app.onNavigate((q) => {
+    seen.guards++;
+    emit('guard', { kind: q.external ? 'external link' : 'navigation', url: q.url, action: 'denied' });
+    return 'deny';
+  });
+  app.onPopup((q) => {
+    seen.guards++;
+    emit('guard', { kind: 'popup', url: q.url, action: 'denied' });
+    return 'deny';
+  });
 
+  app.on('menu', ({ id }) => {
+    if (id === 'quit') return quit();
+    if (id === 'new') return emit('note', { text: '', path: null });
+    if (id === 'about') return openAbout();
+    if (id === 'ontop') {
+      ontop = !ontop;
+      app.windowOp(ontop ? 'ontop 1' : 'ontop 0');
+      return app.updateMenuItem('ontop', { checked: ontop });
+    }
+    emit('command', { id, source: 'the menu' });
+  });
+  app.on('tray', ({ id }) => {
+    if (id === 'quit') return quit();
+    app.show();
+    if (id === 'new') emit('note', { text: '', path: null });
+  });
+  app.on('trayClick', () => app.show());
+  app.on('notifyClick', () => app.show());
+  app.on('hotkey', () => {
+    seen.hotkeys++;
+    app.show();
+    emit('hotkey', { combo: HOTKEY, count: seen.hotkeys });
+  });
+  app.on('winClosed', ({ window }) => window === 'about' && notice('the About window closed'));
+  app.on('theme', (dark) => notice(`system theme: ${dark ? 'dark' : 'light'}`));
+  let geometry = null;
+  app.on('winGeom', ({ window }) => {
+    if (window !== 'main') return;
+    clearTimeout(geometry);
+    geometry = setTimeout(rememberWindow, 500);
+  });
+
+  const env = {};
+  if (o.browser) env.VORLIX_STANDIN_BROWSER = o.browser;
+  // The tour answers its one confirmation itself.
+  if (o.tour) env.VORLIX_TEST_AUTODLG = 'ok';
   app.start({
     peer: o.peer,
     launcher: o.launcher,
-    page: pageFile,
-    title: TITLE,
-    width: 960,
-    height: 640,
-    version: '1.0.0',
-    env: o.browser ? { VORLIX_STANDIN_BROWSER: o.browser } : {},
+    page: path.join(pages, 'index.html'),
+    title: title(),
+    width: saved ? saved.width : 960,
+    height: saved ? saved.height : 640,
+    version: VERSION,
+    env,
   });
 
-  let code;
-  const page = await Promise.race([rendered, sleep(30000).then(() => null), app.exited.then(() => null)]);
-  if (page) {
-    await sleep(2500);  // a few clock ticks
-    // A user pressing the page's buttons: each click runs in the page and makes its own call,
-    // the first one answered with an error.
-    app.eval("document.getElementById('fail').click()");
-    await sleep(500);
-    app.eval("document.getElementById('roll').click()");
-    await sleep(1000);
-    if (o.screenshot) {
-      const ok = await screenshot(o.screenshot, LIVE_TITLE);
-      process.stderr.write(ok ? `demo-app: screenshot saved to ${o.screenshot}\n` : 'demo-app: the screenshot failed\n');
-    }
-    await sleep(Math.max(0, o.seconds * 1000 - 4000));
-    clearInterval(state.clock);
-    code = await app.quit();
-  } else {
-    process.stderr.write('demo-app: the page never called the backend\n');
-    if (o.screenshot) await screenshot(o.screenshot, TITLE);
-    clearInterval(state.clock);
-    await Promise.race([app.quit(), sleep(15000)]);
+  // Everything native is set up from plain objects.
+  app.setMenu([
+    {
+      title: 'File',
+      items: [
+        { id: 'new', label: 'New', accelerator: 'cmd+n' },
+        { id: 'open', label: 'Open…', accelerator: 'cmd+o' },
+        { id: 'save', label: 'Save', accelerator: 'cmd+s' },
+        '-',
+        { id: 'quit', label: 'Quit', accelerator: 'cmd+q' },
+      ],
+    },
+    { role: 'edit', items: [{ role: 'standard' }] },
+    { title: 'Window', items: [{ id: 'ontop', label: 'Always on top' }, '-', { id: 'about', label: `About ${APP}` }] },
+  ]);
+  app.setTray({
+    title: APP,
+    icon: 'emoji:📝',
+    tooltip: `${APP}: ${HOTKEY} shows the window`,
+    items: [{ id: 'show', label: 'Show' }, { id: 'new', label: 'New note' }, '-', { id: 'quit', label: 'Quit' }],
+  });
+  app.registerHotkey('show', HOTKEY).then((r) => !r.ok && process.stderr.write(`notes: hotkey ${HOTKEY}: ${r.error}\n`), () => {});
+  app.geometryReports(true);
+  app.windowOp(saved ? `pos ${Math.round(saved.x)} ${Math.round(saved.y)}` : 'center');
+
+  const ready = await within(30000, Promise.race([readyOnce, app.exited.then(() => null)]).then(() => seen.ready));
+  if (!ready) {
+    process.stderr.write('notes: the page never called the backend\n');
+    await within(15000, app.quit());
     app.kill();
-    code = NO_CALL;
+    return NO_CALL;
   }
+  if (!o.tour) return app.exited;
+
+  // ---- the tour: a user trying each feature once ----
+  const click = (id) => app.eval(`document.getElementById(${JSON.stringify(id)}).click()`);
+  const step = async (what, ms = 700) => {
+    notice(what);
+    await sleep(ms);
+  };
+  await step('tour: copy the note as text and HTML');
+  click('copy');
+  await step(`tour: press ${HOTKEY} (a global hotkey)`);
+  await app.keystroke(HOTKEY);
+  await within(3000, app.next('hotkey'));
+  await step('tour: follow a web link and open a popup');
+  click('web-link');
+  await within(3000, app.next('navigationQuestion'));
+  click('popup-link');
+  await within(3000, app.next('popupQuestion'));
+  await step('tour: edit and save');
+  app.eval(`(() => { const n = document.getElementById('note'); n.value += '\\nEdited by the tour at ' + new Date().toLocaleTimeString('en-GB') + '.\\n'; n.dispatchEvent(new Event('input')); })()`);
+  await sleep(300);
+  // Ctrl+S is the File menu's accelerator: its MENU event makes the page save. Where the
+  // keystroke does not reach the page's accelerators, the tour clicks Save instead.
+  await app.keystroke('ctrl+s');
+  if (!(await within(2000, app.next('menu', (e) => e.id === 'save')))) click('save');
+  await within(5000, new Promise((resolve) => {
+    const poll = () => (seen.saves > 0 ? resolve(true) : setTimeout(poll, 100));
+    poll();
+  }));
+  await sleep(1000);  // painted
+  // X grabs a window's screen area: the main window is taken before the About window
+  // opens over it.
+  const shot = async (file, caption) => {
+    if (!file) return;
+    const ok = await screenshot(file, caption);
+    process.stderr.write(ok ? `notes: screenshot saved to ${file}\n` : `notes: the screenshot ${file} failed\n`);
+  };
+  await shot(o.screenshot, title());
+  await step('tour: open the About window', 300);
+  click('about');
+  await within(20000, new Promise((resolve) => {
+    const poll = () => (seen.about ? resolve(true) : setTimeout(poll, 100));
+    poll();
+  }));
+  await sleep(1500);  // its page painted
+  await shot(o.screenshotAbout, ABOUT_TITLE);
+  app.closeWindow('about');
+  await within(3000, app.next('winClosed'));
+  // Quit with an unsaved change: the confirmation answers "Save" by itself in the tour.
+  app.eval(`(() => { const n = document.getElementById('note'); n.value += 'One more line.\\n'; n.dispatchEvent(new Event('input')); })()`);
+  await sleep(400);
+  const code = await quit();
   process.stderr.write(
-    `demo-app: page called the backend: ${state.pageCalled ? 'yes' : 'no'}; dice rolls: ${state.rolls}; ` +
-      `clock ticks pushed: ${state.tick}; launcher exit code: ${await app.exited}\n`,
+    `notes: page calls: ${seen.calls}; copies: ${seen.copies}; saves: ${seen.saves}; hotkeys: ${seen.hotkeys}; ` +
+      `guarded: ${seen.guards}; about window: ${seen.about ? 'yes' : 'no'}; window state: ${o.state}; launcher exit code: ${code}\n`,
   );
-  return state.pageCalled ? code : NO_CALL;
+  return code;
 }
 
 main().then(
   (code) => process.exit(code),
   (err) => {
-    process.stderr.write(`demo-app: ${err.message}\n`);
+    process.stderr.write(`notes: ${err.stack || err.message}\n`);
     process.exit(1);
   },
 );

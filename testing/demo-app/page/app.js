@@ -1,17 +1,19 @@
 'use strict';
-// The demo page: every backend call goes through window.vorl, the API the launcher injects.
+// The notes page: every native action is a vorl.api.call the backend answers; what the
+// backend sees happen (menus, tray, hotkey, guards) comes back as vorl.api.on events.
 
 const $ = (id) => document.getElementById(id);
+const call = (method, params) => window.vorl.api.call(method, params);
 
 function log(text) {
   const li = document.createElement('li');
   const when = document.createElement('span');
   when.className = 'when';
-  when.textContent = new Date().toLocaleTimeString();
+  when.textContent = new Date().toLocaleTimeString('en-GB');
   li.append(when, text);
   const list = $('log');
   list.prepend(li);
-  while (list.children.length > 7) list.lastChild.remove();
+  while (list.children.length > 9) list.lastChild.remove();
 }
 
 function status(text, kind) {
@@ -20,75 +22,116 @@ function status(text, kind) {
   pill.className = 'pill ' + kind;
 }
 
-// One call with its round-trip time.
-async function ask(method, params) {
-  const started = performance.now();
-  const value = await window.vorl.api.call(method, params);
-  return { value, ms: performance.now() - started };
+function showFile(path, dirty) {
+  $('file').textContent = (path || 'untitled') + (dirty ? ' •' : '');
 }
 
-async function hello() {
+let path = null;
+let dirty = false;
+let sync = null;
+// The backend keeps the latest text (it saves on quit): told on every change, a little late.
+function markDirty(value) {
+  dirty = value;
+  showFile(path, dirty);
+  clearTimeout(sync);
+  sync = setTimeout(() => call('notes.changed', { dirty, text: $('note').value }).catch(() => {}), 150);
+}
+
+// Errors come back as the backend's {error} answer.
+const reason = (err) => (err && err.error) || String(err);
+
+async function save() {
   try {
-    const { value, ms } = await ask('app.hello', { userAgent: navigator.userAgent, href: location.href });
-    $('greeting').textContent = value.greeting;
-    $('runtime').textContent = value.runtime;
-    $('platform').textContent = value.platform;
-    $('origin').textContent = value.origin;
-    $('hello-ms').textContent = ms.toFixed(1) + ' ms';
-    status('connected', 'live');
-    log('app.hello answered');
-    // Tell the backend the answer is on screen.
-    window.vorl.api.call('page.rendered', { width: innerWidth, height: innerHeight }).catch(() => {});
+    const answer = await call('notes.save', { text: $('note').value });
+    if (!answer) return log('save cancelled');
+    path = answer.path;
+    markDirty(false);
+    showFile(path, false);
+    log('saved ' + answer.path);
   } catch (err) {
-    status('the backend did not answer', 'broken');
-    log('app.hello failed: ' + (err && err.error ? err.error : err));
+    log('save failed: ' + reason(err));
   }
+}
+
+async function open() {
+  try {
+    const answer = await call('notes.open', {});
+    if (!answer) return log('open cancelled');
+    $('note').value = answer.text;
+    path = answer.path;
+    markDirty(false);
+    log('opened ' + answer.path);
+  } catch (err) {
+    log('open failed: ' + reason(err));
+  }
+}
+
+function htmlOf(text) {
+  const escaped = text.replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c]);
+  return '<pre>' + escaped + '</pre>';
 }
 
 function wire() {
   const api = window.vorl.api;
-  api.on('clock', (data) => {
-    $('clock').textContent = data.time;
-    $('ticks').textContent = String(data.tick);
-    $('meter-bar').style.width = ((data.tick % 10) + 1) * 10 + '%';
+  $('note').addEventListener('input', () => markDirty(true));
+  $('save').addEventListener('click', save);
+  $('open').addEventListener('click', open);
+  $('about').addEventListener('click', () => call('notes.about', {}));
+  $('copy').addEventListener('click', async () => {
+    const text = $('note').value;
+    const seen = await call('notes.copy', { text, html: htmlOf(text) });
+    $('clipboard').textContent = `${seen.kind}, ${seen.text ? seen.text.length : 0} chars, html ${seen.html ? 'yes' : 'no'}`;
+    log('copied; the clipboard reads back as ' + seen.kind);
   });
-  api.on('notice', (data) => log(data.text));
+  $('paste').addEventListener('click', async () => {
+    const seen = await call('notes.paste', {});
+    if (seen.text) {
+      $('note').value += seen.text;
+      markDirty(true);
+    }
+    log('pasted ' + (seen.text ? seen.text.length : 0) + ' chars');
+  });
 
-  $('roll').addEventListener('click', async () => {
-    const die = $('die');
-    try {
-      const { value, ms } = await ask('dice.roll', { sides: 6 });
-      die.textContent = String(value.value);
-      die.classList.remove('spin');
-      void die.offsetWidth;  // restart the animation
-      die.classList.add('spin');
-      $('answer').textContent = `dice.roll → ${value.value} in ${ms.toFixed(1)} ms`;
-      $('answer').className = 'ok';
-      log('dice.roll answered ' + value.value);
-    } catch (err) {
-      $('answer').textContent = 'dice.roll failed: ' + JSON.stringify(err);
-      $('answer').className = 'error';
-    }
+  api.on('note', (data) => {
+    $('note').value = data.text;
+    path = data.path;
+    markDirty(!!data.dirty);
+    showFile(path, dirty);
   });
-  $('fail').addEventListener('click', async () => {
-    try {
-      await ask('demo.fail', {});
-      $('answer').textContent = 'demo.fail succeeded?';
-    } catch (err) {
-      $('answer').textContent = 'rejected as asked: ' + (err && err.error ? err.error : JSON.stringify(err));
-      $('answer').className = 'error';
-      log('demo.fail rejected, as asked');
-    }
+  api.on('command', (data) => {
+    if (data.id === 'save') save();
+    else if (data.id === 'open') open();
+    log(`${data.source} chose "${data.id}"`);
   });
-  $('rename').addEventListener('click', async () => {
-    const { value } = await ask('demo.rename', {});
-    log('window renamed to "' + value.title + '"');
+  api.on('state', (data) => ($('state').textContent = data.text));
+  api.on('hotkey', (data) => {
+    $('hotkey').textContent = `${data.combo} pressed ${data.count}×`;
+    log('hotkey ' + data.combo);
   });
+  api.on('guard', (data) => log(`${data.kind} to ${data.url}: ${data.action}`));
+  api.on('notice', (data) => log(data.text));
+}
+
+async function start() {
+  try {
+    const info = await call('notes.ready', { width: innerWidth, height: innerHeight });
+    $('runtime').textContent = info.runtime;
+    $('state').textContent = info.state;
+    $('hotkey').textContent = info.hotkey + ' (not pressed yet)';
+    $('note').value = info.text;
+    path = info.path;
+    showFile(path, false);
+    status('connected', 'live');
+    log('backend ready');
+  } catch (err) {
+    status('the backend did not answer', 'broken');
+    log('notes.ready failed: ' + reason(err));
+  }
 }
 
 if (window.vorl && window.vorl.api) {
   wire();
-  hello();
+  start();
 } else {
   status('no window.vorl: not running in the launcher', 'broken');
 }
