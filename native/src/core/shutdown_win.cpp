@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "core/shutdown.h"
+#include "services/dialogs/dialogs_win.h"
 #include "webview/detail/engine_base.h"
 #include "webviews/shared_environment.h"
 #include "windows/hooks.h"
@@ -12,6 +13,7 @@ namespace vorlix::core {
 void shut_down(std::unique_ptr<webview::detail::engine_base> engine) {
   if (engine) {
     wire::stop_ui_closures();
+    services::dialogs::end_script_dialogs();
     // The engine frees the WebView2 loader, whose objects may live in the loader itself:
     // nothing of them may be held past that.
     windows::release_webview_objects();

@@ -128,9 +128,16 @@ class event_source {
   // A copy, so a handler may add or remove handlers while it runs.
   template <class... A>
   void raise(A... args) {
-    auto copy = handlers_;
-    for (auto& h : copy) h.second->Invoke(args...);
+    raise_from(0, args...);
   }
+  // Only the handlers whose token is min_token or later.
+  template <class... A>
+  void raise_from(INT64 min_token, A... args) {
+    auto copy = handlers_;
+    for (auto& h : copy)
+      if (h.first >= min_token) h.second->Invoke(args...);
+  }
+  INT64 next_token() const { return next_; }
   std::size_t count() const { return handlers_.size(); }
   void clear() { handlers_.clear(); }
 

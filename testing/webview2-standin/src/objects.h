@@ -8,6 +8,16 @@
 
 namespace vorlix::standin {
 
+// After Close, the web view and its controller refuse most calls; a call still made is
+// recorded (state "afterClose") and reported on standard error: the launcher must not
+// make it.
+HRESULT called_after_close(webview_record& r, const char* method);
+#define VORLIX_STANDIN_OPEN()                                          \
+  do {                                                                 \
+    VORLIX_STANDIN_OWNER_THREAD();                                     \
+    if (rec_->closed) return called_after_close(*rec_, __func__);      \
+  } while (0)
+
 class environment : public com_object<notimpl_ICoreWebView2Environment14> {
  public:
   std::string user_data_folder;  // one browser context each, in real-browser mode
@@ -97,7 +107,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
-    VORLIX_STANDIN_OWNER_THREAD();                                                           \
+    VORLIX_STANDIN_OPEN();                                                                   \
     return name##_.add(h, t);                                                                \
   }                                                                                          \
   HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override {              \
@@ -118,6 +128,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   // Ends a navigation with NavigationCompleted (once).
   void complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
   void set_title(const std::wstring& title);
+  // Close: no more events; the handlers are let go of.
   void closed();
   bool is_closed() const { return rec_->closed; }
   std::size_t version() const { return version_limit_; }
@@ -167,7 +178,7 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
-    VORLIX_STANDIN_OWNER_THREAD();                                                           \
+    VORLIX_STANDIN_OPEN();                                                                   \
     return name##_.add(h, t);                                                                \
   }                                                                                          \
   HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override {              \
@@ -185,6 +196,8 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
   view* web() { return view_.Get(); }
 
  private:
+  void close_now();
+
   webview_record* rec_;
   ComPtr<view> view_;
   std::size_t version_limit_;

@@ -1,6 +1,7 @@
 #include "args.h"
 #include "loop.h"
 #include "objects.h"
+#include "popup_setup.h"
 #include "real/real_page_win.h"
 #include "real/real_print_win.h"
 
@@ -59,13 +60,12 @@ json::value view::handler_counts() const {
   return out;
 }
 
-HRESULT view::get_Settings(ICoreWebView2Settings** s) { VORLIX_STANDIN_OWNER_THREAD(); return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
+HRESULT view::get_Settings(ICoreWebView2Settings** s) { VORLIX_STANDIN_OPEN(); return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
 
-HRESULT view::get_Source(LPWSTR* uri) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(rec_->url, uri); }
+HRESULT view::get_Source(LPWSTR* uri) { VORLIX_STANDIN_OPEN(); return out_string(rec_->url, uri); }
 
 HRESULT view::Navigate(LPCWSTR uri) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (!uri || !*uri) return E_INVALIDARG;
   if (rec_->real) {
     UINT64 id = record_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
@@ -77,8 +77,7 @@ HRESULT view::Navigate(LPCWSTR uri) {
 }
 
 HRESULT view::NavigateToString(LPCWSTR html) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (!html) return E_INVALIDARG;
   rec_->html = utf8(html);
   if (rec_->real) {
@@ -91,8 +90,7 @@ HRESULT view::NavigateToString(LPCWSTR html) {
 }
 
 HRESULT view::Reload() {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) {
     rec_->real->reload(record_navigation(rec_->url, COREWEBVIEW2_NAVIGATION_KIND_RELOAD, false));
     return S_OK;
@@ -102,7 +100,7 @@ HRESULT view::Reload() {
 }
 
 HRESULT view::Stop() {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) {
     rec_->real->stop();
     return S_OK;
@@ -118,19 +116,19 @@ HRESULT view::Stop() {
 }
 
 HRESULT view::get_CanGoBack(BOOL* v) {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) return out_value<BOOL>(rec_->real->can_go(-1), v);
   return out_value<BOOL>(rec_->history_at > 0, v);
 }
 
 HRESULT view::get_CanGoForward(BOOL* v) {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) return out_value<BOOL>(rec_->real->can_go(1), v);
   return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v);
 }
 
 HRESULT view::GoBack() {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) {
     rec_->real->go(-1, [this](const std::string& url) {
       return record_navigation(wide(url), COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false);
@@ -145,7 +143,7 @@ HRESULT view::GoBack() {
 }
 
 HRESULT view::GoForward() {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) {
     rec_->real->go(1, [this](const std::string& url) {
       return record_navigation(wide(url), COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false);
@@ -161,8 +159,7 @@ HRESULT view::GoForward() {
 
 HRESULT view::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR js, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (!js) return E_INVALIDARG;
   script_record s;
   s.id = "{standin-script-" + std::to_string(++next_script_) + "}";
@@ -170,16 +167,23 @@ HRESULT view::AddScriptToExecuteOnDocumentCreated(
   rec_->scripts.push_back(s);
   if (rec_->real) {
     ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
-    rec_->real->add_script(s.id, s.code, [h](HRESULT hr, const std::string& id) {
+    webview_record* rec = rec_;
+    rec_->real->add_script(s.id, s.code, [h, rec](HRESULT hr, const std::string& id) {
+      for (auto& script : rec->scripts)
+        if (SUCCEEDED(hr) && script.id == id) script.completed = true;
       if (h) h->Invoke(hr, SUCCEEDED(hr) ? wide(id).c_str() : nullptr);
     });
     return S_OK;
   }
-  if (handler) {
-    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
-    std::wstring id = wide(s.id);
-    loop::post([h, id] { h->Invoke(S_OK, id.c_str()); });
-  }
+  // Completed when its completion is delivered, handler or not.
+  ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
+  webview_record* rec = rec_;
+  std::string key = s.id;
+  loop::post([h, rec, key] {
+    for (auto& script : rec->scripts)
+      if (script.id == key) script.completed = true;
+    if (h) h->Invoke(S_OK, wide(key).c_str());
+  });
   return S_OK;
 }
 
@@ -193,8 +197,7 @@ HRESULT view::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 }
 
 HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (!js) return E_INVALIDARG;
   rec_->executed.push_back(utf8(js));
   rec_->executed_in.push_back(rec_->document);
@@ -223,8 +226,7 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
 }
 
 HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) {
     // The page parses the text: only JSON may reach it.
     bool parsed = false;
@@ -240,27 +242,26 @@ HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
 }
 
 HRESULT view::PostWebMessageAsString(LPCWSTR text) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   rec_->posted.push_back(json::quote(utf8(text)));
   if (rec_->real) rec_->real->post_message(true, utf8(text));
   return S_OK;
 }
 
-HRESULT view::get_BrowserProcessId(UINT32* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
+HRESULT view::get_BrowserProcessId(UINT32* v) { VORLIX_STANDIN_OPEN(); return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
 
-HRESULT view::get_DocumentTitle(LPWSTR* title) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(rec_->title, title); }
+HRESULT view::get_DocumentTitle(LPWSTR* title) { VORLIX_STANDIN_OPEN(); return out_string(rec_->title, title); }
 
 HRESULT view::OpenDevToolsWindow() {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   ++rec_->devtools;
   return S_OK;
 }
 
-HRESULT view::get_ContainsFullScreenElement(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(FALSE, v); }
+HRESULT view::get_ContainsFullScreenElement(BOOL* v) { VORLIX_STANDIN_OPEN(); return out_value<BOOL>(FALSE, v); }
 
 HRESULT view::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (!uri) return E_INVALIDARG;
   rec_->filters.emplace_back(utf8(uri), static_cast<int>(context));
   return S_OK;
@@ -277,18 +278,17 @@ HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
   return E_INVALIDARG;
 }
 
-HRESULT view::get_Environment(ICoreWebView2Environment** env) { VORLIX_STANDIN_OWNER_THREAD(); return out_object(env_.Get(), env); }
+HRESULT view::get_Environment(ICoreWebView2Environment** env) { VORLIX_STANDIN_OPEN(); return out_object(env_.Get(), env); }
 
 HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) {
-  VORLIX_STANDIN_OWNER_THREAD();
+  VORLIX_STANDIN_OPEN();
   if (rec_->real) return out_object(rec_->real->cookie_manager(), m);
   return out_object(cookie_manager(), m);
 }
 
 HRESULT view::PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings* print_settings,
                          ICoreWebView2PrintToPdfCompletedHandler* handler) {
-  VORLIX_STANDIN_OWNER_THREAD();
-  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  VORLIX_STANDIN_OPEN();
   if (!path || !*path) return E_INVALIDARG;
   rec_->pdfs.push_back(utf8(path));
   if (rec_->real) {
@@ -433,7 +433,7 @@ void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
   if (inflight_ != id) return;
   if ((n = nav(id))) {
     for (const auto& s : rec_->scripts)
-      if (!s.removed) n->scripts.push_back(s.id);
+      if (script_runs_in(*rec_, id, s)) n->scripts.push_back(s.id);
   }
   note("HistoryChanged");
   HistoryChanged_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
@@ -459,6 +459,18 @@ void view::set_title(const std::wstring& title) {
 void view::closed() {
   rec_->closed = true;
   inflight_ = 0;
+#define VORLIX_STANDIN_EVENT(name, handler) name##_.clear();
+#include "view_events.inc"
+#undef VORLIX_STANDIN_EVENT
+}
+
+HRESULT called_after_close(webview_record& r, const char* method) {
+  r.after_close.emplace_back(method);
+  std::string text = "standin: " + std::string(method) + " called on closed web view " + std::to_string(r.id) + "\n";
+  DWORD ignored = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &ignored, nullptr);
+  OutputDebugStringA(text.c_str());
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
 }  // namespace vorlix::standin

@@ -32,6 +32,10 @@ std::string run_file_dialog(bool save, bool folder, bool multiple, const std::st
 
 // Web view step: the page's alert, confirm, prompt and leave-page dialogs.
 void attach_script_dialogs(const windows::webview_context& context);
+// A window's teardown, and the shutdown before the web views go: their page dialogs end
+// unanswered, each deferral completed once.
+void end_script_dialogs_of(HWND hwnd, const std::string& window_id);
+void end_script_dialogs();
 
 // VORLIX_TEST_AUTODLG as the configuration read it; then the start-up step that starts
 // the answering thread when it asks for one.
