@@ -18,4 +18,7 @@ void add_document_script(ICoreWebView2* webview, const std::wstring& code);
 // (at once when none is on its way). A web view that never completes them never runs it.
 void when_document_scripts_added(ICoreWebView2* webview, std::function<void()> next);
 
+// Shutdown, before the web views go: the waiting continuations are dropped unrun.
+void forget_document_scripts();
+
 }  // namespace vorlix::engine

@@ -65,4 +65,9 @@ void when_document_scripts_added(ICoreWebView2* webview, std::function<void()> n
   found->second.waiting.push_back(std::move(next));
 }
 
+void forget_document_scripts() {
+  std::map<ICoreWebView2*, pending_scripts> dropped;
+  dropped.swap(pending());
+}
+
 }  // namespace vorlix::engine

@@ -68,20 +68,21 @@ struct script_added_state {
   bool done = false;
   bool dropped = false;
   std::wstring id;
-  Microsoft::WRL::ComPtr<ICoreWebView2> webview;
 };
 
 class webview2_user_script_added_handler final
     : public com_object<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> {
  public:
-  explicit webview2_user_script_added_handler(std::shared_ptr<script_added_state> state)
-      : state_(std::move(state)) {}
+  // The web view only for a script dropped before its id came; the runtime holds this
+  // handler, the engine only the state.
+  webview2_user_script_added_handler(std::shared_ptr<script_added_state> state, ICoreWebView2* webview)
+      : state_(std::move(state)), webview_(webview) {}
 
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, LPCWSTR id) override {
     if (SUCCEEDED(hr) && id) state_->id = id;
     state_->done = true;
     Microsoft::WRL::ComPtr<ICoreWebView2> webview;
-    webview.Swap(state_->webview);
+    webview.Swap(webview_);
     if (state_->dropped && webview && !state_->id.empty())
       webview->RemoveScriptToExecuteOnDocumentCreated(state_->id.c_str());
     return S_OK;
@@ -89,6 +90,7 @@ class webview2_user_script_added_handler final
 
  private:
   std::shared_ptr<script_added_state> state_;
+  Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
 };
 
 // The flag of the start-up that is waiting and the wait of its current attempt; one
@@ -417,12 +419,8 @@ user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
     // Never waited for: this may run inside a WebView2 handler, where the runtime
     // delivers no completion until the handler returns.
     Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler =
-        adopt(new webview2_user_script_added_handler(state));
-    state->webview = webview_;
-    if (FAILED(webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get()))) {
-      state->done = true;
-      state->webview.Reset();
-    }
+        adopt(new webview2_user_script_added_handler(state, webview_.Get()));
+    if (FAILED(webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get()))) state->done = true;
   }
   user_script::impl_ptr impl = user_script::make_impl(std::wstring(), std::move(code));
   impl->pending = state;

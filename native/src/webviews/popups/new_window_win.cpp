@@ -93,6 +93,19 @@ void CALLBACK popup_wait_over(HWND, UINT, UINT_PTR timer, DWORD) {
     if (rec->hwnd == wait.hwnd) PostMessageW(wait.hwnd, WM_CLOSE, 0, 0);
 }
 
+}  // namespace
+
+void end_popup_waits() {
+  std::map<UINT_PTR, popup_wait> waits;
+  waits.swap(popup_waits());
+  for (auto& [timer, wait] : waits) {
+    KillTimer(nullptr, timer);
+    wait.answer->finish();
+  }
+}
+
+namespace {
+
 void bound_popup_wait(const std::string& id, HWND hwnd, std::shared_ptr<secondary::popup_answer> answer) {
   UINT_PTR timer = SetTimer(nullptr, 0, popup_controller_limit_ms, &popup_wait_over);
   if (timer) popup_waits()[timer] = popup_wait{id, hwnd, std::move(answer)};
