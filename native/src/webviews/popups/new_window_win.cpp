@@ -85,12 +85,13 @@ void CALLBACK popup_wait_over(HWND, UINT, UINT_PTR timer, DWORD) {
   if (found == popup_waits().end()) return;
   popup_wait wait = std::move(found->second);
   popup_waits().erase(found);
-  if (wait.answer->answered()) return;
-  platform::debug_line("launcher: popup '%s' got no web view within %u ms; its request ends without one\n",
-                       wait.id.c_str(), popup_controller_limit_ms);
+  windows::window_record* rec = windows::find_window_record(wait.id);
+  if (rec && (rec->hwnd != wait.hwnd || rec->controller)) rec = nullptr;  // gone, or it came
+  if (!rec && wait.answer->answered()) return;
+  platform::debug_line("launcher: popup '%s' got no web view within %u ms; it closes\n", wait.id.c_str(),
+                       popup_controller_limit_ms);
   wait.answer->finish();
-  if (windows::window_record* rec = windows::find_window_record(wait.id))
-    if (rec->hwnd == wait.hwnd) PostMessageW(wait.hwnd, WM_CLOSE, 0, 0);
+  if (rec) PostMessageW(wait.hwnd, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -196,7 +197,7 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     const bool accepted = request_controller(id, hwnd, handler);
     if (accepted) {
       handler->Release();
-      if (!answer->answered()) bound_popup_wait(id, hwnd, answer);
+      bound_popup_wait(id, hwnd, answer);
       ask_backend(id, opener_, url, "window");
       return S_OK;
     }
