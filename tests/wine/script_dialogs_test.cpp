@@ -221,9 +221,17 @@ TEST(ScriptDialogs, ADialogWhosePageIsGoneEndsUnanswered) {
       }
     };
     std::atomic<HWND> box{nullptr};
+    std::atomic<bool> stayed{false};
     std::thread watcher([&] {
-      box = wait_for_dialog(GetCurrentProcessId());
-      if (box) PostMessageW(caller, ui_call, 0, 0);
+      HWND b = wait_for_dialog(GetCurrentProcessId());
+      box = b;
+      if (!b) return;
+      PostMessageW(caller, ui_call, 0, 0);
+      // A dialog that stays is a failure, not a hang: dismissed after a while.
+      for (int i = 0; i < 250 && IsWindow(b); ++i) Sleep(20);
+      if (!IsWindow(b)) return;
+      stayed = true;
+      press(b, IDCANCEL);
     });
     st::json::value answer = stt::call_pumping(
         *client, R"({"op":"scriptDialog","async":true,"kind":"confirm","message":"Sure?","hwnd":)" +
@@ -232,11 +240,12 @@ TEST(ScriptDialogs, ADialogWhosePageIsGoneEndsUnanswered) {
     stt::pump_until([&] { return box.load() != nullptr; }, 10000);
     watcher.join();
     ASSERT_NE(box.load(), nullptr);
-    EXPECT_TRUE(stt::pump_until([&] { return !IsWindow(box.load()); }, 10000)) << "the dialog stayed";
-    st::json::value event = stt::call_pumping(
+    stt::pump_until([&] { return !IsWindow(box.load()); }, 10000);
+    st::json::value early = stt::call_pumping(
         *client, R"({"op":"event","event":)" + std::to_string(answer["event"].integer()) + "}");
-    EXPECT_TRUE(event["completed"].boolean()) << event.dump();
-    EXPECT_FALSE(event["accepted"].boolean()) << event.dump();
+    EXPECT_FALSE(stayed) << "the dialog stayed after its page went";
+    EXPECT_TRUE(early["completed"].boolean()) << early.dump();
+    EXPECT_FALSE(early["accepted"].boolean()) << early.dump();
     on_ui_call = nullptr;
     DestroyWindow(caller);
     h.controller->Close();
