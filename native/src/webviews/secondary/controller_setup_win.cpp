@@ -20,7 +20,7 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// The set-up's first part; a popup's is done, the remaining steps being attach_popup's.
+// Everything up to the first navigation; a popup instead waits for attach_when_scripts_added.
 void set_up(const controller_request& req, windows::window_record& rec, ICoreWebView2Controller* controller) {
   rec.controller = controller;
   controller->get_CoreWebView2(&rec.webview);
