@@ -22,36 +22,40 @@ controller::~controller() {
   if (rec_->live_controller == this) rec_->live_controller = nullptr;
 }
 
+HRESULT controller::refuse_call(const char* method) { return refused_after_close(*rec_, method); }
+
 HRESULT controller::QueryInterface(REFIID riid, void** out) {
   return answer(riid, out,
                 {controller_chain[0], controller_chain[1], controller_chain[2], controller_chain[3]},
                 version_limit_);
 }
 
-HRESULT controller::get_IsVisible(BOOL* v) { VORLIX_STANDIN_OPEN(); return out_value<BOOL>(rec_->visible, v); }
+HRESULT controller::get_IsVisible(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(rec_->visible, v); }
 
 HRESULT controller::put_IsVisible(BOOL v) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->visible = v != FALSE;
   if (rec_->page) ShowWindow(rec_->page, rec_->visible ? SW_SHOWNA : SW_HIDE);
   if (rec_->real) rec_->real->set_visible(rec_->visible);
   return S_OK;
 }
 
-HRESULT controller::get_Bounds(RECT* b) { VORLIX_STANDIN_OPEN(); return out_value(rec_->bounds, b); }
+HRESULT controller::get_Bounds(RECT* b) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(rec_->bounds, b); }
 
 HRESULT controller::put_Bounds(RECT b) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->bounds = b;
   if (rec_->page) MoveWindow(rec_->page, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
   if (rec_->real) rec_->real->set_bounds(b);
   return S_OK;
 }
 
-HRESULT controller::get_ZoomFactor(double* z) { VORLIX_STANDIN_OPEN(); return out_value(rec_->zoom, z); }
+HRESULT controller::get_ZoomFactor(double* z) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(rec_->zoom, z); }
 
 HRESULT controller::put_ZoomFactor(double z) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (z <= 0) return E_INVALIDARG;
   bool changed = z != rec_->zoom;
   rec_->zoom = z;
@@ -63,30 +67,31 @@ HRESULT controller::put_ZoomFactor(double z) {
 }
 
 HRESULT controller::SetBoundsAndZoomFactor(RECT b, double z) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   HRESULT hr = put_Bounds(b);
   return FAILED(hr) ? hr : put_ZoomFactor(z);
 }
 
 HRESULT controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->focus.push_back(static_cast<int>(reason));
   // Taking focus activates the top-level window, so only once the host shows it.
   if (rec_->page && IsWindowVisible(rec_->page)) SetFocus(rec_->page);
   return S_OK;
 }
 
-HRESULT controller::get_ParentWindow(HWND* w) { VORLIX_STANDIN_OPEN(); return out_value(rec_->parent, w); }
+HRESULT controller::get_ParentWindow(HWND* w) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(rec_->parent, w); }
 
 HRESULT controller::put_ParentWindow(HWND w) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!IsWindow(w)) return E_INVALIDARG;
   rec_->parent = w;
   if (rec_->page) SetParent(rec_->page, w);
   return S_OK;
 }
 
-HRESULT controller::NotifyParentWindowPositionChanged() { VORLIX_STANDIN_OPEN(); return S_OK; }
+HRESULT controller::NotifyParentWindowPositionChanged() { VORLIX_STANDIN_OWNER_THREAD(); return S_OK; }
 
 HRESULT controller::Close() {
   VORLIX_STANDIN_OWNER_THREAD();
@@ -111,16 +116,17 @@ void controller::close_now() {
 }
 
 HRESULT controller::get_CoreWebView2(ICoreWebView2** v) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!v) return E_POINTER;
   *v = nullptr;
+  if (rec_->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   return out_object<ICoreWebView2>(view_.Get(), v);
 }
 
-HRESULT controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* c) { VORLIX_STANDIN_OPEN(); return out_value(rec_->background, c); }
+HRESULT controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* c) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(rec_->background, c); }
 
 HRESULT controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   // The runtime accepts only fully opaque or fully transparent colours.
   if (c.A != 0 && c.A != 255) return E_INVALIDARG;
   rec_->background = c;
@@ -128,19 +134,19 @@ HRESULT controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) {
   return S_OK;
 }
 
-HRESULT controller::get_RasterizationScale(double* s) { VORLIX_STANDIN_OPEN(); return out_value(scale_, s); }
+HRESULT controller::get_RasterizationScale(double* s) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(scale_, s); }
 
 HRESULT controller::put_RasterizationScale(double s) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (s <= 0) return E_INVALIDARG;
   scale_ = s;
   return S_OK;
 }
 
-HRESULT controller::get_AllowExternalDrop(BOOL* v) { VORLIX_STANDIN_OPEN(); return out_value(external_drop_, v); }
+HRESULT controller::get_AllowExternalDrop(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(external_drop_, v); }
 
 HRESULT controller::put_AllowExternalDrop(BOOL v) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   external_drop_ = v;
   return S_OK;
 }

@@ -8,15 +8,10 @@
 
 namespace vorlix::standin {
 
-// After Close, the web view and its controller refuse most calls; a call still made is
-// recorded (state "afterClose") and reported on standard error: the launcher must not
-// make it.
-HRESULT called_after_close(webview_record& r, const char* method);
-#define VORLIX_STANDIN_OPEN()                                          \
-  do {                                                                 \
-    VORLIX_STANDIN_OWNER_THREAD();                                     \
-    if (rec_->closed) return called_after_close(*rec_, __func__);      \
-  } while (0)
+// After Close, the web view and its controller refuse most calls (all but Close, the
+// remove_ and Remove… methods); a call still made is recorded (state "afterClose") and
+// reported on standard error: the launcher must not make it. S_OK while r is open.
+HRESULT refused_after_close(webview_record& r, const char* method);
 
 class environment : public com_object<notimpl_ICoreWebView2Environment14> {
  public:
@@ -75,6 +70,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   view(webview_record* r, ComPtr<ICoreWebView2Environment> env);
   ~view() override;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  HRESULT refuse_call(const char* method) override;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** s) override;
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
@@ -107,7 +103,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
-    VORLIX_STANDIN_OPEN();                                                                   \
+    VORLIX_STANDIN_OWNER_THREAD();                                                           \
     return name##_.add(h, t);                                                                \
   }                                                                                          \
   HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override {              \
@@ -156,6 +152,7 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
   controller(webview_record* r, ComPtr<view> v);
   ~controller() override;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  HRESULT refuse_call(const char* method) override;
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* v) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override;
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* b) override;
@@ -178,7 +175,7 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
 
 #define VORLIX_STANDIN_EVENT(name, handler)                                                  \
   HRESULT STDMETHODCALLTYPE add_##name(handler* h, EventRegistrationToken* t) override {     \
-    VORLIX_STANDIN_OPEN();                                                                   \
+    VORLIX_STANDIN_OWNER_THREAD();                                                           \
     return name##_.add(h, t);                                                                \
   }                                                                                          \
   HRESULT STDMETHODCALLTYPE remove_##name(EventRegistrationToken t) override {              \

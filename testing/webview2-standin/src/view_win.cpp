@@ -60,12 +60,13 @@ json::value view::handler_counts() const {
   return out;
 }
 
-HRESULT view::get_Settings(ICoreWebView2Settings** s) { VORLIX_STANDIN_OPEN(); return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
+HRESULT view::get_Settings(ICoreWebView2Settings** s) { VORLIX_STANDIN_OWNER_THREAD(); return out_object<ICoreWebView2Settings>(settings_.Get(), s); }
 
-HRESULT view::get_Source(LPWSTR* uri) { VORLIX_STANDIN_OPEN(); return out_string(rec_->url, uri); }
+HRESULT view::get_Source(LPWSTR* uri) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(rec_->url, uri); }
 
 HRESULT view::Navigate(LPCWSTR uri) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!uri || !*uri) return E_INVALIDARG;
   if (rec_->real) {
     UINT64 id = record_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
@@ -77,7 +78,8 @@ HRESULT view::Navigate(LPCWSTR uri) {
 }
 
 HRESULT view::NavigateToString(LPCWSTR html) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!html) return E_INVALIDARG;
   rec_->html = utf8(html);
   if (rec_->real) {
@@ -90,7 +92,8 @@ HRESULT view::NavigateToString(LPCWSTR html) {
 }
 
 HRESULT view::Reload() {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (rec_->real) {
     rec_->real->reload(record_navigation(rec_->url, COREWEBVIEW2_NAVIGATION_KIND_RELOAD, false));
     return S_OK;
@@ -100,7 +103,7 @@ HRESULT view::Reload() {
 }
 
 HRESULT view::Stop() {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->real) {
     rec_->real->stop();
     return S_OK;
@@ -116,19 +119,19 @@ HRESULT view::Stop() {
 }
 
 HRESULT view::get_CanGoBack(BOOL* v) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->real) return out_value<BOOL>(rec_->real->can_go(-1), v);
   return out_value<BOOL>(rec_->history_at > 0, v);
 }
 
 HRESULT view::get_CanGoForward(BOOL* v) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->real) return out_value<BOOL>(rec_->real->can_go(1), v);
   return out_value<BOOL>(rec_->history_at + 1 < rec_->history.size(), v);
 }
 
 HRESULT view::GoBack() {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->real) {
     rec_->real->go(-1, [this](const std::string& url) {
       return record_navigation(wide(url), COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false);
@@ -143,7 +146,7 @@ HRESULT view::GoBack() {
 }
 
 HRESULT view::GoForward() {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->real) {
     rec_->real->go(1, [this](const std::string& url) {
       return record_navigation(wide(url), COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD, false);
@@ -159,7 +162,8 @@ HRESULT view::GoForward() {
 
 HRESULT view::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR js, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!js) return E_INVALIDARG;
   script_record s;
   s.id = "{standin-script-" + std::to_string(++next_script_) + "}";
@@ -197,7 +201,8 @@ HRESULT view::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 }
 
 HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!js) return E_INVALIDARG;
   rec_->executed.push_back(utf8(js));
   rec_->executed_in.push_back(rec_->document);
@@ -226,7 +231,8 @@ HRESULT view::ExecuteScript(LPCWSTR js, ICoreWebView2ExecuteScriptCompletedHandl
 }
 
 HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (rec_->real) {
     // The page parses the text: only JSON may reach it.
     bool parsed = false;
@@ -242,26 +248,27 @@ HRESULT view::PostWebMessageAsJson(LPCWSTR json) {
 }
 
 HRESULT view::PostWebMessageAsString(LPCWSTR text) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   rec_->posted.push_back(json::quote(utf8(text)));
   if (rec_->real) rec_->real->post_message(true, utf8(text));
   return S_OK;
 }
 
-HRESULT view::get_BrowserProcessId(UINT32* v) { VORLIX_STANDIN_OPEN(); return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
+HRESULT view::get_BrowserProcessId(UINT32* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(static_cast<UINT32>(GetCurrentProcessId()), v); }
 
-HRESULT view::get_DocumentTitle(LPWSTR* title) { VORLIX_STANDIN_OPEN(); return out_string(rec_->title, title); }
+HRESULT view::get_DocumentTitle(LPWSTR* title) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(rec_->title, title); }
 
 HRESULT view::OpenDevToolsWindow() {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   ++rec_->devtools;
   return S_OK;
 }
 
-HRESULT view::get_ContainsFullScreenElement(BOOL* v) { VORLIX_STANDIN_OPEN(); return out_value<BOOL>(FALSE, v); }
+HRESULT view::get_ContainsFullScreenElement(BOOL* v) { VORLIX_STANDIN_OWNER_THREAD(); return out_value<BOOL>(FALSE, v); }
 
 HRESULT view::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (!uri) return E_INVALIDARG;
   rec_->filters.emplace_back(utf8(uri), static_cast<int>(context));
   return S_OK;
@@ -278,17 +285,18 @@ HRESULT view::RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
   return E_INVALIDARG;
 }
 
-HRESULT view::get_Environment(ICoreWebView2Environment** env) { VORLIX_STANDIN_OPEN(); return out_object(env_.Get(), env); }
+HRESULT view::get_Environment(ICoreWebView2Environment** env) { VORLIX_STANDIN_OWNER_THREAD(); return out_object(env_.Get(), env); }
 
 HRESULT view::get_CookieManager(ICoreWebView2CookieManager** m) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
   if (rec_->real) return out_object(rec_->real->cookie_manager(), m);
   return out_object(cookie_manager(), m);
 }
 
 HRESULT view::PrintToPdf(LPCWSTR path, ICoreWebView2PrintSettings* print_settings,
                          ICoreWebView2PrintToPdfCompletedHandler* handler) {
-  VORLIX_STANDIN_OPEN();
+  VORLIX_STANDIN_OWNER_THREAD();
+  if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   if (!path || !*path) return E_INVALIDARG;
   rec_->pdfs.push_back(utf8(path));
   if (rec_->real) {
@@ -464,9 +472,15 @@ void view::closed() {
 #undef VORLIX_STANDIN_EVENT
 }
 
-HRESULT called_after_close(webview_record& r, const char* method) {
-  r.after_close.emplace_back(method);
-  std::string text = "standin: " + std::string(method) + " called on closed web view " + std::to_string(r.id) + "\n";
+HRESULT view::refuse_call(const char* method) { return refused_after_close(*rec_, method); }
+
+HRESULT refused_after_close(webview_record& r, const char* method) {
+  if (!r.closed) return S_OK;
+  // Still answered: letting go of handlers and scripts, and Close again.
+  const std::string name = method;
+  if (name == "Close" || name.rfind("remove_", 0) == 0 || name.rfind("Remove", 0) == 0) return S_OK;
+  r.after_close.push_back(name);
+  std::string text = "standin: " + name + " called on closed web view " + std::to_string(r.id) + "\n";
   DWORD ignored = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &ignored, nullptr);
   OutputDebugStringA(text.c_str());
