@@ -116,6 +116,32 @@ TEST(Popups, WindowPolicyMakesHiddenPopupsThatShowCloseAndFollowTheirTitle) {
   ASSERT_TRUE(q);
   EXPECT_EQ(*q, "POPUPQ p4 popup5\tpopup1\tabout:blank\twindow");
   EXPECT_EQ(l.quit(), 0u);
+  // Closing popups and the shutdown with popups open never call a closed web view.
+  EXPECT_EQ(l.process->err().find("called on closed web view"), std::string::npos) << l.process->err();
+}
+
+// The popup's first document (here one the navigation policy lets through at once) has
+// every script the launcher gave it: they were added and completed before put_NewWindow.
+TEST(Popups, APopupsFirstDocumentHasTheLaunchersScripts) {
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  l.call(new_window(l.page_url));
+  ASSERT_TRUE(l.next("POPUPQ p1 popup1\tmain\t"));
+  // Its caption soon follows its title: found by its class.
+  std::vector<HWND> popups = l.windows_of_class(L"VorlixSecondary");
+  ASSERT_EQ(popups.size(), 1u);
+  HWND one = popups.front();
+  value popup = l.state_when(one, [](const value& s) {
+    return !s["navigations"].items().empty() && s["navigations"].items()[0]["done"].boolean();
+  });
+  ASSERT_FALSE(popup["navigations"].items().empty()) << popup.dump();
+  const value& first = popup["navigations"].items()[0];
+  EXPECT_FALSE(first["cancelled"].boolean()) << popup.dump();
+  std::size_t live_scripts = 0;
+  for (const auto& script : popup["scripts"].items()) live_scripts += script["removed"].boolean() ? 0 : 1;
+  EXPECT_GE(live_scripts, 2u);  // the bridge and the page API at least
+  EXPECT_EQ(first["scripts"].items().size(), live_scripts) << popup.dump();
+  EXPECT_EQ(l.quit(), 0u);
 }
 
 TEST(Popups, DenyPolicyHandlesTheRequestAndReportsDenyAfterTheTimeOut) {
@@ -140,21 +166,22 @@ TEST(Popups, DenyPolicyHandlesTheRequestAndReportsDenyAfterTheTimeOut) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
-TEST(Popups, APopupWhoseWebViewNeverComesStillShowsAndCompletesTheRequest) {
-  // The runtime drops the popup's controller request without ever answering it.
+TEST(Popups, APopupWhoseWebViewNeverComesEndsItsRequestWithoutOneAndCloses) {
+  // The runtime drops the popup's controller request without ever answering it: the
+  // opener's page must not hold its un-navigated window for ever.
   secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,never"}},
                        false);
   l.next(nav_line("main", "finish", l.page_url));
   value raised = l.call(new_window("https://example.test/never"));
   EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/never\twindow");
+  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/never","action":"window"})");
+  EXPECT_TRUE(l.next("WINCLOSED popup1"));
   value request = event_when(l, raised["event"].integer(), completed);
   EXPECT_TRUE(request["completed"].boolean()) << request.dump();
   EXPECT_TRUE(request["handled"].boolean());
+  EXPECT_TRUE(request["newWindow"].is_null());
   EXPECT_FALSE(request["browserWindow"].boolean());
-  EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/never","action":"window"})");
-  HWND popup = l.window(L"popup1");
-  ASSERT_TRUE(popup);
-  EXPECT_TRUE(IsWindowVisible(popup));
+  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
   EXPECT_EQ(l.quit(), 0u);
 }
 

@@ -216,6 +216,8 @@ TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
   HWND p = l.window(L"popup1");
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
+  // Its handler comes with the request's answer, which also starts its first document.
+  l.state_when(p, [](const value& v) { return !v["navigations"].items().empty(); });
   for (const std::string& view : {w1, popup}) {
     value snap = l.call("{\"op\":\"webResource\"," + view + ",\"uri\":" +
                         quote("file://" + share.host + "/media/My%20File.bin") +

@@ -31,8 +31,9 @@ probe_run run_probe(const wchar_t* mode) {
 TEST(StandinUnload, FreeingWithNothingAliveUnloadsCleanlyAndCanLoadAgain) {
   probe_run r = run_probe(L"clean");
   EXPECT_EQ(r.code, 0u) << r.out << r.err;
+  // The released controller closed its web view, and its page window with it.
   const std::string round =
-      "loaded 1\nwebview 1\ncontrol 1\npipe_before 1\nloop_window_before 1\npage_window_before 1\nmodule_after 0\npipe_after 0\nidle_client_after 0\n"
+      "loaded 1\nwebview 1\ncontrol 1\npipe_before 1\nloop_window_before 1\npage_window_before 0\nmodule_after 0\npipe_after 0\nidle_client_after 0\n"
       "loop_window_after 0\npage_window_after 0\n";
   EXPECT_EQ(r.out, round + "round 1\n" + round + "round 2\nend 1\n") << r.err;
   EXPECT_EQ(r.err.find("standin:"), std::string::npos) << r.err;
@@ -41,7 +42,8 @@ TEST(StandinUnload, FreeingWithNothingAliveUnloadsCleanlyAndCanLoadAgain) {
 TEST(StandinUnload, FreeingWhileAWebViewLivesEndsTheProcessLoudly) {
   probe_run r = run_probe(L"live");
   EXPECT_EQ(r.code, freed_with_live_objects) << r.out << r.err;
-  EXPECT_EQ(r.out, "loaded 1\nwebview 1\ncontrol 1\npipe_before 1\nloop_window_before 1\npage_window_before 1\n");
+  // The web view is kept, its controller is not: that closed it and its page window.
+  EXPECT_EQ(r.out, "loaded 1\nwebview 1\ncontrol 1\npipe_before 1\nloop_window_before 1\npage_window_before 0\n");
   EXPECT_NE(r.err.find("standin: the DLL was freed while"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("exit code 0x57D1DEAD"), std::string::npos) << r.err;
 }

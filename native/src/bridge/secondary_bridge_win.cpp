@@ -7,6 +7,7 @@
 #include "bridge/origin.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
+#include "engine/document_scripts.h"
 #include "page_scripts.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -22,7 +23,7 @@ secondary_page_options& options() {
 }
 
 void add_script(ICoreWebView2* webview, const std::string& code) {
-  webview->AddScriptToExecuteOnDocumentCreated(text::utf8_to_utf16(code).c_str(), nullptr);
+  engine::add_document_script(webview, text::utf8_to_utf16(code));
 }
 
 std::string take_string(LPWSTR s) {

@@ -1,7 +1,10 @@
 #include <windows.h>
 
 #include "core/shutdown.h"
+#include "engine/document_scripts.h"
+#include "services/dialogs/dialogs_win.h"
 #include "webview/detail/engine_base.h"
+#include "webviews/popups/register.h"
 #include "webviews/shared_environment.h"
 #include "windows/hooks.h"
 #include "windows/window_registry.h"
@@ -12,6 +15,10 @@ namespace vorlix::core {
 void shut_down(std::unique_ptr<webview::detail::engine_base> engine) {
   if (engine) {
     wire::stop_ui_closures();
+    // What waits on the web views lets go of them first.
+    services::dialogs::end_script_dialogs();
+    webviews::popups::end_popup_waits();
+    vorlix::engine::forget_document_scripts();
     // The engine frees the WebView2 loader, whose objects may live in the loader itself:
     // nothing of them may be held past that.
     windows::release_webview_objects();

@@ -62,27 +62,35 @@ constexpr UINT size_only = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAM
 // Present with any value, even an empty one.
 bool transparent_requested() { return current_engine_options().transparent_window; }
 
-// Completion of AddScriptToExecuteOnDocumentCreated. The state is shared so a wait that
-// ends early (a quit) leaves nothing dangling for a late completion.
+// Completion of AddScriptToExecuteOnDocumentCreated, shared with the script's record: the
+// id arrives later, and a script dropped before it did is removed when it comes.
 struct script_added_state {
   bool done = false;
+  bool dropped = false;
   std::wstring id;
 };
 
 class webview2_user_script_added_handler final
     : public com_object<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> {
  public:
-  explicit webview2_user_script_added_handler(std::shared_ptr<script_added_state> state)
-      : state_(std::move(state)) {}
+  // The web view only for a script dropped before its id came; the runtime holds this
+  // handler, the engine only the state.
+  webview2_user_script_added_handler(std::shared_ptr<script_added_state> state, ICoreWebView2* webview)
+      : state_(std::move(state)), webview_(webview) {}
 
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, LPCWSTR id) override {
     if (SUCCEEDED(hr) && id) state_->id = id;
     state_->done = true;
+    Microsoft::WRL::ComPtr<ICoreWebView2> webview;
+    webview.Swap(webview_);
+    if (state_->dropped && webview && !state_->id.empty())
+      webview->RemoveScriptToExecuteOnDocumentCreated(state_->id.c_str());
     return S_OK;
   }
 
  private:
   std::shared_ptr<script_added_state> state_;
+  Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
 };
 
 // The flag of the start-up that is waiting and the wait of its current attempt; one
@@ -408,26 +416,28 @@ user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
   std::wstring code = vorlix::engine::widen_strict(js);
   auto state = std::make_shared<script_added_state>();
   if (webview_) {
+    // Never waited for: this may run inside a WebView2 handler, where the runtime
+    // delivers no completion until the handler returns.
     Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler =
-        adopt(new webview2_user_script_added_handler(state));
-    HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get());
-    if (SUCCEEDED(hr)) {
-      // A default-size closure that runs during the wait must not size the window yet.
-      set_size_set(true);
-      pump_while([state] { return !state->done; });
-      if (!window_shown_) {
-        set_size_set(false);
-        dispatch_size_default();
-      }
-    }
+        adopt(new webview2_user_script_added_handler(state, webview_.Get()));
+    if (FAILED(webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get()))) state->done = true;
   }
-  return user_script(js, user_script::make_impl(state->id, std::move(code)));
+  user_script::impl_ptr impl = user_script::make_impl(std::wstring(), std::move(code));
+  impl->pending = state;
+  return user_script(js, std::move(impl));
 }
 
 void win32_edge_engine::drop_user_scripts(std::list<user_script>& scripts) {
   if (!webview_) return;
   for (auto& script : scripts) {
-    webview_->RemoveScriptToExecuteOnDocumentCreated(script.get_impl().id.c_str());
+    user_script::impl& impl = script.get_impl();
+    auto state = std::static_pointer_cast<script_added_state>(impl.pending);
+    if (state && !state->done) {
+      state->dropped = true;
+      continue;
+    }
+    const std::wstring& id = state ? state->id : impl.id;
+    if (!id.empty()) webview_->RemoveScriptToExecuteOnDocumentCreated(id.c_str());
   }
 }
 

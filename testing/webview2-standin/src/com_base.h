@@ -19,9 +19,11 @@ using Microsoft::WRL::ComPtr;
 // chain (a notimpl_ class), so every interface of the chain is the same pointer.
 // Like the runtime's, the stand-in's objects belong to the thread that made them: a call
 // from any other thread is refused with RPC_E_WRONG_THREAD.
-#define VORLIX_STANDIN_OWNER_THREAD() \
-  do {                                \
-    if (foreign_thread()) return RPC_E_WRONG_THREAD; \
+// An object may also refuse calls for its own reasons (a closed web view): refuse_call.
+#define VORLIX_STANDIN_OWNER_THREAD()                                              \
+  do {                                                                             \
+    if (foreign_thread()) return RPC_E_WRONG_THREAD;                               \
+    if (HRESULT refused_ = this->refuse_call(__func__); FAILED(refused_)) return refused_; \
   } while (0)
 
 // Objects of the DLL alive now. The DLL holds no module reference for them (a caller that
@@ -47,6 +49,11 @@ class com_object : public Base {
 
  protected:
   bool foreign_thread() const { return GetCurrentThreadId() != owner_thread_; }
+  // What a call named `method` gets instead of running; S_OK lets it run.
+  virtual HRESULT refuse_call(const char* method) {
+    (void)method;
+    return S_OK;
+  }
 
   // Answers IUnknown and the first `limit` ids of the chain (all of them by default).
   HRESULT answer(REFIID riid, void** out, std::initializer_list<const IID*> chain, std::size_t limit = ~std::size_t{0}) {
@@ -128,9 +135,16 @@ class event_source {
   // A copy, so a handler may add or remove handlers while it runs.
   template <class... A>
   void raise(A... args) {
-    auto copy = handlers_;
-    for (auto& h : copy) h.second->Invoke(args...);
+    raise_from(0, args...);
   }
+  // Only the handlers whose token is min_token or later.
+  template <class... A>
+  void raise_from(INT64 min_token, A... args) {
+    auto copy = handlers_;
+    for (auto& h : copy)
+      if (h.first >= min_token) h.second->Invoke(args...);
+  }
+  INT64 next_token() const { return next_; }
   std::size_t count() const { return handlers_.size(); }
   void clear() { handlers_.clear(); }
 

@@ -17,8 +17,12 @@ controller::controller(webview_record* r, ComPtr<view> v)
 }
 
 controller::~controller() {
+  // Losing the last reference closes the web view, as Close would.
+  if (!rec_->closed) close_now();
   if (rec_->live_controller == this) rec_->live_controller = nullptr;
 }
+
+HRESULT controller::refuse_call(const char* method) { return refused_after_close(*rec_, method); }
 
 HRESULT controller::QueryInterface(REFIID riid, void** out) {
   return answer(riid, out,
@@ -91,8 +95,17 @@ HRESULT controller::NotifyParentWindowPositionChanged() { VORLIX_STANDIN_OWNER_T
 
 HRESULT controller::Close() {
   VORLIX_STANDIN_OWNER_THREAD();
-  if (rec_->closed) return S_OK;
+  if (!rec_->closed) close_now();
+  return S_OK;
+}
+
+void controller::close_now() {
   if (view_) view_->closed();
+  AcceleratorKeyPressed_.clear();
+  MoveFocusRequested_.clear();
+  GotFocus_.clear();
+  LostFocus_.clear();
+  ZoomFactorChanged_.clear();
   if (rec_->real) rec_->real->close();
   rec_->closed = true;
   rec_->visible = false;
@@ -100,7 +113,6 @@ HRESULT controller::Close() {
     DestroyWindow(rec_->page);
     rec_->page = nullptr;
   }
-  return S_OK;
 }
 
 HRESULT controller::get_CoreWebView2(ICoreWebView2** v) {

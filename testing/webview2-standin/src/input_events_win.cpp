@@ -248,6 +248,8 @@ void raise_script_dialog(const json::value& req, webview_record& r, view& v, con
 bool key_from_page(webview_record& r, UINT msg, WPARAM wp, LPARAM lp) {
   controller* c = r.live_controller;
   if (!c || r.closed) return false;
+  // Not raised inside another handler; the key then goes on as unhandled.
+  if (loop::handler_running()) return false;
   bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
   bool character = MapVirtualKeyW(static_cast<UINT>(wp), MAPVK_VK_TO_CHAR) != 0;
   if (!ctrl && !alt && character) return false;
@@ -278,9 +280,13 @@ void focus_from_page(webview_record& r, bool got) {
   controller* c = r.live_controller;
   if (!c || r.closed) return;
   ComPtr<controller> keep(c);
-  auto& source = got ? keep->GotFocus_ : keep->LostFocus_;
-  if (r.live_view) r.live_view->note(got ? "GotFocus" : "LostFocus");
-  source.raise(static_cast<ICoreWebView2Controller*>(keep.Get()), static_cast<IUnknown*>(nullptr));
+  webview_record* rec = &r;
+  loop::deliver([keep, rec, got] {
+    if (rec->closed) return;
+    auto& source = got ? keep->GotFocus_ : keep->LostFocus_;
+    if (rec->live_view) rec->live_view->note(got ? "GotFocus" : "LostFocus");
+    source.raise(static_cast<ICoreWebView2Controller*>(keep.Get()), static_cast<IUnknown*>(nullptr));
+  });
 }
 
 const event_op input_ops[] = {{"accelerator", raise_accelerator},

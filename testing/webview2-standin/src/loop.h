@@ -14,6 +14,12 @@ using task = std::function<void()>;
 HWND current();
 // Runs t on the calling thread's next message-loop turn.
 void post(task t);
+// Runs t at once as a delivery of the calling thread, or, while one of its deliveries is
+// on the stack, queued behind what is queued already (for events a window message of the
+// stand-in raises: focus, keys).
+void deliver(task t);
+// Whether a delivery (an event or completion handler) runs on the calling thread now.
+bool handler_running();
 // Runs t on the calling thread after ms milliseconds.
 void post_after(UINT ms, task t);
 // Runs t on the thread that owns window w (any thread may call); false when w is gone.

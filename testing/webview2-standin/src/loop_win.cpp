@@ -44,6 +44,8 @@ struct loop_window {
   DWORD thread;
   HWND window;
   std::deque<task> tasks;
+  int running = 0;           // tasks on this thread's stack: a handler is running
+  std::size_t deferred = 0;  // wakes that came in while one ran, owed once it returns
 };
 
 // Every thread's window and the pending timers. No thread_local: the DLL's TLS callback
@@ -68,10 +70,40 @@ loop_window* find(loop_state& s, HWND w) {
   return nullptr;
 }
 
+bool held_notice_written = false;
+
+// A wake that comes while a task runs (its handler pumps a nested loop: a message box, a
+// dialog, a menu, a wait) is owed, not run: the runtime never delivers an event or a
+// completion to a thread while one of its handlers is on the stack.
+void owe(loop_window* e, std::size_t n) {
+  e->deferred += n;
+  if (held_notice_written) return;
+  held_notice_written = true;
+  const char text[] = "standin: a handler is running a nested message loop; deliveries wait until it returns\n";
+  DWORD ignored = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &ignored, nullptr);
+  OutputDebugStringA(text);
+}
+
+// Runs t as a delivery of e's thread; then pays the wakes owed meanwhile.
+void run_delivery(loop_state& s, HWND w, task& t) {
+  loop_window* e;
+  {
+    std::lock_guard guard(s.lock);
+    e = find(s, w);
+    if (e) ++e->running;
+  }
+  t();
+  if (!e) return;
+  std::lock_guard guard(s.lock);
+  if (--e->running == 0 && e->deferred) {
+    if (PostMessageW(w, run_task, e->deferred, 0)) e->deferred = 0;
+  }
+}
+
 LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == run_task) {
-    // One at a time from the front: a task that pumps messages itself (a modal dialog in
-    // a handler) has the next wake run the next task, so the order holds either way.
+    // One at a time from the front, so the order holds however the wakes come.
     loop_state& s = state();
     for (WPARAM i = 0; i < wp; ++i) {
       task t;
@@ -79,10 +111,14 @@ LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         std::lock_guard guard(s.lock);
         loop_window* e = find(s, w);
         if (!e || e->tasks.empty()) break;
+        if (e->running) {
+          owe(e, wp - i);
+          return 0;
+        }
         t = std::move(e->tasks.front());
         e->tasks.pop_front();
       }
-      t();
+      run_delivery(s, w, t);
     }
     return 0;
   }
@@ -96,8 +132,13 @@ LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (it == s.timers.end()) return 0;
       t = std::move(it->second.second);
       s.timers.erase(it);
+      if (loop_window* e = find(s, w); e && e->running) {
+        e->tasks.push_back(std::move(t));
+        owe(e, 1);
+        return 0;
+      }
     }
-    t();
+    run_delivery(state(), w, t);
     return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
@@ -190,6 +231,22 @@ void send_held() {
 }
 
 void post(task t) { post_to(current(), std::move(t)); }
+
+bool handler_running() {
+  loop_state& s = state();
+  std::lock_guard guard(s.lock);
+  loop_window* e = window_of_this_thread(s);
+  return e && e->running > 0;
+}
+
+void deliver(task t) {
+  HWND w = current();
+  if (handler_running()) {
+    post_to(w, std::move(t));
+    return;
+  }
+  run_delivery(state(), w, t);
+}
 
 void post_after(UINT ms, task t) {
   HWND w = current();

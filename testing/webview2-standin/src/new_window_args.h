@@ -4,8 +4,11 @@
 
 #include "deferred_args.h"
 #include "objects.h"
+#include "popup_setup.h"
 
 namespace vorlix::standin {
+
+inline webview_record* record_of_view(ICoreWebView2* w);
 
 class new_window_args : public deferred_args<notimpl_ICoreWebView2NewWindowRequestedEventArgs3> {
  public:
@@ -18,6 +21,9 @@ class new_window_args : public deferred_args<notimpl_ICoreWebView2NewWindowReque
   }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override { return out_string(uri_, v); }
   HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* w) override {
+    if (webview_record* r = record_of_view(w)) {
+      if (HRESULT hr = take_as_new_window(*r); FAILED(hr)) return hr;
+    }
     new_window_ = w;
     return S_OK;
   }

@@ -8,6 +8,11 @@
 
 namespace vorlix::standin {
 
+// After Close, the web view and its controller refuse most calls (all but Close, the
+// remove_ and Remove… methods); a call still made is recorded (state "afterClose") and
+// reported on standard error: the launcher must not make it. S_OK while r is open.
+HRESULT refused_after_close(webview_record& r, const char* method);
+
 class environment : public com_object<notimpl_ICoreWebView2Environment14> {
  public:
   std::string user_data_folder;  // one browser context each, in real-browser mode
@@ -65,6 +70,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   view(webview_record* r, ComPtr<ICoreWebView2Environment> env);
   ~view() override;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  HRESULT refuse_call(const char* method) override;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** s) override;
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
@@ -118,6 +124,7 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
   // Ends a navigation with NavigationCompleted (once).
   void complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
   void set_title(const std::wstring& title);
+  // Close: no more events; the handlers are let go of.
   void closed();
   bool is_closed() const { return rec_->closed; }
   std::size_t version() const { return version_limit_; }
@@ -145,6 +152,7 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
   controller(webview_record* r, ComPtr<view> v);
   ~controller() override;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  HRESULT refuse_call(const char* method) override;
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* v) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override;
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* b) override;
@@ -185,6 +193,8 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
   view* web() { return view_.Get(); }
 
  private:
+  void close_now();
+
   webview_record* rec_;
   ComPtr<view> view_;
   std::size_t version_limit_;

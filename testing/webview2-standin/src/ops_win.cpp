@@ -133,6 +133,7 @@ json::value record_json(const webview_record& r, bool full) {
   }
   v.set("filters", filters);
   v.set("events", strings(r.events));
+  v.set("afterClose", strings(r.after_close));
   if (r.real) v.set("real", r.real->describe());
   return v;
 }

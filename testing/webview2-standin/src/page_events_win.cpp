@@ -55,7 +55,7 @@ class recorded_new_window : public new_window_args {
     if (webview_record* r = record_of_view(new_window())) {
       target_ = r->id;
       if (r->live_view && !r->closed)
-        r->live_view->start_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user());
+        popup_navigation_started(*r, r->live_view->start_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user()));
     }
   }
 

@@ -45,6 +45,15 @@ struct script_record {
   std::string id;
   std::string code;
   bool removed = false;
+  bool completed = false;  // its completion was delivered
+};
+
+// A web view given to a NewWindowRequested event with put_NewWindow.
+struct popup_record {
+  bool given = false;
+  UINT64 navigation = 0;             // the popup's first navigation, once started
+  std::vector<std::string> scripts;  // ids of the scripts completed at put_NewWindow
+  INT64 resource_token = 0;          // WebResourceRequested handlers added before it have lower tokens
 };
 
 struct script_result {
@@ -75,6 +84,8 @@ struct webview_record {
   std::vector<std::string> pdfs;    // PrintToPdf output paths
   std::vector<std::string> posted;  // PostWebMessageAs* from the launcher, as JSON
   std::vector<std::string> events;  // names of the events raised, in order
+  std::vector<std::string> after_close;
+  popup_record popup;  // methods called after Close, in order
   json::value settings = json::value::make_object();
   std::vector<std::wstring> history;  // back/forward list
   std::size_t history_at = 0;

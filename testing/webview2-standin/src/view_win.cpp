@@ -1,6 +1,7 @@
 #include "args.h"
 #include "loop.h"
 #include "objects.h"
+#include "popup_setup.h"
 #include "real/real_page_win.h"
 #include "real/real_print_win.h"
 
@@ -170,16 +171,23 @@ HRESULT view::AddScriptToExecuteOnDocumentCreated(
   rec_->scripts.push_back(s);
   if (rec_->real) {
     ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
-    rec_->real->add_script(s.id, s.code, [h](HRESULT hr, const std::string& id) {
+    webview_record* rec = rec_;
+    rec_->real->add_script(s.id, s.code, [h, rec](HRESULT hr, const std::string& id) {
+      for (auto& script : rec->scripts)
+        if (SUCCEEDED(hr) && script.id == id) script.completed = true;
       if (h) h->Invoke(hr, SUCCEEDED(hr) ? wide(id).c_str() : nullptr);
     });
     return S_OK;
   }
-  if (handler) {
-    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
-    std::wstring id = wide(s.id);
-    loop::post([h, id] { h->Invoke(S_OK, id.c_str()); });
-  }
+  // Completed when its completion is delivered, handler or not.
+  ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
+  webview_record* rec = rec_;
+  std::string key = s.id;
+  loop::post([h, rec, key] {
+    for (auto& script : rec->scripts)
+      if (script.id == key) script.completed = true;
+    if (h) h->Invoke(S_OK, wide(key).c_str());
+  });
   return S_OK;
 }
 
@@ -433,7 +441,7 @@ void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
   if (inflight_ != id) return;
   if ((n = nav(id))) {
     for (const auto& s : rec_->scripts)
-      if (!s.removed) n->scripts.push_back(s.id);
+      if (script_runs_in(*rec_, id, s)) n->scripts.push_back(s.id);
   }
   note("HistoryChanged");
   HistoryChanged_.raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
@@ -459,6 +467,24 @@ void view::set_title(const std::wstring& title) {
 void view::closed() {
   rec_->closed = true;
   inflight_ = 0;
+#define VORLIX_STANDIN_EVENT(name, handler) name##_.clear();
+#include "view_events.inc"
+#undef VORLIX_STANDIN_EVENT
+}
+
+HRESULT view::refuse_call(const char* method) { return refused_after_close(*rec_, method); }
+
+HRESULT refused_after_close(webview_record& r, const char* method) {
+  if (!r.closed) return S_OK;
+  // Still answered: letting go of handlers and scripts, and Close again.
+  const std::string name = method;
+  if (name == "Close" || name.rfind("remove_", 0) == 0 || name.rfind("Remove", 0) == 0) return S_OK;
+  r.after_close.push_back(name);
+  std::string text = "standin: " + name + " called on closed web view " + std::to_string(r.id) + "\n";
+  DWORD ignored = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &ignored, nullptr);
+  OutputDebugStringA(text.c_str());
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
 }  // namespace vorlix::standin

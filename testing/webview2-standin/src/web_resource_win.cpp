@@ -5,6 +5,7 @@
 
 #include "deferred_args.h"
 #include "objects.h"
+#include "popup_setup.h"
 #include "raised.h"
 
 namespace vorlix::standin {
@@ -387,7 +388,8 @@ void raise_web_resource(const json::value& req, webview_record& r, view& v, cons
     };
   }
   ComPtr<view> keep(&v);
-  raise_and_answer(req, reply, [keep, matched, uri, method, headers, context, before_read](int id) {
+  webview_record* rec = &r;
+  raise_and_answer(req, reply, [keep, rec, matched, uri, method, headers, context, before_read](int id) {
     if (!matched) {
       describe(id, [] {
         json::value s = json::value::make_object();
@@ -400,7 +402,7 @@ void raise_web_resource(const json::value& req, webview_record& r, view& v, cons
     ComPtr<resource_args> args = make<resource_args>(rq, context, before_read);
     describe(id, [args] { return args->snapshot(); });
     keep->note("WebResourceRequested");
-    keep->WebResourceRequested_.raise(static_cast<ICoreWebView2*>(keep.Get()),
+    keep->WebResourceRequested_.raise_from(first_resource_token(*rec), static_cast<ICoreWebView2*>(keep.Get()),
                                       static_cast<ICoreWebView2WebResourceRequestedEventArgs*>(args.Get()));
     args->handlers_done();  // kept alive by the event table
   });

@@ -13,6 +13,7 @@ class user_script {
   struct impl {
     std::wstring id;
     std::wstring code;
+    std::shared_ptr<void> pending;  // the backend's record of an id still on its way
   };
   using impl_deleter = void (*)(impl*);
   using impl_ptr = std::unique_ptr<impl, impl_deleter>;

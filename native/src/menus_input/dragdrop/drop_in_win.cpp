@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/document_scripts.h"
 #include "menus_input/dragdrop/drag_log.h"
 #include "menus_input/dragdrop/drag_objects_win.h"
 #include "menus_input/dragdrop/file_list.h"
@@ -69,7 +70,7 @@ void attach_drop(const windows::webview_context& c) {
   if (main && wire::ui_engine()) {
     wire::ui_engine()->init(script);
   } else {
-    c.webview->AddScriptToExecuteOnDocumentCreated(text::utf8_to_utf16(script).c_str(), nullptr);
+    engine::add_document_script(c.webview, text::utf8_to_utf16(script));
   }
   auto* handler = new DropMsgHandler();
   EventRegistrationToken token{};

@@ -32,6 +32,10 @@ std::string run_file_dialog(bool save, bool folder, bool multiple, const std::st
 
 // Web view step: the page's alert, confirm, prompt and leave-page dialogs.
 void attach_script_dialogs(const windows::webview_context& context);
+// A window's teardown, and the shutdown before the web views go: their page dialogs end
+// unanswered, each deferral completed once.
+void end_script_dialogs_of(HWND hwnd, const std::string& window_id);
+void end_script_dialogs();
 
 // VORLIX_TEST_AUTODLG and VORLIX_TEST_AUTODLG_ANSWER as the configuration read them
 // (a named answer, when there is one, decides); then the start-up step that starts the

@@ -5,12 +5,13 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 
-#include "engine/webview_settings.h"
+#include "platform/debug_log.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -53,11 +54,62 @@ requested_features features_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
   return f;
 }
 
-// The popup's web view takes over the request; the set-up's final step completes it.
+// The popup's web view takes over the request (its settings, the user agent among them,
+// are in place already); the set-up's final step completes it.
 void attach(const windows::webview_context& context, ICoreWebView2NewWindowRequestedEventArgs* args) {
-  args->put_NewWindow(context.webview);
-  engine::apply_user_agent(context.webview);
+  if (HRESULT hr = args->put_NewWindow(context.webview); FAILED(hr))
+    platform::debug_line("launcher: put_NewWindow of '%s' failed (0x%08lx)\n", context.window_id.c_str(),
+                         static_cast<unsigned long>(hr));
   args->put_Handled(TRUE);
+}
+
+// How long the opener's page waits for a popup's web view. The opener holds an
+// un-navigated window until the request completes; a controller that never arrives must
+// not leave it so for ever: the request then ends without a new window and the popup closes.
+constexpr UINT popup_controller_limit_ms = 5000;
+
+struct popup_wait {
+  std::string id;
+  HWND hwnd = nullptr;
+  std::shared_ptr<secondary::popup_answer> answer;
+};
+
+std::map<UINT_PTR, popup_wait>& popup_waits() {
+  static std::map<UINT_PTR, popup_wait> w;
+  return w;
+}
+
+void CALLBACK popup_wait_over(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  auto found = popup_waits().find(timer);
+  if (found == popup_waits().end()) return;
+  popup_wait wait = std::move(found->second);
+  popup_waits().erase(found);
+  windows::window_record* rec = windows::find_window_record(wait.id);
+  if (rec && (rec->hwnd != wait.hwnd || rec->controller)) rec = nullptr;  // gone, or it came
+  if (!rec && wait.answer->answered()) return;
+  platform::debug_line("launcher: popup '%s' got no web view within %u ms; it closes\n", wait.id.c_str(),
+                       popup_controller_limit_ms);
+  wait.answer->finish();
+  if (rec) PostMessageW(wait.hwnd, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+void end_popup_waits() {
+  std::map<UINT_PTR, popup_wait> waits;
+  waits.swap(popup_waits());
+  for (auto& [timer, wait] : waits) {
+    KillTimer(nullptr, timer);
+    wait.answer->finish();
+  }
+}
+
+namespace {
+
+void bound_popup_wait(const std::string& id, HWND hwnd, std::shared_ptr<secondary::popup_answer> answer) {
+  UINT_PTR timer = SetTimer(nullptr, 0, popup_controller_limit_ms, &popup_wait_over);
+  if (timer) popup_waits()[timer] = popup_wait{id, hwnd, std::move(answer)};
 }
 
 std::uint64_t& popup_counter() {
@@ -132,19 +184,20 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
       ask_backend(std::string(no_window), opener_, url, "external");
       return S_OK;
     }
-    ComPtr<ICoreWebView2Deferral> deferral;
-    args->GetDeferral(&deferral);
+    auto answer = std::make_shared<secondary::popup_answer>();
+    answer->args = args;
+    args->GetDeferral(&answer->deferral);
     secondary::controller_request request;
     request.window_id = id;
     request.hwnd = hwnd;
-    request.popup_args = args;
-    request.popup_deferral = deferral;
+    request.popup = answer;
     request.attach_popup = &attach;
     ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler =
         secondary::make_controller_handler(std::move(request));
     const bool accepted = request_controller(id, hwnd, handler);
     if (accepted) {
       handler->Release();
+      bound_popup_wait(id, hwnd, answer);
       ask_backend(id, opener_, url, "window");
       return S_OK;
     }

@@ -5,6 +5,7 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ std::uint64_t opening_of(const std::string& window_id);
 // The window's teardown: its opening is over.
 void forget_opening(const std::string& window_id);
 
+// A popup's NewWindowRequested arguments and deferral: answered once, by whichever comes
+// first (the set-up, a failure, the time limit).
+struct popup_answer {
+  Microsoft::WRL::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> args;
+  Microsoft::WRL::ComPtr<ICoreWebView2Deferral> deferral;
+  bool answered() const { return !args; }
+  // Handled before Complete (the runtime decides at completion), then let go of.
+  void finish();
+};
+
 // What a controller set-up needs besides the window's record. A popup's request also
 // holds the NewWindowRequested arguments and their deferral, which the set-up always
 // completes, and the step that attaches the new web view to them instead of navigating.
@@ -37,8 +48,7 @@ struct controller_request {
   std::uint64_t opening = 0;
   bool transparent = false;
   bool frameless = false;
-  Microsoft::WRL::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> popup_args;
-  Microsoft::WRL::ComPtr<ICoreWebView2Deferral> popup_deferral;
+  std::shared_ptr<popup_answer> popup;
   void (*attach_popup)(const windows::webview_context&, ICoreWebView2NewWindowRequestedEventArgs*) = nullptr;
 };
 
