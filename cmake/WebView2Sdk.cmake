@@ -1,7 +1,7 @@
 # Restores the WebView2 SDK (headers only) into the build tree with the dotnet
 # client and exposes it as the interface target vorlix::webview2.
 set(VORLIX_WEBVIEW2_VERSION 1.0.2903.40)
-set(_wv2_packages ${CMAKE_BINARY_DIR}/nuget)
+set(_wv2_packages ${VORLIX_NUGET_PACKAGES})
 set(_wv2_root ${_wv2_packages}/microsoft.web.webview2/${VORLIX_WEBVIEW2_VERSION}/build/native)
 set(VORLIX_WEBVIEW2_INCLUDE ${_wv2_root}/include)
 
