@@ -6,7 +6,7 @@ set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tiers=("$@")
-[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine debug clang js fuzz)
+[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine debug clang msvc js fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 results=()
 passed=0
@@ -100,6 +100,10 @@ for tier in "${tiers[@]}"; do
     debug)
       # Debug builds for Windows (-O0 -g) must keep building; their tests are the wine tier's.
       if build_preset win64-debug; then record debug PASS; else record debug FAIL; fi
+      ;;
+    msvc)
+      # The Visual Studio build's compile step against the official SDK headers (tests/msvc).
+      if tests/msvc/run.sh; then record msvc PASS; else record msvc FAIL; fi
       ;;
     js)
       if [ -x tests/js/run.sh ]; then

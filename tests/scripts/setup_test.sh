@@ -50,6 +50,8 @@ check "demo without node" "$(path_with demo-nonode dotnet)" demo 1 "missing Debi
 check "demo with node" "$(path_with demo-node dotnet node)" demo 0 ""
 check "page tests without npm" "$(path_with js-nonpm node)" js 1 "nodejs npm"
 check "wine without dotnet" "$(path_with wine-nodotnet)" wine 1 "the dotnet client"
+check "MSVC-mode check without dotnet" "$(path_with msvc-nodotnet)" msvc 1 "the dotnet client"
+check "clang build with dotnet" "$(path_with clang-dotnet dotnet)" clang 0 ""
 check "host tier needs neither" "$(path_with host-only)" host 0 ""
 
 echo "set-up: $passed passed, $failed failed"
