@@ -1,8 +1,10 @@
 # Reads WebView2.h and writes webview2_sdk.h: the SDK header plus a __CRT_UUID_DECL for
 # every interface, so mingw's __uuidof (and ComPtr::As) work as under MSVC. The IID_<name>
 # constants themselves are defined by WebView2.h (selectany), so nothing else is needed.
+# <objbase.h> comes first: under WIN32_LEAN_AND_MEAN the SDK's <windows.h> leaves
+# `interface` undefined, which WebView2.h uses.
 file(STRINGS ${HEADER} _lines)
-set(_uuids "// Generated from WebView2.h; do not edit.\n#pragma once\n#include <windows.h>\n#include <WebView2.h>\n#ifdef __MINGW32__\n")
+set(_uuids "// Generated from WebView2.h; do not edit.\n#pragma once\n#include <windows.h>\n#include <objbase.h>\n#include <WebView2.h>\n#ifdef __MINGW32__\n")
 set(_guid "")
 set(_count 0)
 foreach(_line IN LISTS _lines)

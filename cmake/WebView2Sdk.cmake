@@ -1,7 +1,7 @@
 # Restores the WebView2 SDK (headers only) into the build tree with the dotnet
 # client and exposes it as the interface target vorlix::webview2.
 set(VORLIX_WEBVIEW2_VERSION 1.0.2903.40)
-set(_wv2_packages ${CMAKE_BINARY_DIR}/nuget)
+set(_wv2_packages ${VORLIX_NUGET_PACKAGES})
 set(_wv2_root ${_wv2_packages}/microsoft.web.webview2/${VORLIX_WEBVIEW2_VERSION}/build/native)
 set(VORLIX_WEBVIEW2_INCLUDE ${_wv2_root}/include)
 
@@ -31,7 +31,11 @@ add_custom_target(vorlix_webview2_gen DEPENDS ${_wv2_gen}/webview2_sdk.h)
 
 add_library(vorlix_webview2 INTERFACE)
 add_dependencies(vorlix_webview2 vorlix_webview2_gen)
-target_include_directories(vorlix_webview2 SYSTEM INTERFACE
-  ${CMAKE_SOURCE_DIR}/native/include/webview2_compat ${VORLIX_WEBVIEW2_INCLUDE} ${_wv2_gen})
+target_include_directories(vorlix_webview2 SYSTEM INTERFACE ${VORLIX_WEBVIEW2_INCLUDE} ${_wv2_gen})
+# mingw-w64 ships eventtoken.h in lower case. The SDK has EventToken.h itself, and on a
+# case-insensitive file system the compat header would find only itself.
+if(MINGW)
+  target_include_directories(vorlix_webview2 SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/native/include/webview2_compat)
+endif()
 target_link_libraries(vorlix_webview2 INTERFACE ole32 uuid)
 add_library(vorlix::webview2 ALIAS vorlix_webview2)

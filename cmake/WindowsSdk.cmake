@@ -3,7 +3,7 @@
 # headers): a Windows test checks the launcher's own Windows Runtime declarations
 # against their text. VORLIX_WINDOWS_SDK_WINRT is the folder of the ABI headers.
 set(VORLIX_WINDOWS_SDK_VERSION 10.0.26100.9169)
-set(_wsdk_packages ${CMAKE_BINARY_DIR}/nuget)
+set(_wsdk_packages ${VORLIX_NUGET_PACKAGES})
 set(_wsdk_root ${_wsdk_packages}/microsoft.windows.sdk.cpp/${VORLIX_WINDOWS_SDK_VERSION}/c/Include)
 file(GLOB _wsdk_winrt LIST_DIRECTORIES true ${_wsdk_root}/10.*/winrt)
 

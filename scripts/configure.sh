@@ -20,6 +20,7 @@ build_tree_usable() {  # preset, dir
   [ -n "$compiler" ] && [ -x "$compiler" ] || return 1
   case $1 in
     win64|win64-debug) [ "$(basename "$compiler")" = x86_64-w64-mingw32-g++-posix ] || return 1 ;;
+    win64-clang) case $(basename "$compiler") in clang++*) ;; *) return 1 ;; esac ;;
     host-fuzz) case $(basename "$compiler") in clang++*) ;; *) return 1 ;; esac ;;
     host|host-asan) case $(basename "$compiler") in *mingw*|clang++*) return 1 ;; esac ;;
   esac

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test tier; ends with a pass/fail summary.
 #   scripts/run-tests.sh            all tiers
-#   scripts/run-tests.sh host wine  only the named tiers (host, asan, wine, debug, js, fuzz)
+#   scripts/run-tests.sh host wine  only the named tiers (host, asan, wine, debug, clang, msvc, js, fuzz)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tiers=("$@")
-[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine debug js fuzz)
+[ ${#tiers[@]} -eq 0 ] && tiers=(host asan wine debug clang msvc js fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 results=()
 passed=0
@@ -47,6 +47,30 @@ build_preset() {  # preset
   cmake --build --preset "$1" -j "$jobs" 2>&1 | tail -n 40 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
 }
 
+# Runs a Windows build's tests in one Wine session with a Chromium of its own; tests of real
+# pages drive that browser and may not skip here.
+wine_ctest() {  # tier, preset, ctest arguments...
+  local tier=$1 preset=$2
+  shift 2
+  # shellcheck source=wine-session.sh
+  . "$root/scripts/wine-session.sh"
+  # shellcheck source=chromium-session.sh
+  . "$root/scripts/chromium-session.sh"
+  rm -f "build/$preset/Testing/Temporary/LastTestsFailed.log"
+  if ! wine_session_start "$root/build/wine-prefix"; then
+    record "$tier" "FAIL (no Wine session)"
+  elif chromium_session_start "$root/build/chromium-session"; then
+    if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset "$preset" "$@"; then record "$tier" PASS
+    else record "$tier" FAIL; note_failed_tests "$tier" "build/$preset"; fi
+    chromium_session_stop
+  else
+    record "$tier" "FAIL (no Chromium session)"
+  fi
+  wine_session_stop
+}
+
+clang_smoke_tests='^(Entry\.ModeWordsReachTheirModes|LaunchNormal\.(MainWindowCarriesThePageScriptsAndSettings|ClosingThePipeEndsWithZero|ClosingTheMainWindowEndsWithZero)|DispatchMainWindow\.(TitleSizeAndScriptsReachTheMainWindow|PageCallGoesOutWithItsOriginAndTheAnswerComesBack)|PageThroughLauncher\.ReplySettlesThePagePromiseWithItsPayloadAndAnErrorStatusRejectsIt)$'
+
 mkdir -p build
 if ! "$root/scripts/setup.sh" "${tiers[@]}"; then
   echo "set-up failed: see the lines above"
@@ -64,30 +88,22 @@ for tier in "${tiers[@]}"; do
       else record "$tier" FAIL; note_failed_tests "$tier" "build/$preset"; fi
       ;;
     wine)
-      if build_preset win64; then
-        # shellcheck source=wine-session.sh
-        . "$root/scripts/wine-session.sh"
-        # Tests of real pages drive this browser; in this tier they may not skip.
-        # shellcheck source=chromium-session.sh
-        . "$root/scripts/chromium-session.sh"
-        rm -f build/win64/Testing/Temporary/LastTestsFailed.log
-        if ! wine_session_start "$root/build/wine-prefix"; then
-          record wine "FAIL (no Wine session)"
-        elif chromium_session_start "$root/build/chromium-session"; then
-          if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset win64 -j 4; then record wine PASS
-          else record wine FAIL; note_failed_tests wine build/win64; fi
-          chromium_session_stop
-        else
-          record wine "FAIL (no Chromium session)"
-        fi
-        wine_session_stop
-      else
-        record wine FAIL
-      fi
+      if build_preset win64; then wine_ctest wine win64 -j 4
+      else record wine FAIL; fi
+      ;;
+    clang)
+      # The same product built by clang and lld, warnings as errors; a few tests of start-up,
+      # a page call and the end run against its launcher (the tests find it beside them).
+      if build_preset win64-clang; then wine_ctest clang win64-clang -j 4 --no-tests=error -R "$clang_smoke_tests"
+      else record clang FAIL; fi
       ;;
     debug)
       # Debug builds for Windows (-O0 -g) must keep building; their tests are the wine tier's.
       if build_preset win64-debug; then record debug PASS; else record debug FAIL; fi
+      ;;
+    msvc)
+      # The Visual Studio build's compile step against the official SDK headers (tests/msvc).
+      if tests/msvc/run.sh; then record msvc PASS; else record msvc FAIL; fi
       ;;
     js)
       if [ -x tests/js/run.sh ]; then

@@ -2,7 +2,7 @@
 # Installs what the build, the demo and the test tiers need, and nothing that is already
 # there (one dpkg query when everything is present). Used by scripts/demo.sh,
 # scripts/run-tests.sh and .ci/run; safe to run any number of times.
-#   scripts/setup.sh [host] [asan] [wine] [debug] [js] [fuzz] [demo]   (no argument: all of them)
+#   scripts/setup.sh [host] [asan] [wine] [debug] [clang] [msvc] [js] [fuzz] [demo]   (no argument: all)
 # As root it installs the missing Debian packages itself; otherwise it prints the exact
 # command to run and fails. The WebView2 SDK is restored by the win64 configure (dotnet).
 set -u
@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 say() { printf 'setup: %s\n' "$*" >&2; }
 
 parts=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(host asan wine debug js fuzz demo)
+[ ${#parts[@]} -eq 0 ] && parts=(host asan wine debug clang msvc js fuzz demo)
 
 packages=(cmake make g++ ca-certificates)
 need_dotnet=0
@@ -30,9 +30,20 @@ for part in "${parts[@]}"; do
       # The wine tier also runs the Node client library's tests against the launcher.
       [ "$part" = wine ] && need_node=1
       ;;
+    clang)
+      # clang and lld over the mingw-w64 sysroot; its smoke tests run under Wine on real pages.
+      packages+=(clang lld g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb
+                 xauth googletest fonts-liberation chromium)
+      need_dotnet=1
+      ;;
+    msvc)
+      # clang in MSVC mode over the SDK headers the win64 configure restores, libc++ for std.
+      packages+=(clang libc++-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
+      need_dotnet=1
+      ;;
     js) packages+=(chromium); need_npm=1 ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) say "unknown part '$part' (host asan wine debug js fuzz demo)"; exit 2 ;;
+    *) say "unknown part '$part' (host asan wine debug clang msvc js fuzz demo)"; exit 2 ;;
   esac
 done
 # node and npm usually come with the machine (not from Debian, whose npm would clash).

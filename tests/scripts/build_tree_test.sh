@@ -50,6 +50,8 @@ check "fuzz tree needs clang" host-fuzz "$(tree fuzz-gcc Debug '-g' "$work/bin/c
 check "fuzz tree with clang" host-fuzz "$(tree fuzz Debug '-g' "$work/bin/clang++" '')" reuse
 check "win64 debug tree as configured" win64-debug "$(tree dbg Debug '-g' "$mingw" '')" reuse
 check "host compiler in a win64 debug tree" win64-debug "$(tree dbg-host Debug '-g' "$work/bin/c++" '')" fresh
+check "clang tree as configured" win64-clang "$(tree clang Release '-O3' "$work/bin/clang++" '')" reuse
+check "mingw g++ in a clang tree" win64-clang "$(tree clang-gcc Release '-O3' "$mingw" '')" fresh
 check "no tree at all" win64 "$work/none" fresh
 
 echo "build trees: $passed passed, $failed failed"

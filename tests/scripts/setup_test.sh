@@ -52,6 +52,8 @@ check "page tests without npm" "$(path_with js-nonpm node)" js 1 "nodejs npm"
 check "wine without dotnet" "$(path_with wine-nodotnet node)" wine 1 "the dotnet client"
 check "wine without node" "$(path_with wine-nonode dotnet)" wine 1 "missing Debian packages: nodejs"
 check "wine with node" "$(path_with wine-node dotnet node)" wine 0 ""
+check "MSVC-mode check without dotnet" "$(path_with msvc-nodotnet)" msvc 1 "the dotnet client"
+check "clang build with dotnet" "$(path_with clang-dotnet dotnet)" clang 0 ""
 check "host tier needs neither" "$(path_with host-only)" host 0 ""
 
 echo "set-up: $passed passed, $failed failed"

@@ -18,6 +18,6 @@ void set_app_icon(HICON icon);
 // one handle). New windows take them before the start-up icon. Owned by that command.
 HICON run_time_large_icon();
 HICON run_time_small_icon();
-void set_run_time_icons(HICON large, HICON small);
+void set_run_time_icons(HICON large, HICON small_icon);
 
 }  // namespace vorlix::windows

@@ -49,9 +49,9 @@ HICON g_run_time_small = nullptr;
 
 HICON run_time_large_icon() { return g_run_time_large; }
 HICON run_time_small_icon() { return g_run_time_small; }
-void set_run_time_icons(HICON large, HICON small) {
+void set_run_time_icons(HICON large, HICON small_icon) {
   g_run_time_large = large;
-  g_run_time_small = small;
+  g_run_time_small = small_icon;
 }
 
 }  // namespace vorlix::windows

@@ -74,10 +74,10 @@ void draw_disc_and_glyphs(HDC dc, const badge_plan& plan) {
   if (font) DeleteObject(font);
 }
 
-void apply_icons(HICON large, HICON small) {
+void apply_icons(HICON large, HICON small_icon) {
   auto send = [&](HWND hwnd) {
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
   };
   if (HWND main = main_hwnd()) {
     send(main);
@@ -89,9 +89,9 @@ void apply_icons(HICON large, HICON small) {
 
 // APPICON's icons live with the window layer, where new windows find them.
 void destroy_custom_icons() {
-  HICON large = windows::run_time_large_icon(), small = windows::run_time_small_icon();
+  HICON large = windows::run_time_large_icon(), small_icon = windows::run_time_small_icon();
   windows::set_run_time_icons(nullptr, nullptr);
-  if (small && small != large) DestroyIcon(small);
+  if (small_icon && small_icon != large) DestroyIcon(small_icon);
   if (large) DestroyIcon(large);
 }
 
@@ -217,18 +217,18 @@ void set_app_icons(std::string_view path_utf8) {
   std::wstring path = text::utf8_to_utf16(path_utf8);
   HICON large = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                               GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE));
-  HICON small = nullptr;
+  HICON small_icon = nullptr;
   if (large) {
-    small = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                          GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
-    if (!small) small = large;
+    small_icon = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+    if (!small_icon) small_icon = large;
   } else {
-    large = small = windows::load_app_icon(std::string(path_utf8));
+    large = small_icon = windows::load_app_icon(std::string(path_utf8));
   }
   if (!large) return;
   destroy_custom_icons();
-  windows::set_run_time_icons(large, small);
-  apply_icons(large, small);
+  windows::set_run_time_icons(large, small_icon);
+  apply_icons(large, small_icon);
 }
 
 void apply_window_identity(HWND hwnd, std::wstring_view app_id) {

@@ -126,10 +126,10 @@ void open_window(const open_request& r) {
   if (windows::main_window().headless) {
     // The icons APPICON set win over the start-up icon, each size on its own.
     HICON large = windows::run_time_large_icon() ? windows::run_time_large_icon() : windows::app_icon();
-    HICON small = windows::run_time_small_icon() ? windows::run_time_small_icon() : windows::app_icon();
-    if (large || small) {
+    HICON small_icon = windows::run_time_small_icon() ? windows::run_time_small_icon() : windows::app_icon();
+    if (large || small_icon) {
       SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
-      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
     }
   }
   if (r.square_corners) {

@@ -1,0 +1,30 @@
+# x86-64 Windows cross build with Debian's clang and lld over the mingw-w64 sysroot and the
+# posix gcc's C++ library (static runtime), a second compiler for the same product.
+# clang does not find the gcc folder by itself (its name, 12-posix, is not a version), so
+# the C++ headers and libraries are named here; -pthread pulls in winpthread.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(_triple x86_64-w64-mingw32)
+set(_sysroot /usr/${_triple})
+file(GLOB _gcc_dirs LIST_DIRECTORIES true /usr/lib/gcc/${_triple}/*-posix)
+if(NOT _gcc_dirs)
+  message(FATAL_ERROR "no posix mingw-w64 gcc under /usr/lib/gcc/${_triple} (g++-mingw-w64-x86-64-posix)")
+endif()
+list(GET _gcc_dirs 0 _gcc)
+set(CMAKE_C_COMPILER   clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_C_COMPILER_TARGET   ${_triple})
+set(CMAKE_CXX_COMPILER_TARGET ${_triple})
+set(CMAKE_RC_COMPILER  ${_triple}-windres)
+set(CMAKE_SYSROOT ${_sysroot})
+# g++'s libstdc++ keeps its thread-locals (std::call_once's) in emulated TLS.
+set(CMAKE_C_FLAGS_INIT "-pthread -femulated-tls")
+set(CMAKE_CXX_FLAGS_INIT "-pthread -femulated-tls")
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${_gcc}/include/c++ ${_gcc}/include/c++/${_triple} ${_gcc}/include/c++/backward)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -fuse-ld=lld -L${_gcc}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -fuse-ld=lld -L${_gcc}")
+set(CMAKE_FIND_ROOT_PATH ${_sysroot})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec.sh")
