@@ -39,7 +39,7 @@ targets="vorlix-launcher"
 case $which in
   wire) targets="$targets bench_wire" ;;
   startup) targets="$targets bench_startup bench_trivial_gui vorlix_standin" ;;
-  page) targets="$targets bench_page vorlix_standin" ;;
+  page) targets="$targets bench_page bench_wire vorlix_standin" ;;
   all) targets="$targets bench_wire bench_startup bench_trivial_gui bench_page vorlix_standin" ;;
 esac
 
