@@ -6,6 +6,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,7 +23,19 @@ namespace {
 // Set once on the main thread before any other thread runs; never closed or replaced, so
 // after a break every transfer on it simply fails.
 HANDLE g_pipe = INVALID_HANDLE_VALUE;
-std::mutex g_write_mutex;
+
+// Lines wait here for the one thread that is writing; it sends everything queued at that
+// moment in one transfer, so lines that pile up during a write cost one more write, not
+// one each. Sequence numbers tell a waiting sender when its own line has gone.
+struct write_queue {
+  std::mutex mutex;
+  std::condition_variable written;
+  std::string queued;
+  bool writing = false;
+  std::uint64_t queued_upto = 0;
+  std::uint64_t written_upto = 0;
+};
+write_queue g_writes;
 
 constexpr int kConnectAttempts = 50;
 constexpr int kHandoffAttempts = 5;
@@ -47,6 +61,33 @@ bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std:
 
 void report_dropped_line() {
   platform::debug_line("launcher: dropped a wire line with a raw line break\n");
+}
+
+// Queues one framed line. With no writer at work this thread becomes it and writes until
+// the queue is empty; otherwise it waits for its line to be written, unless `wait` is false
+// (then the writer at work, which only stops on an empty queue, takes the line along).
+void queue_line(std::string_view line, bool wait) {
+  std::unique_lock lock(g_writes.mutex);
+  if (g_pipe == INVALID_HANDLE_VALUE) return;
+  g_writes.queued.append(line).push_back('\n');
+  const std::uint64_t mine = ++g_writes.queued_upto;
+  if (g_writes.writing) {
+    if (wait) g_writes.written.wait(lock, [&] { return g_writes.written_upto >= mine; });
+    return;
+  }
+  g_writes.writing = true;
+  std::string batch;
+  while (!g_writes.queued.empty()) {
+    batch.clear();
+    batch.swap(g_writes.queued);
+    const std::uint64_t upto = g_writes.queued_upto;
+    lock.unlock();
+    write_all(batch.data(), batch.size());
+    lock.lock();
+    g_writes.written_upto = upto;
+    g_writes.written.notify_all();
+  }
+  g_writes.writing = false;
 }
 
 }  // namespace
@@ -106,13 +147,15 @@ void send_line(std::string_view line) {
     report_dropped_line();
     return;
   }
-  std::lock_guard<std::mutex> lock(g_write_mutex);
-  if (g_pipe == INVALID_HANDLE_VALUE) return;
-  std::string framed;
-  framed.reserve(line.size() + 1);
-  framed.append(line);
-  framed.push_back('\n');
-  write_all(framed.data(), framed.size());
+  queue_line(line, true);
+}
+
+void send_line_nowait(std::string_view line) {
+  if (has_line_break(line)) {
+    report_dropped_line();
+    return;
+  }
+  queue_line(line, false);
 }
 
 void send_got(std::string_view id, std::string_view json) {
