@@ -92,6 +92,8 @@ TEST(LinkConnect, GivesUpOnAMissingPipe) {
   EXPECT_EQ(crlf_to_lf(c.out()), "connect failed\n");
 }
 
+// Half the threads leave their lines to whichever thread is writing; none may be lost,
+// torn or reordered, and all are out once every sender has returned.
 TEST(LinkLines, ConcurrentWritersNeverInterleave) {
   constexpr int kThreads = 8;
   constexpr int kLines = 150;
