@@ -115,8 +115,10 @@ bool connect(const std::string& pipe_name) {
 bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long* moved) {
   if (moved != nullptr) *moved = 0;
   if (g_pipe == INVALID_HANDLE_VALUE) return false;
-  // One event per call lets the reader's pending read and other threads' writes overlap.
-  win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  // An event per thread lets the reader's pending read and other threads' writes overlap;
+  // keeping it spares two system calls a transfer (the transfer resets it as it starts).
+  thread_local win::unique_handle event;
+  if (!event) event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!event) return false;
   OVERLAPPED ov{};
   ov.hEvent = event.get();
