@@ -121,6 +121,21 @@ TEST(LinkLines, ConcurrentWritersNeverInterleave) {
   EXPECT_EQ(c->wait(kWait), 0u);
 }
 
+// Lines left to a writer that the backend holds up go out after its own, before it returns.
+TEST(LinkLines, LinesLeftToABlockedWriterFollowItsLine) {
+  pipe_server server;
+  const std::wstring queued = L"Local\\vorlix-link-held-" + std::to_wstring(GetCurrentProcessId());
+  vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
+  ASSERT_TRUE(event);
+  auto c = start_connected(server, probe(L"held", server.name(), {queued}));
+  ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+  auto big = server.read_line(kWait);
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(big->size(), 2 + (std::size_t{4} << 20));
+  for (const char* want : {"N 1", "N 2", "N 3", "DONE"}) EXPECT_EQ(server.read_line(kWait), want);
+  EXPECT_EQ(c->wait(kWait), 0u);
+}
+
 TEST(LinkLines, LinesWithRawBreaksAreDropped) {
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug ? "debug" : "quiet");

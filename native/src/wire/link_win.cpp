@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/debug_log.h"
 #include "text/text.h"
@@ -56,6 +57,53 @@ void write_all(const char* data, std::size_t size) {
 void pipelock_failed(const std::string& pipe_name, DWORD code) {
   if (code != 0) std::fprintf(stderr, "launcher: PIPELOCK %s failed (%lu)\n", pipe_name.c_str(), code);
 }
+
+// One event per transfer in flight lets the reader's pending read and other threads' writes
+// overlap. Events are kept for the next transfer (it resets its event as it starts): making
+// and closing one each time costs two more system calls a transfer. The pool is never freed,
+// since a detached reader may still return its event while the process exits; the system
+// closes the events with the process.
+class event_pool {
+ public:
+  win::unique_handle take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        win::unique_handle h = std::move(free_.back());
+        free_.pop_back();
+        return h;
+      }
+    }
+    return win::unique_handle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  }
+  void give(win::unique_handle h) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(h));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<win::unique_handle> free_;
+};
+
+event_pool& events() {
+  static event_pool* pool = new event_pool;
+  return *pool;
+}
+
+class pooled_event {
+ public:
+  pooled_event() : h_(events().take()) {}
+  ~pooled_event() {
+    if (h_) events().give(std::move(h_));
+  }
+  pooled_event(const pooled_event&) = delete;
+  pooled_event& operator=(const pooled_event&) = delete;
+  HANDLE get() const { return h_.get(); }
+
+ private:
+  win::unique_handle h_;
+};
 
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -115,11 +163,8 @@ bool connect(const std::string& pipe_name) {
 bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long* moved) {
   if (moved != nullptr) *moved = 0;
   if (g_pipe == INVALID_HANDLE_VALUE) return false;
-  // An event per thread lets the reader's pending read and other threads' writes overlap;
-  // keeping it spares two system calls a transfer (the transfer resets it as it starts).
-  thread_local win::unique_handle event;
-  if (!event) event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!event) return false;
+  pooled_event event;
+  if (!event.get()) return false;
   OVERLAPPED ov{};
   ov.hEvent = event.get();
   const BOOL started = write ? WriteFile(g_pipe, buffer, count, nullptr, &ov)
