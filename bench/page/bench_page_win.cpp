@@ -47,16 +47,7 @@ using vorlix::bench::page_report;
 using vorlix::bench::page_side;
 using vorlix::bench::pipe_echo;
 
-double now_s() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
+double now_s() { return vorlix::bench::steady_ms() / 1000; }
 
 double quantile(std::vector<double> v, double q) {
   if (v.empty()) return 0;

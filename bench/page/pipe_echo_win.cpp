@@ -2,22 +2,13 @@
 
 #include <thread>
 
+#include "page_side.h"
+
 namespace vorlix::bench {
 
 namespace {
 
 constexpr DWORD wait_ms = 60000;
-
-double now_ms() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1e3 / static_cast<double>(freq.QuadPart);
-}
 
 }  // namespace
 
@@ -42,9 +33,9 @@ void pipe_echo::stop() {
 bool pipe_echo::round_trips(int count, std::vector<double>* samples_ms) {
   samples_ms->clear();
   for (int i = 0; i < count; ++i) {
-    double t0 = now_ms();
+    double t0 = steady_ms();
     if (!server_.write_line("RET " + std::to_string(++next_) + " 0 1") || !server_.read_line(wait_ms)) return false;
-    samples_ms->push_back(now_ms() - t0);
+    samples_ms->push_back(steady_ms() - t0);
   }
   return true;
 }
@@ -52,12 +43,12 @@ bool pipe_echo::round_trips(int count, std::vector<double>* samples_ms) {
 bool pipe_echo::burst(int count, double* rate) {
   std::string bytes;
   for (int i = 0; i < count; ++i) bytes += "RET " + std::to_string(++next_) + " 0 1\n";
-  double t0 = now_ms();
+  double t0 = steady_ms();
   bool wrote = true;
   std::thread writer([&] { wrote = server_.write(bytes); });
   bool ok = true;
   for (int i = 0; i < count && ok; ++i) ok = server_.read_line(wait_ms).has_value();
-  double elapsed = now_ms() - t0;
+  double elapsed = steady_ms() - t0;
   writer.join();
   *rate = count / (elapsed / 1000);
   return ok && wrote;

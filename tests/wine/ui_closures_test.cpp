@@ -36,6 +36,12 @@ LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+HWND make_host() {
+  platform::register_window_class(L"VorlixUiClosuresTest", &host_proc);
+  return CreateWindowExW(0, L"VorlixUiClosuresTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
 std::vector<std::string> run_log;
 void end_of_run() { run_log.push_back("end"); }
 
@@ -54,9 +60,7 @@ struct kinded final : ui_closure {
 
 // Shutdown below is for good: this test comes first.
 TEST(UiClosures, WorkLeftForTheEndOfARunComesBeforeAnythingElse) {
-  platform::register_window_class(L"VorlixUiClosuresTest", &host_proc);
-  HWND host = CreateWindowExW(0, L"VorlixUiClosuresTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND host = make_host();
   ASSERT_NE(host, nullptr);
   set_ui_host_window(host);
 
@@ -86,9 +90,7 @@ TEST(UiClosures, WorkLeftForTheEndOfARunComesBeforeAnythingElse) {
 }
 
 TEST(UiClosures, RunInOrderThenNoneAfterShutdownBegins) {
-  platform::register_window_class(L"VorlixUiClosuresTest", &host_proc);
-  HWND host = CreateWindowExW(0, L"VorlixUiClosuresTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND host = make_host();
   ASSERT_NE(host, nullptr);
   set_ui_host_window(host);
 
