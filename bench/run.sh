@@ -13,6 +13,7 @@
 #                                         program (default 20 runs)
 #   bench/run.sh page [--calls n] [--burst n] [--inflight n] [--rounds n] [--seconds s]
 #                     [--only launcher|ceiling] [--other-standin 'Z:\...\WebView2Loader.dll']
+#                     [--other-launcher 'Z:\...\vorlix-launcher.exe']
 #                                         a page call's round trip through the launcher on a
 #                                         real Chromium page, against the same page calling a
 #                                         binding of its own in the same Chromium (about 60 s;
@@ -20,7 +21,10 @@
 #                                         bench/page/trace_hops.py shows where the launcher's
 #                                         share goes, hop by hop, from a Wine trace;
 #                                         --other-standin sets another stand-in build beside
-#                                         this one; last figures in bench/README.md)
+#                                         this one, --other-launcher another launcher build;
+#                                         the wire benchmark's echo client times the pipe
+#                                         between batches, for the floor each run prints;
+#                                         last figures in bench/README.md)
 #   bench/run.sh [rounds] [pipelined]     the wire benchmark alone, as before
 # BENCH_BUILD and BENCH_PREFIX choose the win64 build and Wine prefix directories.
 set -eu
@@ -39,7 +43,7 @@ targets="vorlix-launcher"
 case $which in
   wire) targets="$targets bench_wire" ;;
   startup) targets="$targets bench_startup bench_trivial_gui vorlix_standin" ;;
-  page) targets="$targets bench_page vorlix_standin" ;;
+  page) targets="$targets bench_page bench_wire vorlix_standin" ;;
   all) targets="$targets bench_wire bench_startup bench_trivial_gui bench_page vorlix_standin" ;;
 esac
 

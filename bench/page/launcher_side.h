@@ -14,10 +14,14 @@ namespace vorlix::bench {
 class launcher_side : public page_side {
  public:
   // show_output: the launcher's stdout and stderr go to ours (its debug lines, Wine's traces).
-  // loader: a stand-in DLL to use instead of the built one (to set two builds side by side).
-  launcher_side(std::string endpoint, std::wstring page, bool show_output = false, std::wstring loader = {});
+  // loader: a stand-in DLL to use instead of the built one (to set two builds side by side);
+  // launcher: the same for the launcher's executable.
+  launcher_side(std::string endpoint, std::wstring page, bool show_output = false, std::wstring loader = {},
+                std::wstring launcher = {});
   ~launcher_side() override;
-  const char* name() const override { return loader_.empty() ? "launcher" : "other stand-in"; }
+  const char* name() const override {
+    return !loader_.empty() ? "other stand-in" : !launcher_.empty() ? "other launcher" : "launcher";
+  }
   bool start(std::string* error) override;
   void stop() override;
 
@@ -32,6 +36,7 @@ class launcher_side : public page_side {
   std::wstring page_;
   bool show_output_;
   std::wstring loader_;
+  std::wstring launcher_;
   std::wstring dir_;
   peer::pipe_server server_;
   std::unique_ptr<peer::child> process_;

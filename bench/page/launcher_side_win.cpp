@@ -7,8 +7,13 @@
 
 namespace vorlix::bench {
 
-launcher_side::launcher_side(std::string endpoint, std::wstring page, bool show_output, std::wstring loader)
-    : endpoint_(std::move(endpoint)), page_(std::move(page)), show_output_(show_output), loader_(std::move(loader)) {}
+launcher_side::launcher_side(std::string endpoint, std::wstring page, bool show_output, std::wstring loader,
+                             std::wstring launcher)
+    : endpoint_(std::move(endpoint)),
+      page_(std::move(page)),
+      show_output_(show_output),
+      loader_(std::move(loader)),
+      launcher_(std::move(launcher)) {}
 
 launcher_side::~launcher_side() { stop(); }
 
@@ -16,10 +21,10 @@ bool launcher_side::start(std::string* error) {
   // A copy of the launcher with the stand-in runtime as its loader beside it.
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  dir_ = std::wstring(tmp) + L"vorlix-pagebench-" + std::to_wstring(GetCurrentProcessId()) + (loader_.empty() ? L"" : L"-other");
+  dir_ = std::wstring(tmp) + L"vorlix-pagebench-" + std::to_wstring(GetCurrentProcessId()) + (loader_.empty() && launcher_.empty() ? L"" : L"-other");
   CreateDirectoryW(dir_.c_str(), nullptr);
   std::wstring exe = dir_ + L"\\vorlix-launcher.exe";
-  if (!CopyFileW(peer::beside_me(L"vorlix-launcher.exe").c_str(), exe.c_str(), FALSE) ||
+  if (!CopyFileW(launcher_.empty() ? peer::beside_me(L"vorlix-launcher.exe").c_str() : launcher_.c_str(), exe.c_str(), FALSE) ||
       !(loader_.empty() ? vorlix::standin::place_loader(dir_)
                         : CopyFileW(loader_.c_str(), (dir_ + L"\\WebView2Loader.dll").c_str(), FALSE) != 0)) {
     *error = "could not set up the launcher's folder";

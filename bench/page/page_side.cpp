@@ -42,6 +42,17 @@ double wall_ms() {
   return static_cast<double>(t.QuadPart - 116444736000000000ULL) / 1e4;
 }
 
+double steady_ms() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1e3 / static_cast<double>(freq.QuadPart);
+}
+
 void page_side::stamp(std::string_view payload, double in_ms, double out_ms) {
   // {"i":N} of the call's payload, quoted once inside the array the call arrives in: {\"i\":N}.
   constexpr std::string_view key = "{\\\"i\\\":";

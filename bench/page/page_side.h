@@ -30,6 +30,8 @@ struct page_report {
 
 // The wall clock in ms since 1970, as the page's performance.timeOrigin + now() counts.
 double wall_ms();
+// A steady clock in ms, for intervals.
+double steady_ms();
 
 // Reports arrive on a reader thread and are taken by tag on the benchmark's thread.
 class report_box {

@@ -222,6 +222,23 @@ TEST(EngineBase, PageMessagesDispatchBoundCallbacksLater) {
   EXPECT_EQ(log.ids.size(), 1u);
 }
 
+TEST(EngineBase, InEventBindingsRunInsideThePageMessage) {
+  fake_engine e;
+  call_log now, later;
+  ASSERT_TRUE(e.bind("__invoke", record, &now, true).ok());
+  ASSERT_TRUE(e.bind("other", record, &later).ok());
+
+  e.on_message(R"({"id":"1","method":"__invoke","params":["a"]})");
+  e.on_message(R"({"id":"2","method":"other","params":["b"]})");
+  e.on_message(R"({"id":"3","method":"__invoke","params":["c"]})");
+  EXPECT_EQ(now.ids, (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(now.requests, (std::vector<std::string>{R"(["a"])", R"(["c"])"}));
+  EXPECT_TRUE(later.ids.empty());
+  ASSERT_EQ(e.queue.size(), 1u);  // only the ordinary binding waits for a turn of its own
+  e.run_all();
+  EXPECT_EQ(later.ids, (std::vector<std::string>{"2"}));
+}
+
 TEST(EngineBase, ResolveBuildsReplyThroughDispatch) {
   fake_engine e;
   struct {

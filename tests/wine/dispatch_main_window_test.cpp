@@ -149,7 +149,8 @@ TEST(DispatchMainWindow, ReaderRowsAreAnsweredWhileTheUiThreadIsBlocked) {
 }
 
 // Replies to main-window calls share that road: each settles its page call once, in
-// order, and in its turn among the other commands (a script sent after a reply runs after it).
+// order, and in its turn among the other commands (a script sent after a reply runs after
+// it, and one sent before runs before).
 TEST(DispatchMainWindow, FloodOfRepliesToMainWindowCallsArrivesCompleteAndInOrder) {
   constexpr int count = 20000;
   normal_launcher l;
@@ -173,15 +174,32 @@ TEST(DispatchMainWindow, FloodOfRepliesToMainWindowCallsArrivesCompleteAndInOrde
   ASSERT_TRUE(l.server.write(burst));
   EXPECT_EQ(l.server.read_until("GOT sync ", launch_wait), "GOT sync {\"status\":\"granted\"}");
   value s = l.state();
-  std::size_t next = 0;
+  std::size_t next = 0, joined = 0;
   for (std::size_t i = 0; i < s["executed"].size(); ++i) {
     const std::string& code = s["executed"][i].str();
     if (code.find("onReply(") == std::string::npos && code.rfind("mark", 0) != 0) continue;
-    ASSERT_LT(next, expected.size()) << code;
-    ASSERT_EQ(code, expected[next]);
-    ++next;
+    // Replies that came together run as one script: each in a try of its own, one a line.
+    std::vector<std::string> parts{code};
+    if (code.rfind("try { ", 0) == 0) {
+      ++joined;
+      parts.clear();
+      const std::string head = "try { ", tail = " } catch (e) {}\n";
+      for (std::size_t at = 0; at < code.size();) {
+        const std::size_t end = code.find(tail, at);
+        ASSERT_EQ(code.compare(at, head.size(), head), 0) << code.substr(at, 80);
+        ASSERT_NE(end, std::string::npos) << code.substr(at, 80);
+        parts.push_back(code.substr(at + head.size(), end - at - head.size()));
+        at = end + tail.size();
+      }
+    }
+    for (const auto& part : parts) {
+      ASSERT_LT(next, expected.size()) << part;
+      ASSERT_EQ(part, expected[next]);
+      ++next;
+    }
   }
   EXPECT_EQ(next, expected.size());
+  EXPECT_GT(joined, 0u) << "a flood of replies should reach the page in fewer scripts than replies";
   EXPECT_EQ(l.quit(), 0u);
 }
 

@@ -92,6 +92,8 @@ TEST(LinkConnect, GivesUpOnAMissingPipe) {
   EXPECT_EQ(crlf_to_lf(c.out()), "connect failed\n");
 }
 
+// Half the threads leave their lines to whichever thread is writing; none may be lost,
+// torn or reordered, and all are out once every sender has returned.
 TEST(LinkLines, ConcurrentWritersNeverInterleave) {
   constexpr int kThreads = 8;
   constexpr int kLines = 150;
@@ -116,6 +118,21 @@ TEST(LinkLines, ConcurrentWritersNeverInterleave) {
   }
   EXPECT_EQ(total, kThreads * kLines);
   EXPECT_EQ(server.received().find('\r'), std::string::npos);
+  EXPECT_EQ(c->wait(kWait), 0u);
+}
+
+// Lines left to a writer that the backend holds up go out after its own, before it returns.
+TEST(LinkLines, LinesLeftToABlockedWriterFollowItsLine) {
+  pipe_server server;
+  const std::wstring queued = L"Local\\vorlix-link-held-" + std::to_wstring(GetCurrentProcessId());
+  vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
+  ASSERT_TRUE(event);
+  auto c = start_connected(server, probe(L"held", server.name(), {queued}));
+  ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+  auto big = server.read_line(kWait);
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(big->size(), 2 + (std::size_t{4} << 20));
+  for (const char* want : {"N 1", "N 2", "N 3", "DONE"}) EXPECT_EQ(server.read_line(kWait), want);
   EXPECT_EQ(c->wait(kWait), 0u);
 }
 

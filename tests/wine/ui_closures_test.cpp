@@ -1,10 +1,13 @@
-// The UI hand-over: closures run in posting order on the UI thread, and none runs once
-// shutdown has begun, whether it was queued before or posted after.
+// The UI hand-over: closures run in posting order on the UI thread, work left for the end
+// of a run of like closures comes before anything else, and none runs once shutdown has
+// begun, whether it was queued before or posted after.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,10 +36,61 @@ LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-TEST(UiClosures, RunInOrderThenNoneAfterShutdownBegins) {
+HWND make_host() {
   platform::register_window_class(L"VorlixUiClosuresTest", &host_proc);
-  HWND host = CreateWindowExW(0, L"VorlixUiClosuresTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, L"VorlixUiClosuresTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+std::vector<std::string> run_log;
+void end_of_run() { run_log.push_back("end"); }
+
+// A closure of a given kind that leaves work for the end of its run.
+struct kinded final : ui_closure {
+  kinded(const void* k, std::string n, bool leaves) : kind_(k), name(std::move(n)), leaves_work(leaves) {}
+  void run(webview::detail::engine_base*) override {
+    run_log.push_back(name);
+    if (leaves_work) at_run_end(&end_of_run);
+  }
+  const void* kind() const override { return kind_; }
+  const void* kind_;
+  std::string name;
+  bool leaves_work;
+};
+
+// Shutdown below is for good: this test comes first.
+TEST(UiClosures, WorkLeftForTheEndOfARunComesBeforeAnythingElse) {
+  HWND host = make_host();
+  ASSERT_NE(host, nullptr);
+  set_ui_host_window(host);
+
+  // Outside a run it is done at once.
+  at_run_end(&end_of_run);
+  EXPECT_EQ(run_log, std::vector<std::string>{"end"});
+  run_log.clear();
+
+  static const char a = 0, b = 0;
+  struct {
+    const void* kind;
+    const char* name;
+    bool leaves;
+  } posted[] = {
+      {&a, "a1", true}, {&a, "a2", true}, {&b, "b1", false}, {&a, "a3", true},
+      {nullptr, "n1", true}, {nullptr, "n2", false}, {&a, "a4", false}, {&a, "a5", true},
+  };
+  std::thread poster([&] {
+    for (const auto& p : posted) post_ui(std::make_unique<kinded>(p.kind, p.name, p.leaves));
+  });
+  poster.join();
+  pump_for(300);
+  // Left twice in one run, done once; kindless closures are each a run of their own.
+  EXPECT_EQ(run_log, (std::vector<std::string>{"a1", "a2", "end", "b1", "a3", "end", "n1", "end", "n2", "a4", "a5",
+                                               "end"}));
+  DestroyWindow(host);
+}
+
+TEST(UiClosures, RunInOrderThenNoneAfterShutdownBegins) {
+  HWND host = make_host();
   ASSERT_NE(host, nullptr);
   set_ui_host_window(host);
 

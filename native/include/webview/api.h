@@ -26,7 +26,8 @@ int webview_navigate(webview_t w, const std::string& url);
 int webview_set_html(webview_t w, const std::string& html);
 int webview_init(webview_t w, const std::string& js);
 int webview_eval(webview_t w, const std::string& js);
-int webview_bind(webview_t w, const std::string& name, binding_fn_t fn, void* arg);
+// in_event: the callback runs inside the page-message event (see binding_ctx).
+int webview_bind(webview_t w, const std::string& name, binding_fn_t fn, void* arg, bool in_event = false);
 int webview_return(webview_t w, const std::string& id, int status, const std::string& result);
 
 }  // namespace webview

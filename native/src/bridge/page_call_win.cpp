@@ -16,7 +16,7 @@ void on_page_invoke(const std::string& id, const std::string* request) {
     std::string_view args = std::string_view(*line).substr(6 + id.size());
     platform::debug_line("launcher: CALL %s %.*s\n", id.c_str(), static_cast<int>(args.size()), args.data());
   }
-  wire::send_line(*line);
+  wire::send_line_nowait(*line);
 }
 
 }  // namespace vorlix::bridge

@@ -75,7 +75,9 @@ int normal_launch() {
   windows::run_webview_step(windows::webview_step::identity, {"main", hwnd, nullptr, nullptr});
   windows::run_startup_step(windows::startup_step::app_shortcut);
 
-  webview::webview_bind(created, "__invoke", &invoke_binding, nullptr);
+  // A page call only becomes a CALL line for the pipe writer, which never makes it wait: it
+  // goes out in the turn the message arrives in, without a posted turn of its own.
+  webview::webview_bind(created, "__invoke", &invoke_binding, nullptr, true);
 
   webview::webview_init(created, "window.__VORL_WIN = 'main';");
   webview::webview_init(created, scripts::client_shim());

@@ -53,9 +53,9 @@ user_script* engine_base::renew_user_script(user_script& old, const std::string&
   return replaced;
 }
 
-noresult engine_base::bind(const std::string& name, binding_fn callback, void* arg) {
+noresult engine_base::bind(const std::string& name, binding_fn callback, void* arg, bool in_event) {
   if (bindings_.count(name) > 0) return make_error(error_code::duplicate);
-  bindings_.emplace(name, binding_ctx{std::move(callback), arg});
+  bindings_.emplace(name, binding_ctx{std::move(callback), arg, in_event});
   std::string code = bind_script_for(bindings_);
   if (bind_script_) {
     bind_script_ = renew_user_script(*bind_script_, code);
@@ -78,6 +78,10 @@ void engine_base::on_message(const std::string& message) {
   auto found = bindings_.find(method);
   if (found == bindings_.end()) return;
   binding_ctx ctx = found->second;
+  if (ctx.in_event) {
+    ctx.callback(id, params, ctx.arg);
+    return;
+  }
   dispatch([ctx = std::move(ctx), id = std::move(id), params = std::move(params)] {
     ctx.callback(id, params, ctx.arg);
   });

@@ -89,12 +89,12 @@ int webview_eval(webview_t w, const std::string& js) {
   return guarded(w, [&](engine_base& e) { return e.eval(js); });
 }
 
-int webview_bind(webview_t w, const std::string& name, binding_fn_t fn, void* arg) {
+int webview_bind(webview_t w, const std::string& name, binding_fn_t fn, void* arg, bool in_event) {
   if (!fn) return static_cast<int>(error_code::invalid_argument);
   return guarded(w, [&](engine_base& e) {
     return e.bind(
         name, [fn](const std::string& id, const std::string& req, void* a) { fn(id.c_str(), req.c_str(), a); },
-        arg);
+        arg, in_event);
   });
 }
 

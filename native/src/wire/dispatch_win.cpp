@@ -13,6 +13,7 @@ namespace {
 struct record_closure final : ui_closure {
   record_closure(std::unique_ptr<record> r, void (*fn)(record&, engine_base*)) : rec(std::move(r)), handler(fn) {}
   void run(engine_base* engine) override { handler(*rec, engine); }
+  const void* kind() const override { return rec->key(); }
   std::unique_ptr<record> rec;
   void (*handler)(record&, engine_base*);
 };

@@ -15,8 +15,13 @@ bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long*
 // "HELLO " + token, written before any other thread exists; then VORLIX_PIPE_TOKEN is removed.
 void send_greeting(const std::string& token);
 
-// One line, LF appended; a line holding CR or LF is dropped. Any thread.
+// One line, LF appended; a line holding CR or LF is dropped. Any thread. Returns once the
+// line is written (or the pipe failed); lines keep the order of the calls.
 void send_line(std::string_view line);
+// The same, except that while another thread is writing this returns at once and that
+// writer sends the line; for callers that must not wait on another thread (a web view's
+// event handler).
+void send_line_nowait(std::string_view line);
 void send_got(std::string_view id, std::string_view json);
 void send_unsupported(std::string_view id);
 

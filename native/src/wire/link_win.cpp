@@ -6,9 +6,12 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/debug_log.h"
 #include "text/text.h"
@@ -21,7 +24,19 @@ namespace {
 // Set once on the main thread before any other thread runs; never closed or replaced, so
 // after a break every transfer on it simply fails.
 HANDLE g_pipe = INVALID_HANDLE_VALUE;
-std::mutex g_write_mutex;
+
+// Lines wait here for the one thread that is writing; it sends everything queued at that
+// moment in one transfer, so lines that pile up during a write cost one more write, not
+// one each. Sequence numbers tell a waiting sender when its own line has gone.
+struct write_queue {
+  std::mutex mutex;
+  std::condition_variable written;
+  std::string queued;
+  bool writing = false;
+  std::uint64_t queued_upto = 0;
+  std::uint64_t written_upto = 0;
+};
+write_queue g_writes;
 
 constexpr int kConnectAttempts = 50;
 constexpr int kHandoffAttempts = 5;
@@ -43,10 +58,84 @@ void pipelock_failed(const std::string& pipe_name, DWORD code) {
   if (code != 0) std::fprintf(stderr, "launcher: PIPELOCK %s failed (%lu)\n", pipe_name.c_str(), code);
 }
 
+// One event per transfer in flight lets the reader's pending read and other threads' writes
+// overlap. Events are kept for the next transfer (it resets its event as it starts): making
+// and closing one each time costs two more system calls a transfer. The pool is never freed,
+// since a detached reader may still return its event while the process exits; the system
+// closes the events with the process.
+class event_pool {
+ public:
+  win::unique_handle take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        win::unique_handle h = std::move(free_.back());
+        free_.pop_back();
+        return h;
+      }
+    }
+    return win::unique_handle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  }
+  void give(win::unique_handle h) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(h));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<win::unique_handle> free_;
+};
+
+event_pool& events() {
+  static event_pool* pool = new event_pool;
+  return *pool;
+}
+
+class pooled_event {
+ public:
+  pooled_event() : h_(events().take()) {}
+  ~pooled_event() {
+    if (h_) events().give(std::move(h_));
+  }
+  pooled_event(const pooled_event&) = delete;
+  pooled_event& operator=(const pooled_event&) = delete;
+  HANDLE get() const { return h_.get(); }
+
+ private:
+  win::unique_handle h_;
+};
+
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 void report_dropped_line() {
   platform::debug_line("launcher: dropped a wire line with a raw line break\n");
+}
+
+// Queues one framed line. With no writer at work this thread becomes it and writes until
+// the queue is empty; otherwise it waits for its line to be written, unless `wait` is false
+// (then the writer at work, which only stops on an empty queue, takes the line along).
+void queue_line(std::string_view line, bool wait) {
+  std::unique_lock lock(g_writes.mutex);
+  if (g_pipe == INVALID_HANDLE_VALUE) return;
+  g_writes.queued.append(line).push_back('\n');
+  const std::uint64_t mine = ++g_writes.queued_upto;
+  if (g_writes.writing) {
+    if (wait) g_writes.written.wait(lock, [&] { return g_writes.written_upto >= mine; });
+    return;
+  }
+  g_writes.writing = true;
+  std::string batch;
+  while (!g_writes.queued.empty()) {
+    batch.clear();
+    batch.swap(g_writes.queued);
+    const std::uint64_t upto = g_writes.queued_upto;
+    lock.unlock();
+    write_all(batch.data(), batch.size());
+    lock.lock();
+    g_writes.written_upto = upto;
+    g_writes.written.notify_all();
+  }
+  g_writes.writing = false;
 }
 
 }  // namespace
@@ -74,9 +163,8 @@ bool connect(const std::string& pipe_name) {
 bool pipe_transfer(bool write, void* buffer, unsigned long count, unsigned long* moved) {
   if (moved != nullptr) *moved = 0;
   if (g_pipe == INVALID_HANDLE_VALUE) return false;
-  // One event per call lets the reader's pending read and other threads' writes overlap.
-  win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!event) return false;
+  pooled_event event;
+  if (!event.get()) return false;
   OVERLAPPED ov{};
   ov.hEvent = event.get();
   const BOOL started = write ? WriteFile(g_pipe, buffer, count, nullptr, &ov)
@@ -106,13 +194,15 @@ void send_line(std::string_view line) {
     report_dropped_line();
     return;
   }
-  std::lock_guard<std::mutex> lock(g_write_mutex);
-  if (g_pipe == INVALID_HANDLE_VALUE) return;
-  std::string framed;
-  framed.reserve(line.size() + 1);
-  framed.append(line);
-  framed.push_back('\n');
-  write_all(framed.data(), framed.size());
+  queue_line(line, true);
+}
+
+void send_line_nowait(std::string_view line) {
+  if (has_line_break(line)) {
+    report_dropped_line();
+    return;
+  }
+  queue_line(line, false);
 }
 
 void send_got(std::string_view id, std::string_view json) {

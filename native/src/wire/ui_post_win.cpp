@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/debug_log.h"
 #include "platform/message_ids.h"
@@ -29,6 +30,28 @@ bool shutting_down = false;
 HWND host_window = nullptr;
 engine_base* engine = nullptr;
 std::atomic<DWORD> ui_thread{0};
+
+// UI thread only: what the closures of the current run left for its end.
+std::vector<void (*)()> run_end;
+bool in_run = false;
+
+void guarded(void (*fn)()) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    platform::debug_line("launcher: the end of a run of UI closures failed: %s\n", e.what());
+  } catch (...) {
+    platform::debug_line("launcher: the end of a run of UI closures failed\n");
+  }
+}
+
+void finish_run() {
+  while (!run_end.empty()) {
+    std::vector<void (*)()> fns;
+    fns.swap(run_end);
+    for (auto fn : fns) guarded(fn);
+  }
+}
 
 // Posting waits for room in the UI thread's message queue, but never while holding the
 // lock (the UI thread needs it to drain) and never on the UI thread itself (it would wait
@@ -138,21 +161,42 @@ void stop_ui_closures() {
   }
 }  // the dropped closures are freed outside the lock
 
+void at_run_end(void (*fn)()) {
+  if (!in_run) {
+    guarded(fn);
+    return;
+  }
+  for (auto f : run_end)
+    if (f == fn) return;
+  run_end.push_back(fn);
+}
+
 void run_ui_closures() {
+  // A nested loop inside a closure lands here too: what that closure's run left goes first.
+  finish_run();
   engine_base* e;
   {
     std::lock_guard lock(queue_mutex);
     wake_pending = false;
     e = engine;
   }
-  for (int i = 0; i < batch_size; ++i) {
+  const bool outer_in_run = in_run;
+  in_run = true;
+  const void* last_kind = nullptr;
+  bool drained = false;
+  for (int i = 0; i < batch_size && !drained; ++i) {
     std::unique_ptr<ui_closure> next;
     {
       std::lock_guard lock(queue_mutex);
-      if (shutting_down || queue.empty()) return;
+      if (shutting_down || queue.empty()) {
+        drained = true;
+        continue;
+      }
       next = std::move(queue.front());
       queue.pop_front();
     }
+    if (next->kind() == nullptr || next->kind() != last_kind) finish_run();
+    last_kind = next->kind();
     try {
       next->run(e);
     } catch (const std::exception& e) {
@@ -162,7 +206,9 @@ void run_ui_closures() {
       platform::debug_line("launcher: a UI closure failed\n");
     }
   }
-  request_wake();
+  finish_run();
+  in_run = outer_in_run;
+  if (!drained) request_wake();
 }
 
 }  // namespace vorlix::wire

@@ -28,17 +28,14 @@ using vorlix::peer::pipe_server;
 
 constexpr DWORD wait_ms = 60000;
 
-// One overlapped transfer with its own event, as the launcher's link does it.
+// One overlapped transfer with the thread's one event, as the launcher's link does it.
 bool transfer(HANDLE pipe, bool write, void* buffer, DWORD count, DWORD* moved) {
-  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  static HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // one thread: the echo loop
   if (!event) return false;
   OVERLAPPED ov{};
   ov.hEvent = event;
   BOOL ok = write ? WriteFile(pipe, buffer, count, nullptr, &ov) : ReadFile(pipe, buffer, count, nullptr, &ov);
-  bool done = false;
-  if (ok || GetLastError() == ERROR_IO_PENDING) done = GetOverlappedResult(pipe, &ov, moved, TRUE) && *moved > 0;
-  CloseHandle(event);
-  return done;
+  return (ok || GetLastError() == ERROR_IO_PENDING) && GetOverlappedResult(pipe, &ov, moved, TRUE) && *moved > 0;
 }
 
 // Reads 4096-byte pieces, answers every line by writing it back, like a launcher that

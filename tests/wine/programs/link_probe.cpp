@@ -28,18 +28,46 @@ bool os_env_set(const wchar_t* name) {
 }
 
 // Many threads at once; each line carries its thread, its number and a long run of one
-// letter, so an interleaved or torn line is easy to spot.
+// letter, so an interleaved or torn line is easy to spot. Odd threads do not wait for
+// another thread's write. Once all have returned every line must be out: "DONE" goes
+// straight to the pipe, past the link's queue, so a line left behind in it comes after.
 void many_lines(int threads, int per_thread) {
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([t, per_thread] {
       const std::string body(300 + 97 * t, static_cast<char>('a' + t % 26));
-      for (int i = 0; i < per_thread; ++i)
-        vorlix::wire::send_line("L " + std::to_string(t) + " " + std::to_string(i) + " " + body);
+      for (int i = 0; i < per_thread; ++i) {
+        const std::string line = "L " + std::to_string(t) + " " + std::to_string(i) + " " + body;
+        if (t % 2) {
+          vorlix::wire::send_line_nowait(line);
+        } else {
+          vorlix::wire::send_line(line);
+        }
+      }
     });
   }
   for (auto& th : pool) th.join();
-  vorlix::wire::send_line("DONE");
+  char done[] = "DONE\n";
+  unsigned long moved = 0;
+  vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
+}
+
+// One thread's write is held by a backend that does not read yet; lines other threads
+// leave to it meanwhile must follow it out. `queued` (a named event) tells the backend when
+// they are queued; "DONE" then goes straight to the pipe once the writer has returned.
+void held_writer(const std::wstring& queued) {
+  std::thread writer([] { vorlix::wire::send_line("B " + std::string(std::size_t{4} << 20, 'b')); });
+  // Time for the writer to get into its write; if it has not, these lines simply go first.
+  Sleep(200);
+  for (int i = 1; i <= 3; ++i) vorlix::wire::send_line_nowait("N " + std::to_string(i));
+  if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, queued.c_str())) {
+    SetEvent(event);
+    CloseHandle(event);
+  }
+  writer.join();
+  char done[] = "DONE\n";
+  unsigned long moved = 0;
+  vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
 }
 
 // A read stays pending on one thread while another writes: the backend must still get
@@ -110,6 +138,8 @@ int wmain(int argc, wchar_t** argv) {
     vorlix::wire::send_got("", "");
     vorlix::wire::send_line("");
     vorlix::wire::send_line("END");
+  } else if (mode == L"held" && argc >= 4) {
+    held_writer(argv[3]);
   } else if (mode == L"read") {
     read_while_writing();
   } else {

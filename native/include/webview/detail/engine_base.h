@@ -20,6 +20,9 @@ using binding_fn = std::function<void(const std::string& id, const std::string& 
 struct binding_ctx {
   binding_fn callback;
   void* arg = nullptr;
+  // Runs inside the page-message event instead of a posted turn later: only for a callback
+  // that opens no message loop and never waits on another thread.
+  bool in_event = false;
 };
 
 // Native handle kinds of handle_of.
@@ -58,7 +61,8 @@ class engine_base {
   result<void*> handle_of(int kind);
   // The script runs at the start of every later document.
   noresult init(const std::string& js);
-  noresult bind(const std::string& name, binding_fn callback, void* arg);
+  // in_event: see binding_ctx.
+  noresult bind(const std::string& name, binding_fn callback, void* arg, bool in_event = false);
   // Settles the page promise of id (status 0 fulfils). Any thread.
   noresult resolve(const std::string& id, int status, const std::string& result);
 
