@@ -2,6 +2,9 @@
 // captions and the unattended answers.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "services/dialogs/button_layout.h"
 #include "services/dialogs/dialog_request.h"
 #include "services/dialogs/file_types.h"
@@ -186,6 +189,26 @@ TEST(Unattended, NamedAnswersPressAFittingButtonOfEverySet) {
   for (const auto& c : cases) {
     EXPECT_EQ(named_button(true, c.set), c.yes) << c.name;
     EXPECT_EQ(named_button(false, c.set), c.no) << c.name;
+  }
+}
+
+// A dialog still there after each press: the answer, then the negative button (whatever
+// the answer was), then a close, then nothing, for every later look.
+TEST(Unattended, ARefusedAnswerIsTakenBackThenClosedThenLeftAlone) {
+  constexpr int close = 0;
+  using presses = std::vector<std::optional<int>>;
+  const auto none = std::optional<int>{};
+  struct { const char* name; bool affirmative; button_set set; presses seen; } cases[] = {
+      {"ok cancel, yes", true, {.ok = true, .cancel = true}, {1, 2, close, none, none}},
+      {"ok cancel, no", false, {.ok = true, .cancel = true}, {2, 2, close, none, none}},
+      {"yes no, yes", true, {.yes = true, .no = true}, {6, 7, close, none, none}},
+      {"ok only, yes", true, {.ok = true}, {1, 1, close, none, none}},
+      {"no buttons", true, {}, {close, close, close, none, none}},
+  };
+  for (const auto& c : cases) {
+    presses got;
+    for (int times = 0; times < 5; ++times) got.push_back(press_for(step_for(times), c.affirmative, c.set));
+    EXPECT_EQ(got, c.seen) << c.name;
   }
 }
 

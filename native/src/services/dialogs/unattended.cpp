@@ -68,4 +68,14 @@ unattended_step step_for(int times_acted) {
   }
 }
 
+std::optional<int> press_for(unattended_step step, bool affirmative, const button_set& buttons) {
+  switch (step) {
+    case unattended_step::answer: return named_button(affirmative, buttons);
+    case unattended_step::dismiss: return named_button(false, buttons);
+    case unattended_step::close: return 0;
+    case unattended_step::leave: break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vorlix::services::dialogs

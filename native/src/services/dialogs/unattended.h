@@ -50,4 +50,8 @@ int named_button(bool affirmative, const button_set& buttons);
 enum class unattended_step { answer, dismiss, close, leave };
 unattended_step step_for(int times_acted);
 
+// What a step does to a dialog: the id of the button to press, 0 to close it, nothing
+// when it is left alone. Taking an answer back always presses the negative button.
+std::optional<int> press_for(unattended_step step, bool affirmative, const button_set& buttons);
+
 }  // namespace vorlix::services::dialogs
