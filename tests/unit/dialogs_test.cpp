@@ -162,6 +162,8 @@ TEST(Unattended, NamedAnswers) {
       {"C:\\d\\a.txt|C:\\d\\b.txt", std::pair{true, std::vector<std::string>{"C:\\d\\a.txt", "C:\\d\\b.txt"}},
        "\"C:\\d\\a.txt\" \"C:\\d\\b.txt\""},
       {"|C:\\a||C:\\b|", std::pair{true, std::vector<std::string>{"C:\\a", "C:\\b"}}, "\"C:\\a\" \"C:\\b\""},
+      {"fish|chips", std::pair{true, std::vector<std::string>{"fish", "chips"}}, "\"fish\" \"chips\""},
+      {"say \"hi\"", std::pair{true, std::vector<std::string>{"say \"hi\""}}, "say \"hi\""},
   };
   for (const auto& c : cases) {
     auto got = named_answer_of(c.value);
@@ -169,7 +171,9 @@ TEST(Unattended, NamedAnswers) {
     if (!got) continue;
     EXPECT_EQ(got->affirmative, c.answer->first) << c.value;
     EXPECT_EQ(got->texts, c.answer->second) << c.value;
-    if (!got->texts.empty()) EXPECT_EQ(field_text(*got), c.field) << c.value;
+    if (got->texts.empty()) continue;
+    EXPECT_EQ(field_text(*got, true), c.field) << c.value;
+    EXPECT_EQ(field_text(*got, false), c.value) << c.value;  // a prompt takes the answer as given
   }
 }
 

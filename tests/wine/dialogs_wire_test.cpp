@@ -345,6 +345,8 @@ TEST(DialogsWire, NamedAnswersAnswerEveryKindWithoutLooping) {
       // The dialog asks "replace?" with Yes and No only: answered too.
       {"an existing file saved", a, "save\ttxt", json_path(a)},
       {"text into a prompt", L"Fish & chips", "prompt\tName?", "\"Fish & chips\""},
+      // A prompt's field takes the answer as given: "|" and quotes are the user's text.
+      {"a prompt answer with a bar and quotes", L"fish|\"chips\"", "prompt\tName?", "\"fish|\\\"chips\\\"\""},
       {"a path confirms", a, "confirm\tSure?", "true"},
       {"yes confirms", L"yes", "confirm\tSure?", "true"},
       {"no declines", L"no", "confirm\tSure?", "false"},

@@ -27,12 +27,14 @@ inline constexpr int unattended_pause_ms = 400;
 struct named_answer {
   bool affirmative = true;
   std::vector<std::string> texts;  // empty for "yes" and "no"
+  std::string whole;               // the value as given
 };
 std::optional<named_answer> named_answer_of(std::string_view value);
 
-// What goes into the text field: one text as it is; several as the file dialogs'
-// multiple-selection form, each in double quotes, separated by a space.
-std::string field_text(const named_answer& answer);
+// What goes into the text field. A file dialog's: one text as it is; several as the
+// multiple-selection form, each in double quotes, separated by a space. Any other
+// field (a prompt's) takes the value as given, "|" and quotes included.
+std::string field_text(const named_answer& answer, bool file_dialog);
 
 // The buttons a dialog can carry, by their standard ids.
 struct button_set {

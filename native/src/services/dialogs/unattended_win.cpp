@@ -85,7 +85,10 @@ HWND text_field_of(HWND dialog) {
 
 // One step for one dialog. A text goes into a field only where there is one; a box
 // without one (the file dialog's "replace?" question) just takes the affirmative button.
-void act(HWND dialog, unattended_step step, const named_answer& answer, const std::wstring& text) {
+void act(HWND dialog, unattended_step step, const named_answer& answer) {
+  const std::wstring text = answer.texts.empty()
+                                ? std::wstring()
+                                : text::utf8_to_utf16(field_text(answer, GetPropW(dialog, prompt_property) == nullptr));
   if (step == unattended_step::answer && !text.empty())
     if (HWND field = text_field_of(dialog)) {
       DWORD_PTR ignored = 0;
@@ -101,7 +104,6 @@ void act(HWND dialog, unattended_step step, const named_answer& answer, const st
 }
 
 void answer_named_forever(named_answer answer) {
-  const std::wstring text = text::utf8_to_utf16(answer.texts.empty() ? std::string() : field_text(answer));
   std::map<HWND, int> acted;  // per dialog window: how often it was answered
   for (;;) {
     Sleep(unattended_poll_ms);
@@ -112,7 +114,7 @@ void answer_named_forever(named_answer answer) {
       const unattended_step step = step_for(acted[dialog]);
       if (step == unattended_step::leave) continue;
       ++acted[dialog];
-      act(dialog, step, answer, text);
+      act(dialog, step, answer);
       Sleep(unattended_pause_ms);
       break;
     }
