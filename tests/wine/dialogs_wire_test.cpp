@@ -181,8 +181,23 @@ TEST(DialogsWire, AmpersandsShowAsWrittenInLabelsAndThePromptMessage) {
   EXPECT_EQ(window_text(GetDlgItem(box, 100)), L"Fish && chips?");
   EXPECT_EQ(window_text(GetDlgItem(box, IDOK)), L"Save && Close");
   EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"No && never");
+  auto width = [](HWND button) {
+    RECT r{};
+    GetWindowRect(button, &r);
+    return r.right - r.left;
+  };
+  const int ok_width = width(GetDlgItem(box, IDOK)), cancel_width = width(GetDlgItem(box, IDCANCEL));
   press(box, IDOK);
   EXPECT_EQ(l.next(), "GOT 2 \"cod & haddock\"");  // the value is the user's text, untouched
+
+  // Buttons are sized by the label as shown: as wide as for labels of that length without "&".
+  l.send("DLG q3 prompt\tFish?\t\tSave - Close\tNo - never");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(width(GetDlgItem(box, IDOK)), ok_width);
+  EXPECT_EQ(width(GetDlgItem(box, IDCANCEL)), cancel_width);
+  press(box, IDCANCEL);
+  EXPECT_EQ(l.next(), "GOT 3 null");
   EXPECT_EQ(l.quit(), 0u);
 }
 
