@@ -380,6 +380,13 @@ TEST(DialogsWire, NamedAnswersAnswerEveryKindWithoutLooping) {
     EXPECT_EQ(l.next().value_or("<none>"), "GOT 2 true");
     EXPECT_EQ(l.quit(), 0u);
   }
+  // With both variables set the named answer decides.
+  {
+    headless_launcher l(env_list{{L"VORLIX_TEST_AUTODLG", L"ok"}, {L"VORLIX_TEST_AUTODLG_ANSWER", L"no"}});
+    l.send("DLG q1 confirm\tSure?");
+    EXPECT_EQ(l.next().value_or("<none>"), "GOT 1 false");
+    EXPECT_EQ(l.quit(), 0u);
+  }
   for (const std::wstring& f : {a, b, dir + L"\\new.txt"}) DeleteFileW(f.c_str());
   RemoveDirectoryW(dir.c_str());
 }
