@@ -2,6 +2,9 @@
 // captions and the unattended answers.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "services/dialogs/button_layout.h"
 #include "services/dialogs/dialog_request.h"
 #include "services/dialogs/file_types.h"
@@ -159,6 +162,8 @@ TEST(Unattended, NamedAnswers) {
       {"C:\\d\\a.txt|C:\\d\\b.txt", std::pair{true, std::vector<std::string>{"C:\\d\\a.txt", "C:\\d\\b.txt"}},
        "\"C:\\d\\a.txt\" \"C:\\d\\b.txt\""},
       {"|C:\\a||C:\\b|", std::pair{true, std::vector<std::string>{"C:\\a", "C:\\b"}}, "\"C:\\a\" \"C:\\b\""},
+      {"fish|chips", std::pair{true, std::vector<std::string>{"fish", "chips"}}, "\"fish\" \"chips\""},
+      {"say \"hi\"", std::pair{true, std::vector<std::string>{"say \"hi\""}}, "say \"hi\""},
   };
   for (const auto& c : cases) {
     auto got = named_answer_of(c.value);
@@ -166,7 +171,9 @@ TEST(Unattended, NamedAnswers) {
     if (!got) continue;
     EXPECT_EQ(got->affirmative, c.answer->first) << c.value;
     EXPECT_EQ(got->texts, c.answer->second) << c.value;
-    if (!got->texts.empty()) EXPECT_EQ(field_text(*got), c.field) << c.value;
+    if (got->texts.empty()) continue;
+    EXPECT_EQ(field_text(*got, true), c.field) << c.value;
+    EXPECT_EQ(field_text(*got, false), c.value) << c.value;  // a prompt takes the answer as given
   }
 }
 
@@ -186,6 +193,26 @@ TEST(Unattended, NamedAnswersPressAFittingButtonOfEverySet) {
   for (const auto& c : cases) {
     EXPECT_EQ(named_button(true, c.set), c.yes) << c.name;
     EXPECT_EQ(named_button(false, c.set), c.no) << c.name;
+  }
+}
+
+// A dialog still there after each press: the answer, then the negative button (whatever
+// the answer was), then a close, then nothing, for every later look.
+TEST(Unattended, ARefusedAnswerIsTakenBackThenClosedThenLeftAlone) {
+  constexpr int close = 0;
+  using presses = std::vector<std::optional<int>>;
+  const auto none = std::optional<int>{};
+  struct { const char* name; bool affirmative; button_set set; presses seen; } cases[] = {
+      {"ok cancel, yes", true, {.ok = true, .cancel = true}, {1, 2, close, none, none}},
+      {"ok cancel, no", false, {.ok = true, .cancel = true}, {2, 2, close, none, none}},
+      {"yes no, yes", true, {.yes = true, .no = true}, {6, 7, close, none, none}},
+      {"ok only, yes", true, {.ok = true}, {1, 1, close, none, none}},
+      {"no buttons", true, {}, {close, close, close, none, none}},
+  };
+  for (const auto& c : cases) {
+    presses got;
+    for (int times = 0; times < 5; ++times) got.push_back(press_for(step_for(times), c.affirmative, c.set));
+    EXPECT_EQ(got, c.seen) << c.name;
   }
 }
 

@@ -181,8 +181,23 @@ TEST(DialogsWire, AmpersandsShowAsWrittenInLabelsAndThePromptMessage) {
   EXPECT_EQ(window_text(GetDlgItem(box, 100)), L"Fish && chips?");
   EXPECT_EQ(window_text(GetDlgItem(box, IDOK)), L"Save && Close");
   EXPECT_EQ(window_text(GetDlgItem(box, IDCANCEL)), L"No && never");
+  auto width = [](HWND button) {
+    RECT r{};
+    GetWindowRect(button, &r);
+    return r.right - r.left;
+  };
+  const int ok_width = width(GetDlgItem(box, IDOK)), cancel_width = width(GetDlgItem(box, IDCANCEL));
   press(box, IDOK);
   EXPECT_EQ(l.next(), "GOT 2 \"cod & haddock\"");  // the value is the user's text, untouched
+
+  // Buttons are sized by the label as shown: as wide as for labels of that length without "&".
+  l.send("DLG q3 prompt\tFish?\t\tSave - Close\tNo - never");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(width(GetDlgItem(box, IDOK)), ok_width);
+  EXPECT_EQ(width(GetDlgItem(box, IDCANCEL)), cancel_width);
+  press(box, IDCANCEL);
+  EXPECT_EQ(l.next(), "GOT 3 null");
   EXPECT_EQ(l.quit(), 0u);
 }
 
@@ -345,6 +360,8 @@ TEST(DialogsWire, NamedAnswersAnswerEveryKindWithoutLooping) {
       // The dialog asks "replace?" with Yes and No only: answered too.
       {"an existing file saved", a, "save\ttxt", json_path(a)},
       {"text into a prompt", L"Fish & chips", "prompt\tName?", "\"Fish & chips\""},
+      // A prompt's field takes the answer as given: "|" and quotes are the user's text.
+      {"a prompt answer with a bar and quotes", L"fish|\"chips\"", "prompt\tName?", "\"fish|\\\"chips\\\"\""},
       {"a path confirms", a, "confirm\tSure?", "true"},
       {"yes confirms", L"yes", "confirm\tSure?", "true"},
       {"no declines", L"no", "confirm\tSure?", "false"},
@@ -361,6 +378,13 @@ TEST(DialogsWire, NamedAnswersAnswerEveryKindWithoutLooping) {
     EXPECT_EQ(l.next().value_or("<none>"), "GOT 1 " + c.expected);
     l.send("DLG q2 alert\tstill answering");
     EXPECT_EQ(l.next().value_or("<none>"), "GOT 2 true");
+    EXPECT_EQ(l.quit(), 0u);
+  }
+  // With both variables set the named answer decides.
+  {
+    headless_launcher l(env_list{{L"VORLIX_TEST_AUTODLG", L"ok"}, {L"VORLIX_TEST_AUTODLG_ANSWER", L"no"}});
+    l.send("DLG q1 confirm\tSure?");
+    EXPECT_EQ(l.next().value_or("<none>"), "GOT 1 false");
     EXPECT_EQ(l.quit(), 0u);
   }
   for (const std::wstring& f : {a, b, dir + L"\\new.txt"}) DeleteFileW(f.c_str());

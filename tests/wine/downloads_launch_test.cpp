@@ -262,6 +262,36 @@ TEST(DownloadsLaunch, AskShowsTheSaveDialog) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// A name chosen in the dialog that only a file holds (the dialog asked before replacing
+// it) is taken as chosen; so is a name whose download has ended.
+TEST(DownloadsLaunch, AskedNamesOfFilesAndEndedDownloadsAreTakenAsChosen) {
+  download_launcher l(env_list{{L"VORLIX_DOWNLOADS", L"ask"}, {L"VORLIX_TEST_AUTODLG_ANSWER", L"yes"}});
+  REQUIRE_DOWNLOAD_HANDLER(l);
+  const std::string dir = downloads_dir();
+  ASSERT_FALSE(dir.empty());
+  const std::string name = unique("replaced") + ".txt", path = dir + "\\" + name;
+  HANDLE h = CreateFileW(vorlix::peer::to_utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+
+  json::value d = l.start("https://x.test/" + name);
+  json::value started = l.next();
+  EXPECT_EQ(started["state"].str(), "started");
+  EXPECT_EQ(started["path"].str(), path);
+  l.update(d, 10, "completed");
+  json::value end = l.next();
+  while (end["state"].str() == "progress") end = l.next();
+  EXPECT_EQ(end["state"].str(), "done");
+
+  json::value d2 = l.start("https://x.test/" + name);
+  json::value again = l.next();
+  EXPECT_EQ(again["state"].str(), "started");
+  EXPECT_EQ(again["path"].str(), path);
+  EXPECT_EQ(l.snapshot(d2)["resultFilePath"].str(), path);
+  EXPECT_EQ(l.quit(), 0u);
+  remove_file(path);
+}
+
 TEST(DownloadsLaunch, IdsAreSharedAcrossWindowsDeniedOnesIncluded) {
   download_launcher l(env_list{{L"VORLIX_DOWNLOADS", L"deny"}});
   REQUIRE_DOWNLOAD_HANDLER(l);

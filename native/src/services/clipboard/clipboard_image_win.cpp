@@ -1,6 +1,7 @@
 #include "services/clipboard/clipboard_image_win.h"
 
 #include <memory>
+#include <new>
 
 #include "platform/debug_log.h"
 #include "platform/gdiplus_session_win.h"
@@ -60,7 +61,7 @@ std::unique_ptr<Gdiplus::Bitmap> from_base64(const std::string& field) {
 
 }  // namespace
 
-HGLOBAL dib_from_image_field(const std::string& field) {
+HGLOBAL dib_from_image_field(const std::string& field) try {
   if (!platform::ensure_gdiplus()) {
     skipped("no GDI+");
     return nullptr;
@@ -99,6 +100,10 @@ HGLOBAL dib_from_image_field(const std::string& field) {
     return nullptr;
   }
   return dib.release();
+} catch (const std::bad_alloc&) {
+  // The decoded bytes of a huge data URL: skipped like any block the system cannot give.
+  skipped("cannot allocate the decoded bytes");
+  return nullptr;
 }
 
 }  // namespace vorlix::services::clipboard

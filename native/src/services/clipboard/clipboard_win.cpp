@@ -1,5 +1,6 @@
 #include "services/clipboard/clipboard_win.h"
 
+#include "platform/clipboard_session_win.h"
 #include "platform/debug_log.h"
 #include "platform/message_ids.h"
 #include "services/clipboard/clip_watch.h"
@@ -35,11 +36,10 @@ UINT html_format() {
 
 }  // namespace
 
-void write_clipboard(const write_request& r) {
-  if (!OpenClipboard(windows::host_window())) {
-    platform::debug_line("launcher: clipboard busy, write dropped\n");
-    return;
-  }
+namespace {
+
+// Everything of one write, on an open clipboard.
+void place_all(const write_request& r) {
   EmptyClipboard();
   if (!r.image.empty()) {
     if (HGLOBAL dib = dib_from_image_field(r.image)) {
@@ -59,7 +59,19 @@ void write_clipboard(const write_request& r) {
     auto bytes = hdrop_bytes(r.paths);
     place_bytes(CF_HDROP, bytes.data(), bytes.size());
   }
-  CloseClipboard();
+}
+
+}  // namespace
+
+void write_clipboard(const write_request& r) {
+  {
+    platform::clipboard_session open(windows::host_window());
+    if (!open) {
+      platform::debug_line("launcher: clipboard busy, write dropped\n");
+      return;
+    }
+    place_all(r);
+  }  // closed before its sequence number is read
   watch.own_write(GetClipboardSequenceNumber());
 }
 

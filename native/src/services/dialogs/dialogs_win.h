@@ -26,6 +26,10 @@ std::optional<std::string> run_prompt(const std::string& message, const std::str
                                       const std::string& ok_label = {}, const std::string& cancel_label = {},
                                       const std::string& caption = {});
 
+// Marks the launcher's own prompt while it is shown (a window property), so unattended
+// answers type a text into it as it is, not in the file dialogs' form.
+inline constexpr wchar_t prompt_property[] = L"vorlix.prompt";
+
 // The file dialogs' answers as JSON (a path, an array of paths, or null).
 std::string run_file_dialog(bool save, bool folder, bool multiple, const std::string& types,
                             const std::string& suggested_name);

@@ -61,6 +61,7 @@ INT_PTR CALLBACK prompt_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       SetWindowLongPtrW(dlg, DWLP_USER, lp);
+      SetPropW(dlg, prompt_property, reinterpret_cast<HANDLE>(1));
       auto* s = reinterpret_cast<prompt_state*>(lp);
       SetDlgItemTextW(dlg, message_id, s->message.c_str());
       SetDlgItemTextW(dlg, value_id, s->value.c_str());
@@ -69,6 +70,9 @@ INT_PTR CALLBACK prompt_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetFocus(edit);
       return FALSE;  // the focus is set
     }
+    case WM_DESTROY:
+      RemovePropW(dlg, prompt_property);
+      return FALSE;
     case WM_COMMAND: {
       auto* s = reinterpret_cast<prompt_state*>(GetWindowLongPtrW(dlg, DWLP_USER));
       if (LOWORD(wp) == IDOK && s) {

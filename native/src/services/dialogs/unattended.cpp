@@ -21,9 +21,10 @@ int unattended_button(unattended_answer answer, bool has_ok, bool has_cancel) {
 
 std::optional<named_answer> named_answer_of(std::string_view value) {
   if (value.empty()) return std::nullopt;
-  if (value == "yes") return named_answer{true, {}};
-  if (value == "no") return named_answer{false, {}};
+  if (value == "yes") return named_answer{true, {}, std::string(value)};
+  if (value == "no") return named_answer{false, {}, std::string(value)};
   named_answer out;
+  out.whole = std::string(value);
   for (std::size_t start = 0;;) {
     const std::size_t bar = value.find('|', start);
     std::string_view piece = value.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
@@ -35,7 +36,8 @@ std::optional<named_answer> named_answer_of(std::string_view value) {
   return out;
 }
 
-std::string field_text(const named_answer& answer) {
+std::string field_text(const named_answer& answer, bool file_dialog) {
+  if (!file_dialog) return answer.whole;
   if (answer.texts.size() == 1) return answer.texts.front();
   std::string out;
   for (const std::string& t : answer.texts) {
@@ -66,6 +68,16 @@ unattended_step step_for(int times_acted) {
     case 2: return unattended_step::close;
     default: return unattended_step::leave;
   }
+}
+
+std::optional<int> press_for(unattended_step step, bool affirmative, const button_set& buttons) {
+  switch (step) {
+    case unattended_step::answer: return named_button(affirmative, buttons);
+    case unattended_step::dismiss: return named_button(false, buttons);
+    case unattended_step::close: return 0;
+    case unattended_step::leave: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorlix::services::dialogs

@@ -27,12 +27,14 @@ inline constexpr int unattended_pause_ms = 400;
 struct named_answer {
   bool affirmative = true;
   std::vector<std::string> texts;  // empty for "yes" and "no"
+  std::string whole;               // the value as given
 };
 std::optional<named_answer> named_answer_of(std::string_view value);
 
-// What goes into the text field: one text as it is; several as the file dialogs'
-// multiple-selection form, each in double quotes, separated by a space.
-std::string field_text(const named_answer& answer);
+// What goes into the text field. A file dialog's: one text as it is; several as the
+// multiple-selection form, each in double quotes, separated by a space. Any other
+// field (a prompt's) takes the value as given, "|" and quotes included.
+std::string field_text(const named_answer& answer, bool file_dialog);
 
 // The buttons a dialog can carry, by their standard ids.
 struct button_set {
@@ -49,5 +51,9 @@ int named_button(bool affirmative, const button_set& buttons);
 // loops. By the number of times it was acted on before.
 enum class unattended_step { answer, dismiss, close, leave };
 unattended_step step_for(int times_acted);
+
+// What a step does to a dialog: the id of the button to press, 0 to close it, nothing
+// when it is left alone. Taking an answer back always presses the negative button.
+std::optional<int> press_for(unattended_step step, bool affirmative, const button_set& buttons);
 
 }  // namespace vorlix::services::dialogs

@@ -85,34 +85,25 @@ HWND text_field_of(HWND dialog) {
 
 // One step for one dialog. A text goes into a field only where there is one; a box
 // without one (the file dialog's "replace?" question) just takes the affirmative button.
-void act(HWND dialog, unattended_step step, const named_answer& answer, const std::wstring& text) {
-  const button_set buttons = buttons_of(dialog);
-  switch (step) {
-    case unattended_step::answer: {
-      if (!text.empty())
-        if (HWND field = text_field_of(dialog)) {
-          DWORD_PTR ignored = 0;
-          SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 2000,
-                              &ignored);
-        }
-      if (int id = named_button(answer.affirmative, buttons)) click(dialog, id);
-      else PostMessageW(dialog, WM_CLOSE, 0, 0);
-      break;
+void act(HWND dialog, unattended_step step, const named_answer& answer) {
+  const std::wstring text = answer.texts.empty()
+                                ? std::wstring()
+                                : text::utf8_to_utf16(field_text(answer, GetPropW(dialog, prompt_property) == nullptr));
+  if (step == unattended_step::answer && !text.empty())
+    if (HWND field = text_field_of(dialog)) {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 2000,
+                          &ignored);
     }
-    case unattended_step::dismiss:
-      if (int id = named_button(false, buttons)) click(dialog, id);
-      else PostMessageW(dialog, WM_CLOSE, 0, 0);
-      break;
-    case unattended_step::close:
-      PostMessageW(dialog, WM_CLOSE, 0, 0);
-      break;
-    case unattended_step::leave:
-      break;
-  }
+  const std::optional<int> press = press_for(step, answer.affirmative, buttons_of(dialog));
+  if (!press) return;
+  if (*press != 0)
+    click(dialog, *press);
+  else
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
 
 void answer_named_forever(named_answer answer) {
-  const std::wstring text = text::utf8_to_utf16(answer.texts.empty() ? std::string() : field_text(answer));
   std::map<HWND, int> acted;  // per dialog window: how often it was answered
   for (;;) {
     Sleep(unattended_poll_ms);
@@ -123,7 +114,7 @@ void answer_named_forever(named_answer answer) {
       const unattended_step step = step_for(acted[dialog]);
       if (step == unattended_step::leave) continue;
       ++acted[dialog];
-      act(dialog, step, answer, text);
+      act(dialog, step, answer);
       Sleep(unattended_pause_ms);
       break;
     }

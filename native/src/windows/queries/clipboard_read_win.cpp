@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/clipboard_session_win.h"
 #include "platform/gdiplus_session_win.h"
 #include "text/text.h"
 #include "windows/host_subclass_win.h"
@@ -117,12 +118,14 @@ void read_image(clipboard_contents& c) {
 std::string read_clipboard_answer() {
   clipboard_contents c;
   c.change_count = GetClipboardSequenceNumber();
-  if (!OpenClipboard(host_window())) return clipboard_unavailable_json(c.change_count);
-  c.paths = read_files();
-  if (!c.paths) read_image(c);
-  c.text = read_text();
-  c.html = read_html();
-  CloseClipboard();
+  {
+    platform::clipboard_session open(host_window());
+    if (!open) return clipboard_unavailable_json(c.change_count);
+    c.paths = read_files();
+    if (!c.paths) read_image(c);
+    c.text = read_text();
+    c.html = read_html();
+  }
   return clipboard_json(c);
 }
 
