@@ -92,6 +92,7 @@ void style_toggle(HWND hwnd, LONG_PTR bits, bool on) {
     LONG_PTR& saved = before_fullscreen.style;
     saved = on ? (saved | bits) : (saved & ~bits);
   }
+  programmatic_resize_scope programmatic;
   RECT before{};
   GetClientRect(hwnd, &before);
   LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
