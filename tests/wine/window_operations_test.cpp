@@ -120,6 +120,9 @@ TEST(WindowOperations, MovesInLogicalAndDevicePixels) {
       {"spos 1 0 0", 30, 40},        // no screen 1
       {"spos -1 0 0", 30, 40},
       {"spos 0 7", 30, 40},          // fewer than three values
+      {"spos 0 Infinity 0", 30, 40},  // an infinity is a bad number, like NaN
+      {"spos 0 0 -inf", 30, 40},
+      {"spos 0 1e999 5 px", 30, 40},
       {"pos -5000 -5000", -5000, -5000},  // on no screen: placed through the nearest, not clamped
       {"onscreen", 0, 0},            // and brought back
   };
