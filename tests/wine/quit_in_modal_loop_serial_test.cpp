@@ -1,6 +1,7 @@
-// QUIT and the pipe's end reach a launcher whose UI thread is inside the system's move loop,
-// started by DRAGWIN or by the user pressing on the caption, with the mouse button really
-// held (SendInput): the loop ends and the launcher exits with 0, even before the release.
+// QUIT and the pipe's end reach a launcher whose UI thread is inside a system modal loop:
+// the move loop, started by DRAGWIN or by the user pressing on the caption with the mouse
+// button really held (SendInput), or an open tray menu. The loop ends and the launcher
+// exits with 0, even before the button is released or the menu dismissed.
 // Each case has a test process of its own: under Wine a second move loop started from the
 // same test process did not begin.
 #include <windows.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "platform/message_ids.h"
+#include "process_windows.h"
 
 namespace vorlix::testing {
 namespace {
@@ -70,10 +73,30 @@ void quit_during_held_move(start how, ending end) {
   if (!code) l.process->kill();
 }
 
+void quit_with_open_tray_menu(ending end) {
+  launch_options o;
+  o.env = {{L"VORLIX_LAUNCHER_DEBUG", L"1"}};
+  normal_launcher l(o);
+  HWND main = top_of(l.state_when(navigated));
+  ASSERT_TRUE(IsWindow(main));
+  for (const char* line : {"TRAYBEGIN Quit test\t\t1\ttip", "ITEM open\tOpen", "TRAYEND"}) l.send(line);
+  ASSERT_TRUE(within(8000, [&] { return l.process->err().find("launcher: tray shown") != std::string::npos; }))
+      << l.process->err();
+  PostMessageW(main, platform::tray_callback_message, 1, WM_RBUTTONUP);  // a right click on the icon opens its menu
+  ASSERT_TRUE(within(5000, [&] { return menu_open_in(l.process->pid()); })) << "no menu opened";
+  if (end == ending::pipe_end) l.server.close();
+  else l.send("QUIT");
+  auto code = l.process->wait(8000);
+  EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running with the menu open";
+  if (!code) l.process->kill();
+}
+
 TEST(QuitInModalLoop, QuitEndsADragwinMove) { quit_during_held_move(start::dragwin, ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsADragwinMove) { quit_during_held_move(start::dragwin, ending::pipe_end); }
 TEST(QuitInModalLoop, QuitEndsAMoveByTheCaption) { quit_during_held_move(start::caption, ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsAMoveByTheCaption) { quit_during_held_move(start::caption, ending::pipe_end); }
+TEST(QuitInModalLoop, QuitEndsAnOpenTrayMenu) { quit_with_open_tray_menu(ending::quit); }
+TEST(QuitInModalLoop, PipeEndEndsAnOpenTrayMenu) { quit_with_open_tray_menu(ending::pipe_end); }
 
 }  // namespace
 }  // namespace vorlix::testing
