@@ -168,6 +168,107 @@ TEST(Builder, MenuLinesNeedTheMenuBlockItemLinesAnyBlock) {
   EXPECT_TRUE((got.at(0) == command{want}));
 }
 
+// MENU and MENUROLE outside the menu block are no lines at all: they must not start a new
+// top-level menu over the tray's or context menu's items.
+TEST(Builder, MenuLinesInsideTrayOrContextBlockKeepTheItems) {
+  for (const char* menu_line : {"MENU Ignored", "MENUROLE edit"}) {
+    SCOPED_TRACE(menu_line);
+    builder b;
+    auto tray = run(b, {"TRAYBEGIN", "ITEM a", menu_line, "ITEM t", "TRAYEND"});
+    cmd::tray want_tray;
+    want_tray.items = {item("a", "a"), item("t", "t")};
+    ASSERT_EQ(tray.size(), 1u);
+    EXPECT_TRUE((tray[0] == command{want_tray}));
+
+    auto ctx = run(b, {"CTXBEGIN", "ITEM a", menu_line, "ITEM t", "CTXEND"});
+    ASSERT_EQ(ctx.size(), 1u);
+    EXPECT_TRUE((ctx[0] == command{cmd::context_menu{{item("a", "a"), item("t", "t")}, true}}));
+  }
+}
+
+// Levels of a menu tree: the top level is 1.
+std::size_t depth_of(const item_list& items) {
+  std::size_t deepest = 0;
+  const item_list* level = &items;
+  // The test trees are chains: follow the last submenu down.
+  while (level && !level->empty()) {
+    ++deepest;
+    const item_list* next = nullptr;
+    for (const auto& i : *level)
+      if (!i.children.empty()) next = &i.children;
+    level = next;
+  }
+  return deepest;
+}
+
+// A chain of SUB lines, each level with one item, closed or not.
+std::vector<std::string> chain(const std::string& begin, std::size_t subs, bool closed, const std::string& end) {
+  std::vector<std::string> lines{begin};
+  if (begin == "MENUBEGIN") lines.push_back("MENU M");
+  for (std::size_t i = 0; i < subs; ++i) {
+    lines.push_back("SUB s" + std::to_string(i));
+    lines.push_back("ITEM i" + std::to_string(i));
+  }
+  if (closed)
+    for (std::size_t i = 0; i < subs; ++i) lines.push_back("SUBEND");
+  lines.push_back("ITEM after");
+  lines.push_back(end);
+  return lines;
+}
+
+const item_list& items_of(const command& c) {
+  if (auto* m = c.get<cmd::menu_set>()) return m->menus.at(0).items;
+  if (auto* t = c.get<cmd::tray>()) return t->items;
+  return c.get<cmd::context_menu>()->items;
+}
+
+TEST(Builder, DeepMenusAreCutAtTheDepthLimit) {
+  struct deep_case {
+    std::string begin, end;
+    std::size_t subs;
+    bool closed;
+    std::size_t want_depth;
+  };
+  const std::vector<deep_case> cases = {
+      {"MENUBEGIN", "MENUEND", max_menu_depth - 1, true, max_menu_depth},  // just fits
+      {"MENUBEGIN", "MENUEND", max_menu_depth, true, max_menu_depth},
+      {"MENUBEGIN", "MENUEND", 3000, true, max_menu_depth},
+      {"MENUBEGIN", "MENUEND", 50000, false, max_menu_depth},
+      {"TRAYBEGIN", "TRAYEND", 3000, true, max_menu_depth},
+      {"CTXBEGIN", "CTXEND", 3000, false, max_menu_depth},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.begin + " " + std::to_string(c.subs) + (c.closed ? " closed" : " open"));
+    builder b;
+    auto got = run(b, chain(c.begin, c.subs, c.closed, c.end));
+    ASSERT_EQ(got.size(), 1u);
+    const item_list& top = items_of(got[0]);
+    EXPECT_EQ(depth_of(top), c.want_depth);
+    // Closed chains end back at the top level: the item after them lands there, never in a cut level.
+    EXPECT_EQ(top.back() == item("after", "after"), c.closed);
+    EXPECT_FALSE(b.any_open());
+  }
+}
+
+TEST(Builder, ACutSubmenuDropsItsLinesAndTheBlockGoesOn) {
+  builder b;
+  std::vector<std::string> lines{"MENUBEGIN", "MENU M"};
+  for (std::size_t i = 1; i < max_menu_depth; ++i) lines.push_back("SUB s");
+  lines.insert(lines.end(), {"SUB cut", "ITEM lost", "SEP", "ROLEITEM quit", "SUB cut2", "ITEM lost2", "SUBEND",
+                             "SUBEND", "ITEM kept"});
+  for (std::size_t i = 1; i < max_menu_depth; ++i) lines.push_back("SUBEND");
+  lines.insert(lines.end(), {"ITEM top", "MENUEND"});
+  auto got = run(b, lines);
+  ASSERT_EQ(got.size(), 1u);
+  const item_list* level = &items_of(got[0]);
+  for (std::size_t i = 1; i < max_menu_depth; ++i) {
+    ASSERT_EQ(level->size(), i == 1 ? 2u : 1u);
+    level = &level->front().children;
+  }
+  EXPECT_EQ(*level, (item_list{item("kept", "kept")}));
+  EXPECT_EQ(items_of(got[0]).back(), item("top", "top"));
+}
+
 TEST(Builder, ItemLinesAfterTheBlockEndsMatchNothing) {
   builder b;
   auto got = run(b, {"CTXBEGIN", "CTXEND", "ITEM late", "CTXEND"});

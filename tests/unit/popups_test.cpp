@@ -64,15 +64,16 @@ TEST(PopupIds, CountOnAndSkipIdsInUse) {
   EXPECT_EQ(next_popup_id(counter, taken), "popup6");  // never goes back
 }
 
-TEST(PopupSize, EachSideFallsBackOnItsOwn) {
+TEST(PopupSize, ASmallSideGivesTheWholeDefault) {
   struct row {
     bool has_size;
     std::uint32_t w, h;
     logical_size want;
   };
   const row rows[] = {
-      {false, 300, 300, {900, 600}}, {true, 100, 100, {900, 100}}, {true, 119, 89, {900, 600}},
-      {true, 120, 90, {120, 90}},    {true, 100, 400, {900, 400}}, {true, 500, 50, {500, 600}},
+      {false, 300, 300, {900, 600}}, {true, 100, 100, {900, 600}}, {true, 119, 89, {900, 600}},
+      {true, 120, 90, {120, 90}},    {true, 100, 400, {900, 600}}, {true, 500, 50, {900, 600}},
+      {true, 119, 400, {900, 600}},  {true, 500, 89, {900, 600}},
       {true, 0, 0, {900, 600}},      {true, 4000000000u, 4000000000u, {2147483647, 2147483647}},
   };
   for (const auto& r : rows) EXPECT_EQ(popup_size(r.has_size, r.w, r.h), r.want) << r.w << "x" << r.h;

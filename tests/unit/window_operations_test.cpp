@@ -95,7 +95,11 @@ TEST(WinopParse, EveryRowInOrder) {
       {"spos 1 10 20 pixels", false, spos(1, 10, 20, "pix")},
       {"spos 1 10", false, {}},
       {"spos 1 nan 4", false, {}},
-      {"spos 1 1e999 -1e999", false, spos(1, HUGE_VAL, -HUGE_VAL, "pt")},
+      {"spos 0 Infinity 0", false, {}},
+      {"spos 0 0 -inf", false, {}},
+      {"spos 0 -INF 0 px", false, {}},
+      {"spos 1 1e999 -1e999", false, {}},  // strtod's overflow is an infinity too
+      {"spos 1 1e308 -1e308", false, spos(1, 1e308, -1e308, "pt")},
       {"pxsize 640 480", false, ints(k::pxsize, 640, 480)},
       {"pxsize 0 100", false, {}},
       {"pxsize 100", false, {}},

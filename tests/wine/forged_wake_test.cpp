@@ -1,7 +1,10 @@
 // Anything on the desktop can post to the launcher's windows. A wake message carries no
 // code or data: forged ones, with any WPARAM/LPARAM and from another process, only make
-// the launcher look at its own queue, and it keeps answering.
+// the launcher look at its own queue, and it keeps answering. System messages that carry
+// a pointer are only ever sent: posted ones, aimed at every window the launcher has, are
+// dropped unread.
 #include <windows.h>
+#include <dbt.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 
 #include "headless_fixture.h"
 #include "launch_fixture.h"
+#include "secondary_fixture.h"
 #include "platform/message_ids.h"
 
 namespace vorlix::testing {
@@ -44,6 +48,75 @@ void forge(HWND target) {
   for (UINT msg : {platform::host_wake_message, platform::engine_wake_message, platform::tray_callback_message})
     for (WPARAM wp : wps)
       for (LPARAM lp : lps) PostMessageW(target, msg, wp, lp);
+}
+
+// Every window of the process: top-level ones with their children, and message-only ones.
+std::vector<HWND> all_windows_of(DWORD pid) {
+  window_search s{pid, nullptr, {}};
+  auto add = [](HWND hwnd, LPARAM lp) -> BOOL {
+    auto* s = reinterpret_cast<window_search*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == s->pid) s->found.push_back(hwnd);
+    return TRUE;
+  };
+  EnumWindows(add, reinterpret_cast<LPARAM>(&s));
+  for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;) add(h, reinterpret_cast<LPARAM>(&s));
+  const std::vector<HWND> tops = s.found;
+  for (HWND top : tops) EnumChildWindows(top, add, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// Pointer-carrying system messages with pointers that are no memory of the launcher.
+void forge_pointer_messages(HWND target) {
+  struct forged {
+    UINT msg;
+    WPARAM wp;
+  };
+  const forged messages[] = {
+      {WM_GETDPISCALEDSIZE, 288},         {WM_DPICHANGED, MAKEWPARAM(288, 288)}, {WM_GETMINMAXINFO, 0},
+      {WM_NCCALCSIZE, TRUE},              {WM_WINDOWPOSCHANGING, 0},             {WM_WINDOWPOSCHANGED, 0},
+      {WM_SETTEXT, 0},                    {WM_GETTEXT, 64},                      {WM_SETTINGCHANGE, 0},
+      {WM_COPYDATA, 0},                   {WM_SIZING, WMSZ_BOTTOMRIGHT},         {WM_MOVING, 0},
+      {WM_STYLECHANGING, static_cast<WPARAM>(GWL_STYLE)}, {WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE)},
+      {WM_NCCREATE, 0},                   {WM_CREATE, 0},                        {WM_NOTIFY, 1},
+      {WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE}, {WM_DEVICECHANGE, DBT_DEVICEARRIVAL}, {WM_HELP, 0},
+      {WM_DRAWITEM, 1},                   {WM_MEASUREITEM, 1},
+  };
+  for (const forged& f : messages)
+    for (LPARAM lp : {LPARAM{0x4242424242}, LPARAM{-1}}) PostMessageW(target, f.msg, f.wp, lp);
+}
+
+SIZE client_of(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// With and without a main window, a secondary window open and the taskbar's owner window
+// made: each of them gets every forged message, twice over, and the launcher answers.
+TEST(ForgedPointerMessages, EveryWindowOfTheLauncherDropsThem) {
+  for (bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "main window");
+    secondary_launcher l({}, headless);
+    l.send("WINOPEN side\t" + utf8_of(l.page) + "\tside");
+    HWND side = l.window(L"side");
+    ASSERT_TRUE(side);
+    if (!headless) l.send("WINOP presence 0");
+    l.lines_until_barrier();
+    const SIZE page = client_of(side);
+    for (int round = 0; round < 2; ++round) {
+      auto targets = all_windows_of(l.process->pid());
+      ASSERT_GE(targets.size(), headless ? 3u : 5u);
+      for (HWND target : targets) forge_pointer_messages(target);
+      l.lines_until_barrier();
+    }
+    EXPECT_TRUE(l.process->running()) << l.process->err();
+    EXPECT_EQ(client_of(side).cx, page.cx);  // no forged DPI change resized it
+    EXPECT_EQ(client_of(side).cy, page.cy);
+    l.send("QUIT");
+    EXPECT_EQ(l.process->wait(launch_wait), std::optional<DWORD>(0)) << l.process->err();
+  }
 }
 
 TEST(ForgedWake, HeadlessHostWindowKeepsAnswering) {

@@ -93,7 +93,8 @@ TEST(Popups, WindowPolicyMakesHiddenPopupsThatShowCloseAndFollowTheirTitle) {
   l.send("POPUPR p9 window");
 
   // Ids of windows the backend opened are skipped (its caption soon follows its title,
-  // as any window whose id starts with "popup" does); each side falls back on its own.
+  // as any window whose id starts with "popup" does); one side too small gives the whole
+  // default size, never a strip.
   l.send("WINOPEN popup3\t" + utf8_of(l.page));
   ASSERT_TRUE(l.next(nav_line("popup3", "finish", l.page_url)));
   l.call(new_window("https://example.test/three", R"({"width":500,"height":60})"));
@@ -103,7 +104,7 @@ TEST(Popups, WindowPolicyMakesHiddenPopupsThatShowCloseAndFollowTheirTitle) {
   HWND four = l.window(L"popup4");
   ASSERT_TRUE(four);
   GetClientRect(four, &client);
-  EXPECT_EQ(client.right, 500);
+  EXPECT_EQ(client.right, 900);
   EXPECT_EQ(client.bottom, 600);
   l.send("POPUPR p3 anything");  // any other answer shows it
   EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup4","url":"https://example.test/three","action":"window"})");

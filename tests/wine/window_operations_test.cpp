@@ -7,10 +7,13 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "windows/ops/menu_bar_rebuild.h"
 #include "windows/ops/window_op_state.h"
 #include "windows/ops/winop_win.h"
+#include "windows/secondary_window_proc.h"
+#include "windows/window_procs.h"
 #include "windows/window_registry.h"
 
 namespace w = vorlix::windows;
@@ -65,6 +68,43 @@ struct as_secondary {
   }
 };
 
+// The main window's minimum size applied as its procedure applies it.
+LRESULT CALLBACK main_min_size_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_GETMINMAXINFO) w::apply_minimum_size(hwnd, lp, w::main_window().min_width, w::main_window().min_height);
+  return result;
+}
+HWND make_main_with_minimum(int width, int height) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &main_min_size_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VorlixTestMinimum";
+  RegisterClassW(&wc);  // a second registration fails harmlessly
+  HWND hwnd = CreateWindowExW(0, L"VorlixTestMinimum", L"main", WS_OVERLAPPEDWINDOW, 20, 20, width, height,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(hwnd, SW_SHOWNA);
+  return hwnd;
+}
+
+// A real secondary window (its own procedure) under id, gone with the fixture.
+struct real_secondary {
+  HWND hwnd = nullptr;
+  explicit real_secondary(const std::string& id, int width, int height) {
+    auto rec = std::make_unique<w::window_record>();
+    w::window_record& r = *rec;
+    w::window_registry()[id] = std::move(rec);
+    hwnd = w::create_secondary_window(r, 0, WS_OVERLAPPEDWINDOW, L"side", 60, 60, width, height, nullptr);
+    r.hwnd = hwnd;
+    ShowWindow(hwnd, SW_SHOWNA);
+  }
+  ~real_secondary() {
+    DestroyWindow(hwnd);  // its teardown takes the record out of the registry
+    w::window_registry().clear();
+  }
+};
+
+int scaled(int logical, HWND hwnd) { return MulDiv(logical, static_cast<int>(GetDpiForWindow(hwnd)), 96); }
+
 }  // namespace
 
 TEST(WindowOperations, MovesInLogicalAndDevicePixels) {
@@ -80,6 +120,9 @@ TEST(WindowOperations, MovesInLogicalAndDevicePixels) {
       {"spos 1 0 0", 30, 40},        // no screen 1
       {"spos -1 0 0", 30, 40},
       {"spos 0 7", 30, 40},          // fewer than three values
+      {"spos 0 Infinity 0", 30, 40},  // an infinity is a bad number, like NaN
+      {"spos 0 0 -inf", 30, 40},
+      {"spos 0 1e999 5 px", 30, 40},
       {"pos -5000 -5000", -5000, -5000},  // on no screen: placed through the nearest, not clamped
       {"onscreen", 0, 0},            // and brought back
   };
@@ -354,6 +397,64 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
   w::run_chrome("main", {});
   EXPECT_EQ(rebuilds, 5);
   w::set_menu_bar_rebuilder(nullptr);
+}
+
+// A minimum size limits the user, never the launcher: frame and resizing changes keep
+// the page at a size below the minimum.
+TEST(WindowOperations, StyleChangesKeepAPageSmallerThanTheMinimum) {
+  as_main m(make_main_with_minimum(700, 500));
+  real_secondary side("side", 700, 500);
+  const struct {
+    const char* what;
+    bool chrome;
+    std::vector<std::string> fields;
+  } steps[] = {
+      {"frame off", true, {"0"}},
+      {"frame on", true, {"1"}},
+      {"not resizable", false, {"resizable 0"}},
+      {"resizable", false, {"resizable 1"}},
+      {"no controls", true, {"", "none"}},
+      {"square corners", true, {"", "", "", "", "1"}},
+      {"frame back", true, {"1", "all"}},
+  };
+  for (const char* id : {"main", "side"}) {
+    HWND hwnd = w::resolve_window(id);
+    w::run_winop(id, "minsize 500x400");
+    w::run_winop(id, "pxsize 200 100");
+    ASSERT_EQ(client_of(hwnd).cx, 200) << id;
+    ASSERT_EQ(client_of(hwnd).cy, 100) << id;
+    for (const auto& step : steps) {
+      if (step.chrome) w::run_chrome(id, step.fields);
+      else w::run_winop(id, step.fields[0]);
+      EXPECT_EQ(client_of(hwnd).cx, 200) << id << ": " << step.what;
+      EXPECT_EQ(client_of(hwnd).cy, 100) << id << ": " << step.what;
+      EXPECT_FALSE(w::main_window().programmatic_resize) << step.what;
+    }
+  }
+}
+
+// A secondary window's own minimum: what WM_GETMINMAXINFO reports (outer size at the
+// window's scale), and a size asked for by anyone but the launcher stops there.
+TEST(WindowOperations, SecondaryWindowMinimumSizeLimitsOtherResizes) {
+  as_main m(make_window(0, 0, 300, 200));
+  real_secondary side("side", 700, 500);
+  w::run_winop("side", "minsize 400x300");
+  MINMAXINFO info{};
+  SendMessageW(side.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, scaled(400, side.hwnd));
+  EXPECT_EQ(info.ptMinTrackSize.y, scaled(300, side.hwnd));
+
+  SetWindowPos(side.hwnd, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r = rect_of(side.hwnd);
+  EXPECT_EQ(r.right - r.left, scaled(400, side.hwnd));
+  EXPECT_EQ(r.bottom - r.top, scaled(300, side.hwnd));
+  // Wider than the minimum on one side only: that side is kept.
+  SetWindowPos(side.hwnd, nullptr, 0, 0, scaled(450, side.hwnd), 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  r = rect_of(side.hwnd);
+  EXPECT_EQ(r.right - r.left, scaled(450, side.hwnd));
+  EXPECT_EQ(r.bottom - r.top, scaled(300, side.hwnd));
+  // The main window's minimum is not the secondary window's.
+  EXPECT_EQ(w::main_window().min_width, 0);
 }
 
 TEST(WindowOperations, NativeMoveNeedsTheButtonDown) {

@@ -15,6 +15,8 @@
 #include "engine/dpi_awareness.h"
 #include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
+#include "platform/posted_messages.h"
+#include "platform/quit_request_win.h"
 #include "platform/window_class.h"
 #include "services/dialogs/dialogs_win.h"
 #include "services/downloads/register.h"
@@ -82,6 +84,7 @@ void start_reader() { wire::start_reader_thread(command_table(), command_handler
 int launch() {
   launch_config& cfg = config();
   OleInitialize(nullptr);
+  platform::install_posted_message_filter();
   use_temp_folder_as_working_directory();
   if (window_station_invisible()) {
     std::fputs(
@@ -133,7 +136,9 @@ int headless_launch() {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    platform::repost_quit_if_requested();
   }
+  platform::quit_requested = false;
   shut_down(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
 #include "platform/message_ids.h"
+#include "platform/quit_request_win.h"
 #include "platform/window_class.h"
 #include "text/script_templates.h"
 #include "webview/detail/backends/com_object.h"
@@ -250,6 +251,7 @@ noresult win32_edge_engine::wait_for_controller(bool& waiting) {
     }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    vorlix::platform::repost_quit_if_requested();
   }
   stop_startup_timer();
   g_startup_waiting = nullptr;
@@ -328,7 +330,9 @@ noresult win32_edge_engine::run() {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    vorlix::platform::repost_quit_if_requested();
   }
+  vorlix::platform::quit_requested = false;
   return {};
 }
 
@@ -452,6 +456,7 @@ void win32_edge_engine::pump_while(const std::function<bool()>& predicate) {
     }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    vorlix::platform::repost_quit_if_requested();
   }
 }
 

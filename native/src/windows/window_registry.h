@@ -65,6 +65,19 @@ struct main_window_state {
 };
 main_window_state& main_window();
 
+// Held around the launcher's own SetWindowPos calls: the window's minimum size is the
+// user's limit, never applied to a size the launcher sets. Nests.
+class programmatic_resize_scope {
+ public:
+  programmatic_resize_scope() : was_(main_window().programmatic_resize) { main_window().programmatic_resize = true; }
+  ~programmatic_resize_scope() { main_window().programmatic_resize = was_; }
+  programmatic_resize_scope(const programmatic_resize_scope&) = delete;
+  programmatic_resize_scope& operator=(const programmatic_resize_scope&) = delete;
+
+ private:
+  bool was_;
+};
+
 // At shutdown, before the engine frees the WebView2 loader: the main window's and every
 // secondary window's controller and web view references go (the objects may live in the
 // loader itself).

@@ -62,6 +62,7 @@ void set_client_size(HWND hwnd, int want_w, int want_h) {
   auto outer = outer_for_client(w.right - w.left, w.bottom - w.top, c.right - c.left,
                                 c.bottom - c.top, want_w, want_h);
   if (!outer) return;
+  programmatic_resize_scope programmatic;
   SetWindowPos(hwnd, nullptr, 0, 0, outer->width, outer->height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -1,5 +1,6 @@
 #include "wire/builder.h"
 
+#include "platform/debug_log.h"
 #include "text/text.h"
 
 namespace vorlix::wire {
@@ -9,9 +10,14 @@ builder::builder() { reset_stack(); }
 void builder::reset_stack() {
   stack_.assign(1, item_list{});
   subs_.clear();
+  cut_levels_ = 0;
 }
 
 void builder::sub_end() {
+  if (cut_levels_ > 0) {
+    --cut_levels_;
+    return;
+  }
   if (stack_.size() < 2) return;
   menu_item sub = std::move(subs_.back());
   subs_.pop_back();
@@ -21,6 +27,7 @@ void builder::sub_end() {
 }
 
 void builder::close_subs() {
+  cut_levels_ = 0;
   while (stack_.size() > 1) sub_end();
 }
 
@@ -51,6 +58,7 @@ cmd::menu_set builder::menu_end() {
 }
 
 void builder::add_item(std::string_view fields) {
+  if (cut_levels_ > 0) return;
   std::vector<std::string> f = text::tab_split(fields);
   menu_item item;
   item.id = f[0];
@@ -64,18 +72,27 @@ void builder::add_item(std::string_view fields) {
 }
 
 void builder::add_separator() {
+  if (cut_levels_ > 0) return;
   menu_item item;
   item.separator = true;
   stack_.back().push_back(std::move(item));
 }
 
 void builder::add_role_item(std::string_view role) {
+  if (cut_levels_ > 0) return;
   menu_item item;
   item.role = std::string(role);
   stack_.back().push_back(std::move(item));
 }
 
 void builder::sub_begin(std::string_view fields) {
+  if (cut_levels_ > 0 || stack_.size() >= max_menu_depth) {
+    if (cut_levels_++ == 0) {
+      platform::debug_line("launcher: menu deeper than %zu levels: the deeper submenus are left out\n",
+                           max_menu_depth);
+    }
+    return;
+  }
   std::vector<std::string> f = text::tab_split(fields);
   menu_item sub;
   sub.id = f[0];

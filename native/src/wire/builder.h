@@ -1,6 +1,7 @@
 // The builder blocks: menu, tray and context menus arrive as several lines and are
 // collected here on the reader thread. The three blocks share one item stack.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@ class builder {
   std::vector<top_menu> menus_;
   std::vector<item_list> stack_;   // never empty: the bottom list is the current level
   std::vector<menu_item> subs_;    // the submenu item each pushed list belongs to
+  std::size_t cut_levels_ = 0;     // SUB levels opened below the depth limit: their lines are dropped
   cmd::tray tray_;
 };
 

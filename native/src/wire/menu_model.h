@@ -1,6 +1,7 @@
 // Menu items as the builder blocks collect them; the same model serves menu bars, the
 // tray menu and the context menu.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct menu_item {
 };
 
 using item_list = std::vector<menu_item>;
+
+// Levels of items a menu may have (the top level counts as one). Deeper submenus are cut
+// off by the builder, so every walk of a menu tree (building, patching, dumping, copying)
+// stays shallow whatever the backend sends.
+inline constexpr std::size_t max_menu_depth = 64;
 
 struct top_menu {
   std::string label;

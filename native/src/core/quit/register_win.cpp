@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/quit/records.h"
+#include "platform/quit_request_win.h"
 #include "webview/detail/engine_base.h"
 #include "wire/ui_post.h"
 
@@ -10,8 +11,22 @@ namespace vorlix::core::quit {
 
 namespace {
 
-// Ends the UI message loop: the engine's own way, or WM_QUIT with 0 in headless mode.
+// A modal loop of this thread ends where the system lets it: an open menu closes, a move
+// or size loop loses its capture. Dialogs end when the user closes them; the kept request
+// then ends the main loop.
+void end_modal_loops() {
+  EndMenu();
+  HWND capture = GetCapture();
+  if (capture && GetWindowThreadProcessId(capture, nullptr) == GetCurrentThreadId()) {
+    SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  }
+}
+
+// Ends the UI message loop: the engine's own way, or WM_QUIT with 0 in headless mode. The
+// request is kept for a modal loop that swallows the WM_QUIT.
 void handle(wire::cmd::quit&, wire::engine_base* engine) {
+  platform::quit_requested = true;
+  end_modal_loops();
   if (engine) {
     engine->terminate();
   } else {

@@ -55,9 +55,31 @@ std::string name_of(HWND hwnd) {
   return id.empty() ? "?" : id;
 }
 
+// A minimized window has no client area to measure: its restored frame grows or shrinks
+// by one bar line, so the page comes back at the size it had.
+void keep_restored_client(HWND hwnd, bool bar_added) {
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  if (!GetWindowPlacement(hwnd, &p) || (p.flags & WPF_RESTORETOMAXIMIZED)) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+  RECT with{0, 0, 100, 100}, without{0, 0, 100, 100};
+  if (!AdjustWindowRectEx(&with, style, TRUE, ex_style) || !AdjustWindowRectEx(&without, style, FALSE, ex_style)) return;
+  const LONG bar_height = (with.bottom - with.top) - (without.bottom - without.top);
+  p.rcNormalPosition.bottom += bar_added ? bar_height : -bar_height;
+  p.showCmd = IsWindowVisible(hwnd) ? SW_SHOWMINNOACTIVE : SW_HIDE;  // stays as it is
+  SetWindowPlacement(hwnd, &p);
+}
+
 // Attaches (or takes off) the bar; a bar that appears or goes keeps the client height.
 void attach_bar(HWND hwnd, HMENU bar, bool is_main) {
-  if (bar == GetMenu(hwnd)) return;
+  HMENU current = GetMenu(hwnd);
+  if (bar == current) return;
+  if (IsIconic(hwnd)) {
+    SetMenu(hwnd, bar);
+    if (!current != !bar) keep_restored_client(hwnd, bar != nullptr);
+    return;
+  }
   RECT before{}, after{};
   GetClientRect(hwnd, &before);
   SetMenu(hwnd, bar);
@@ -66,10 +88,11 @@ void attach_bar(HWND hwnd, HMENU bar, bool is_main) {
   DrawMenuBar(hwnd);
   GetClientRect(hwnd, &after);
   int change = (before.bottom - before.top) - (after.bottom - after.top);
-  if (!change || IsZoomed(hwnd) || IsIconic(hwnd)) return;
+  if (!change || IsZoomed(hwnd)) return;
   if (is_main && fullscreen_query && fullscreen_query(hwnd)) return;
   RECT outer{};
   GetWindowRect(hwnd, &outer);
+  windows::programmatic_resize_scope programmatic;
   SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + change,
                SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
 }

@@ -62,7 +62,8 @@ int logical(std::uint32_t v) {
 logical_size popup_size(bool has_size, std::uint32_t width, std::uint32_t height) {
   if (!has_size) return {};
   const int w = logical(width), h = logical(height);
-  return {w < min_width ? default_width : w, h < min_height ? default_height : h};
+  if (w < min_width || h < min_height) return {};
+  return {w, h};
 }
 
 }  // namespace vorlix::webviews::popups

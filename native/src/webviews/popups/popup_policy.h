@@ -40,8 +40,8 @@ struct logical_size {
   int height = default_height;
   bool operator==(const logical_size&) const = default;
 };
-// The page's requested size in logical pixels: a width under 120 gives 900 and a height
-// under 90 gives 600, each on its own; no size at all gives 900 x 600.
+// The page's requested size in logical pixels: a width under 120 or a height under 90 gives
+// 900 x 600 (one small side would make a strip), as does no size at all.
 logical_size popup_size(bool has_size, std::uint32_t width, std::uint32_t height);
 
 }  // namespace vorlix::webviews::popups

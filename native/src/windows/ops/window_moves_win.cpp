@@ -1,5 +1,6 @@
 #include "windows/ops/window_moves_win.h"
 
+#include "windows/ops/menu_bar_rebuild.h"
 #include "windows/ops/placement.h"
 #include "windows/ops/window_op_state.h"
 #include "windows/state/screens_win.h"
@@ -14,6 +15,7 @@ struct saved_frame {
   LONG_PTR style = 0;
   LONG_PTR ex_style = 0;
   WINDOWPLACEMENT placement{};
+  RECT client{};
 };
 saved_frame before_fullscreen;  // UI thread
 
@@ -42,9 +44,13 @@ void set_fullscreen(bool on) {
     before_fullscreen.ex_style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     before_fullscreen.placement.length = sizeof(WINDOWPLACEMENT);
     GetWindowPlacement(hwnd, &before_fullscreen.placement);
+    GetClientRect(hwnd, &before_fullscreen.client);
     SetWindowLongPtrW(hwnd, GWL_STYLE,
                       (before_fullscreen.style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) |
                           WS_POPUP);
+    // The bar goes with the caption; full screen already, so taking it off resizes nothing.
+    st.fullscreen = true;
+    rebuild_menu_bar(hwnd);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
@@ -58,8 +64,15 @@ void set_fullscreen(bool on) {
     constexpr LONG_PTR click_through_bits = WS_EX_LAYERED | WS_EX_TRANSPARENT;
     const LONG_PTR now = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (before_fullscreen.ex_style & ~click_through_bits) | (now & click_through_bits));
+    // The bar the window should have (it may have changed meanwhile) comes back while still
+    // full screen, unsized; the saved placement then gives the window its place, and the
+    // page its earlier size even when a bar came or went meanwhile.
+    rebuild_menu_bar(hwnd);
     SetWindowPlacement(hwnd, &before_fullscreen.placement);
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    if (!IsZoomed(hwnd) && !IsIconic(hwnd)) {
+      set_client_size(hwnd, before_fullscreen.client.right, before_fullscreen.client.bottom);
+    }
   }
   st.fullscreen = on;
   send_window_state(hwnd, -1);
@@ -92,6 +105,7 @@ void style_toggle(HWND hwnd, LONG_PTR bits, bool on) {
     LONG_PTR& saved = before_fullscreen.style;
     saved = on ? (saved | bits) : (saved & ~bits);
   }
+  programmatic_resize_scope programmatic;
   RECT before{};
   GetClientRect(hwnd, &before);
   LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);

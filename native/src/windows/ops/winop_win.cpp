@@ -83,9 +83,8 @@ void set_pixel_size(HWND hwnd, int w, int h) {
   if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client)) return;
   outer_size size = outer_for_client_size(rect_of(outer), client.right - client.left,
                                           client.bottom - client.top, w, h);
-  main_window().programmatic_resize = true;
+  programmatic_resize_scope programmatic;
   SetWindowPos(hwnd, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
-  main_window().programmatic_resize = false;
 }
 
 // An index that names no screen leaves the window as it is, full screen or not.

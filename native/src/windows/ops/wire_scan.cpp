@@ -34,7 +34,7 @@ std::optional<double> scan_double(std::string_view s, std::size_t& pos) {
   std::string copy(s.substr(i));  // strtod needs a terminated string
   char* end = nullptr;
   double v = std::strtod(copy.c_str(), &end);
-  if (end == copy.c_str() || std::isnan(v)) return std::nullopt;
+  if (end == copy.c_str() || !std::isfinite(v)) return std::nullopt;
   pos = i + static_cast<std::size_t>(end - copy.c_str());
   return v;
 }

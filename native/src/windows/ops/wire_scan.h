@@ -9,7 +9,8 @@ namespace vorlix::windows {
 
 // %d: white space, sign, digits.
 std::optional<int> scan_int(std::string_view s, std::size_t& pos);
-// %lf: white space, then what strtod reads; NaN is refused (it is no position).
+// %lf: white space, then what strtod reads; NaN and +-inf (also an overflow such as 1e999)
+// are refused: neither is a position.
 std::optional<double> scan_double(std::string_view s, std::size_t& pos);
 // %Ns: white space, then up to max non-space bytes.
 std::optional<std::string> scan_word(std::string_view s, std::size_t& pos, std::size_t max);

@@ -34,9 +34,8 @@ void handle_size(cmd::size& r, wire::engine_base*) {
   int want_h = round_to_int(r.height * scale);
   int w = saturating_add(want_w, (outer.right - outer.left) - (client.right - client.left));
   int h = saturating_add(want_h, (outer.bottom - outer.top) - (client.bottom - client.top));
-  main_window().programmatic_resize = true;
+  programmatic_resize_scope programmatic;
   SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
-  main_window().programmatic_resize = false;
 }
 
 }  // namespace
