@@ -1,0 +1,9 @@
+// The in-process classes this DLL serves in place of the system's, by CLSID.
+#pragma once
+#include <windows.h>
+
+namespace vorlix::doubles {
+
+HRESULT make_taskbar_list(REFIID riid, void** out);
+
+}  // namespace vorlix::doubles

@@ -1,0 +1,79 @@
+// The COM server exports. The test registers this DLL under the system classes' CLSIDs,
+// so CoCreateInstance finds it the way it finds the real servers.
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <string>
+
+#include "class_factory_win.h"
+#include "com_unknown.h"
+#include "journal_win.h"
+
+namespace vorlix::doubles {
+
+namespace {
+
+using maker = HRESULT (*)(REFIID, void**);
+
+struct served_class {
+  const CLSID* clsid;
+  const char* name;  // scripted failure "<name>.create"
+  maker make;
+};
+
+const served_class classes[] = {
+    {&CLSID_TaskbarList, "taskbar", &make_taskbar_list},
+};
+
+class class_factory final : public com_unknown<IClassFactory> {
+ public:
+  explicit class_factory(const served_class& c) : com_unknown("factory"), class_(c) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    return answer(riid, out, {&IID_IClassFactory});
+  }
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    if (auto hr = scripted_failure((std::string(class_.name) + ".create").c_str())) {
+      journal(std::string(class_.name) + " create failed " + hex32(static_cast<unsigned long>(*hr)));
+      return *hr;
+    }
+    return class_.make(riid, out);
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    lock ? ++locks() : --locks();
+    return S_OK;
+  }
+  static std::atomic<long>& locks() {
+    static std::atomic<long> n{0};
+    return n;
+  }
+
+ private:
+  const served_class& class_;
+};
+
+}  // namespace
+
+}  // namespace vorlix::doubles
+
+using namespace vorlix::doubles;
+
+extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  for (const served_class& c : classes) {
+    if (!IsEqualCLSID(clsid, *c.clsid)) continue;
+    auto* factory = new class_factory(c);
+    HRESULT hr = factory->QueryInterface(riid, out);
+    factory->Release();
+    return hr;
+  }
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+extern "C" HRESULT __stdcall DllCanUnloadNow() {
+  return live_objects() == 0 && class_factory::locks() == 0 ? S_OK : S_FALSE;
+}
