@@ -21,8 +21,12 @@ struct served_class {
   maker make;
 };
 
+// SAPI's SpVoice; the SDK's sapi.h declares it only for the library's own build.
+constexpr CLSID clsid_sp_voice = {0x96749377, 0x3391, 0x11d2, {0x9e, 0xe3, 0x00, 0xc0, 0x4f, 0x79, 0x73, 0x96}};
+
 const served_class classes[] = {
     {&CLSID_TaskbarList, "taskbar", &make_taskbar_list},
+    {&clsid_sp_voice, "speech", &make_sp_voice},
 };
 
 class class_factory final : public com_unknown<IClassFactory> {
