@@ -86,6 +86,34 @@ struct registered_class {
   registry_value_override server, model;
 };
 
+// A Windows Runtime class served by the doubles, registered as RoGetActivationFactory
+// finds it: HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\<name>, DllPath.
+struct registered_runtime_class {
+  explicit registered_runtime_class(const std::wstring& name)
+      : path(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\" + name, L"DllPath",
+             doubles_dll()) {}
+  bool ok() const { return path.ok(); }
+  registry_value_override path;
+};
+
+// One request to the doubles inside process `pid` (their control pipe); the answer, or
+// nothing when no double there answers in time.
+inline std::optional<std::string> ask_doubles(DWORD pid, const std::string& request, DWORD timeout_ms = 10000) {
+  const std::wstring name = L"\\\\.\\pipe\\vorlix-doubles-" + std::to_wstring(pid);
+  ULONGLONG end = GetTickCount64() + timeout_ms;
+  std::string answer(65536, '\0');
+  for (;;) {
+    DWORD n = 0;
+    if (CallNamedPipeW(name.c_str(), const_cast<char*>(request.data()), static_cast<DWORD>(request.size()), answer.data(),
+                       static_cast<DWORD>(answer.size()), &n, 2000)) {
+      answer.resize(n);
+      return answer;
+    }
+    if (GetTickCount64() >= end) return std::nullopt;
+    Sleep(30);
+  }
+}
+
 // The file the doubles journal to (VORLIX_DOUBLES_LOG); the test may add its own marks.
 struct journal_file {
   std::wstring path;

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "activation_win.h"
 #include "class_factory_win.h"
 #include "com_unknown.h"
 #include "journal_win.h"
+#include "winrt_support_win.h"
 
 namespace vorlix::doubles {
 
@@ -80,4 +82,16 @@ extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID riid, void
 
 extern "C" HRESULT __stdcall DllCanUnloadNow() {
   return live_objects() == 0 && class_factory::locks() == 0 ? S_OK : S_FALSE;
+}
+
+// The Windows Runtime entry: the test registers this DLL as the DllPath of the classes'
+// ActivatableClassId keys, which RoGetActivationFactory reads.
+extern "C" HRESULT __stdcall DllGetActivationFactory(HSTRING class_id, IActivationFactory** factory) {
+  if (!factory) return E_POINTER;
+  *factory = nullptr;
+  const std::wstring name = wide_of(class_id);
+  HRESULT hr = toast_activation_factory(name, factory);
+  if (hr == CLASS_E_CLASSNOTAVAILABLE) hr = consent_activation_factory(name, factory);
+  journal("runtime factory " + utf8(name.c_str()) + (SUCCEEDED(hr) ? "" : " refused " + hex32(static_cast<unsigned long>(hr))));
+  return hr;
 }
