@@ -6,5 +6,6 @@ namespace vorlix::doubles {
 
 HRESULT make_taskbar_list(REFIID riid, void** out);
 HRESULT make_sp_voice(REFIID riid, void** out);
+HRESULT make_device_enumerator(REFIID riid, void** out);
 
 }  // namespace vorlix::doubles
