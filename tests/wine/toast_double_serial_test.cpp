@@ -18,6 +18,7 @@
 #include "launch_fixture.h"
 #include "polling.h"
 #include "process_windows.h"
+#include "shell_balloons.h"
 
 using namespace vorlix::testing;
 using vorlix::doubles::ask_doubles;
@@ -205,6 +206,7 @@ TEST(ToastDouble, AFailingStepEndsOnTheBalloon) {
     EXPECT_NE(t.process->err().find("shown as a balloon (title 0 units, text 12 units"), std::string::npos)
         << t.process->err();
     EXPECT_TRUE(t.tray_has_icon());
+    EXPECT_TRUE(shell_shows_balloon(L"Only a title"));
     std::vector<std::string> lines = t.journal.lines();
     EXPECT_TRUE(starting_with(lines, "toast shown").empty());
     if (r.journal) EXPECT_FALSE(starting_with(lines, r.journal).empty()) << ::testing::PrintToString(lines);
