@@ -287,3 +287,28 @@ TEST(TaskbarDouble, AListThatFailsIsNotUsedOrRetried) {
     EXPECT_EQ(starting_with(t.journal.lines(), "taskbar "), r.journal);
   }
 }
+
+// FlashWindowEx for the main window, caption and button together at the default rate:
+// until the window comes to the front (3 flashes) for 0 or no value, 20 flashes otherwise.
+TEST(TaskbarDouble, AttentionFlashesTheMainWindow) {
+  taskbar_launch t;
+  t.run({"PROGRESS"});  // the taskbar double is loaded with the first taskbar command
+  struct row {
+    const char* command;
+    const char* flags;  // FLASHW_ALL | FLASHW_TIMERNOFG, or FLASHW_ALL | FLASHW_TIMER
+    int count;
+  };
+  const row rows[] = {
+      {"ATTENTION", "0000000f", 3}, {"ATTENTION 0", "0000000f", 3}, {"ATTENTION 1", "00000007", 20},
+      {"ATTENTION -4", "00000007", 20}, {"ATTENTION x", "0000000f", 3},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.command);
+    const std::size_t before = t.journal.lines().size();
+    t.run({r.command});
+    std::vector<std::string> all = t.journal.lines(), mine(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_EQ(starting_with(mine, "flash "),
+              std::vector<std::string>{"flash " + hwnd_text(t.main) + " flags=" + r.flags +
+                                       " count=" + std::to_string(r.count) + " timeout=0"});
+  }
+}

@@ -164,7 +164,10 @@ HRESULT make_taskbar_list(REFIID riid, void** out) {
   auto* object = new taskbar_list();
   HRESULT hr = object->QueryInterface(riid, out);
   object->Release();
-  if (SUCCEEDED(hr)) journal("taskbar created");
+  if (SUCCEEDED(hr)) {
+    journal("taskbar created");
+    record_flashes();
+  }
   return hr;
 }
 
