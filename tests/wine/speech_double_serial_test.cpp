@@ -23,6 +23,7 @@ using vorlix::doubles::starting_with;
 namespace {
 
 constexpr wchar_t sp_voice_clsid[] = L"{96749377-3391-11D2-9EE3-00C04F797396}";
+constexpr wchar_t token_category_clsid[] = L"{A910187F-0C7A-45AC-92CC-59EDAFB77B53}";
 const std::wstring tokens_key = L"SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\";
 
 // A voice token in the prefix's list: its name and its language attribute.
@@ -42,13 +43,14 @@ std::string wire_field(const std::string& s) {
 
 struct speech_launch {
   registered_class registration{sp_voice_clsid, L"Both"};
+  registered_class voices{token_category_clsid, L"Both"};
   test_voice alto{L"VorlixTestAlto", L"Vorlix Alto", L"409"};
   test_voice bass{L"VorlixTestBass", L"Vorlix Bass", L"809"};
   journal_file journal{fresh_dir(L"speech") + L"\\journal.txt"};
   std::unique_ptr<headless_launcher> launcher;
 
   explicit speech_launch(const std::wstring& script = L"") {
-    EXPECT_TRUE(registration.ok());
+    EXPECT_TRUE(registration.ok() && voices.ok());
     env_list env = {journal.env()};
     if (!script.empty()) env.push_back({L"VORLIX_DOUBLES_FAIL", script});
     launcher = std::make_unique<headless_launcher>(env);
@@ -164,32 +166,25 @@ TEST(SpeechDouble, RateMapsAroundTheNormalHalf) {
   }
 }
 
-// The voice list comes from the system's voice tokens; SAY picks a token by its exact id,
-// and the choice lasts.
+// The voice list comes from the system's voice tokens (the double of SAPI's token
+// category reads them as Windows does); SAY picks a token by its exact id, and the
+// choice lasts.
 TEST(SpeechDouble, VoicesAreListedAndChosenByTokenId) {
   speech_launch s(L"speech.ms=20");
   s.send("VOICES v1");
   const std::string voices = s.answer();
-  // The entry of one of the test's tokens: its id as the token gives it (Windows: the full
-  // registry path; Wine's token category: the key's name) and its language attribute.
-  auto entry_of = [&](const std::string& key, const std::string& lang) {
-    std::size_t at = voices.find(key + "\",\"name\":");
-    EXPECT_NE(at, std::string::npos) << voices;
-    if (at == std::string::npos) return std::string();
-    std::size_t start = voices.rfind("{\"id\":\"", at);
-    std::size_t close = voices.find('}', at);
-    std::string entry = voices.substr(start, close - start + 1);
-    EXPECT_NE(entry.find(",\"lang\":\"" + lang + "\",\"quality\":\"default\"}"), std::string::npos) << entry;
-    std::string id;
-    for (std::size_t i = start + 7; i < at + key.size(); ++i) {
-      if (voices[i] == '\\') ++i;  // JSON escape
-      id += voices[i];
-    }
-    return id;
-  };
-  const std::string alto_id = entry_of("VorlixTestAlto", "409"), bass_id = entry_of("VorlixTestBass", "809");
-  ASSERT_FALSE(alto_id.empty() || bass_id.empty());
-  const std::string prefix = alto_id.substr(0, alto_id.size() - std::string("VorlixTestAlto").size());
+  // Each token: its full registry path as id, its default value as name, its language
+  // attribute as stored.
+  const std::string root = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\";
+  const std::string alto_id = root + "VorlixTestAlto", bass_id = root + "VorlixTestBass", prefix = root;
+  auto json = [](const std::string& id) { return wire_field(id); };  // JSON doubles backslashes the same way
+  EXPECT_NE(voices.find("{\"id\":\"" + json(alto_id) + "\",\"name\":\"Vorlix Alto\",\"lang\":\"409\",\"quality\":\"default\"}"),
+            std::string::npos)
+      << voices;
+  EXPECT_NE(voices.find("{\"id\":\"" + json(bass_id) + "\",\"name\":\"Vorlix Bass\",\"lang\":\"809\",\"quality\":\"default\"}"),
+            std::string::npos)
+      << voices;
+  EXPECT_EQ(voices.rfind("GOT v1 {\"ok\":true,\"voices\":[{\"id\":\"", 0), 0u) << voices;
 
   struct row {
     std::string voice;        // as SAY gives it

@@ -26,11 +26,13 @@ struct served_class {
 // SAPI's SpVoice; the SDK's sapi.h declares it only for the library's own build.
 constexpr CLSID clsid_sp_voice = {0x96749377, 0x3391, 0x11d2, {0x9e, 0xe3, 0x00, 0xc0, 0x4f, 0x79, 0x73, 0x96}};
 
+constexpr CLSID clsid_token_category = {0xa910187f, 0x0c7a, 0x45ac, {0x92, 0xcc, 0x59, 0xed, 0xaf, 0xb7, 0x7b, 0x53}};
 constexpr CLSID clsid_device_enumerator = {0xbcde0395, 0xe52f, 0x467c, {0x8e, 0x3d, 0xc4, 0x57, 0x92, 0x91, 0x69, 0x2e}};
 
 const served_class classes[] = {
     {&CLSID_TaskbarList, "taskbar", &make_taskbar_list},
     {&clsid_sp_voice, "speech", &make_sp_voice},
+    {&clsid_token_category, "voices", &make_token_category},
     {&clsid_device_enumerator, "audio", &make_device_enumerator},
 };
 
