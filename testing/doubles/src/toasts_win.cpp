@@ -185,7 +185,7 @@ std::map<int, toast*>& live_toasts() {
 class toast final : public inspectable_object<abi::IToastNotification> {
  public:
   toast(int number, abi::IXmlDocument* content)
-      : inspectable_object("toast", abi::toast_notification_class), number_(number), content_(content) {
+      : inspectable_object("toast-object", abi::toast_notification_class), number_(number), content_(content) {
     content_->AddRef();
     std::lock_guard<std::mutex> hold(toasts_lock);
     live_toasts()[number_] = this;
