@@ -39,8 +39,8 @@ std::wstring programs_folder() {
   return std::wstring(appdata) + L"\\Microsoft\\Windows\\Start Menu\\Programs";
 }
 
-// A headless launcher titled `title` whose toast classes are the doubles (all, or all but
-// `missing`).
+// A headless launcher titled `title` whose toast classes are the doubles (a test may take
+// one away again).
 struct toast_launch {
   std::vector<std::unique_ptr<registered_runtime_class>> classes;
   journal_file journal{fresh_dir(L"toast") + L"\\journal.txt"};
@@ -48,10 +48,8 @@ struct toast_launch {
   peer::pipe_server server;
   std::unique_ptr<peer::child> process;
 
-  explicit toast_launch(const std::wstring& t, const std::wstring& script = L"", const wchar_t* missing = nullptr)
-      : title(t) {
+  explicit toast_launch(const std::wstring& t, const std::wstring& script = L"") : title(t) {
     for (const wchar_t* c : toast_classes) {
-      if (missing && std::wstring(missing) == c) continue;
       classes.push_back(std::make_unique<registered_runtime_class>(c));
       EXPECT_TRUE(classes.back()->ok());
     }
@@ -182,34 +180,38 @@ TEST(ToastDouble, TheThirtyThirdToastReleasesTheFirst) {
 }
 
 // Any step that fails puts the same notification on the balloon, which the shell's tray
-// then holds.
+// then shows. One launcher takes every case (the runtime reads a class's registration at
+// each activation), so the tray holds one icon throughout: Wine's tray can refuse a new
+// icon for a while after a launcher quits with its balloon showing.
 TEST(ToastDouble, AFailingStepEndsOnTheBalloon) {
+  toast_launch t(L"td-fallback-test", L"toast.Show=0x80070490");
   struct row {
-    const char* name;
-    std::wstring script;
-    const wchar_t* missing;
-    const char* journal;  // what the double saw fail
+    const char* id;
+    const wchar_t* unregister;  // the class taken away before this notification
+    const char* journal;        // what the double saw fail
   };
   const row rows[] = {
-      {"Show refused", L"toast.Show=0x80070490", nullptr, "toast Show failed 80070490"},
-      {"no toast manager class", L"", L"Windows.UI.Notifications.ToastNotificationManager", "toast created 1"},
-      {"no XmlDocument class", L"", L"Windows.Data.Xml.Dom.XmlDocument", nullptr},
+      {"f1", nullptr, "toast Show failed 80070490"},
+      {"f2", L"Windows.UI.Notifications.ToastNotificationManager", "toast created 2"},
+      {"f3", L"Windows.Data.Xml.Dom.XmlDocument", nullptr},
   };
+  int n = 0;
   for (const auto& r : rows) {
-    SCOPED_TRACE(r.name);
-    toast_launch t(L"td-fallback-test", r.script, r.missing);
-    t.send("NOTIFY f1\tOnly a title");
-    ASSERT_TRUE(holds_within([&] { return t.process->err().find("notification f1 shown as a balloon") != std::string::npos; },
-                             10000))
+    SCOPED_TRACE(r.id);
+    if (r.unregister)
+      for (auto& c : t.classes)
+        if (c && c->name == r.unregister) c.reset();
+    const std::string title = "Only title " + std::to_string(++n);
+    t.send(std::string("NOTIFY ") + r.id + "\t" + title);
+    const std::string shown = std::string("notification ") + r.id + " shown as a balloon";
+    ASSERT_TRUE(holds_within([&] { return t.process->err().find(shown) != std::string::npos; }, 10000))
         << t.process->err();
-    EXPECT_NE(t.process->err().find("notification f1: no toast, a balloon instead"), std::string::npos);
+    EXPECT_NE(t.process->err().find(std::string("notification ") + r.id + ": no toast, a balloon instead"),
+              std::string::npos);
     // The title alone becomes the balloon's text (an empty text shows no balloon).
-    EXPECT_NE(t.process->err().find("shown as a balloon (title 0 units, text 12 units"), std::string::npos)
-        << t.process->err();
+    EXPECT_NE(t.process->err().find(shown + " (title 0 units, text 12 units"), std::string::npos) << t.process->err();
     EXPECT_TRUE(t.tray_has_icon());
-    // Read back from the tray once: a launcher that quits while its balloon shows can keep
-    // Wine's tray from taking the next launcher's icon in time.
-    if (&r == &rows[std::size(rows) - 1]) EXPECT_TRUE(shell_shows_balloon(L"Only a title"));
+    EXPECT_TRUE(shell_shows_balloon(vorlix::peer::to_utf16(title)));
     std::vector<std::string> lines = t.journal.lines();
     EXPECT_TRUE(starting_with(lines, "toast shown").empty());
     if (r.journal) EXPECT_FALSE(starting_with(lines, r.journal).empty()) << ::testing::PrintToString(lines);

@@ -89,10 +89,12 @@ struct registered_class {
 // A Windows Runtime class served by the doubles, registered as RoGetActivationFactory
 // finds it: HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\<name>, DllPath.
 struct registered_runtime_class {
-  explicit registered_runtime_class(const std::wstring& name)
-      : path(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\" + name, L"DllPath",
+  explicit registered_runtime_class(const std::wstring& class_name)
+      : name(class_name),
+        path(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\" + class_name, L"DllPath",
              doubles_dll()) {}
   bool ok() const { return path.ok(); }
+  std::wstring name;
   registry_value_override path;
 };
 
