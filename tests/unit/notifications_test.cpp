@@ -61,6 +61,19 @@ TEST(ToastXml, HostileTextNeverChangesTheStructure) {
                    "<action content=\"r\" arguments=\"action:r\" hint-inputId=\"reply\"/></actions></toast>");
 }
 
+// A control character in any text keeps the document well-formed: it is replaced in the
+// texts, and line breaks in attribute values survive as character references.
+TEST(ToastXml, ControlCharactersCannotBreakTheDocument) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  std::string actions =
+      "[{\"id\":\"a\x01\",\"title\":\"Two\\nlines\x1b\"},{\"id\":\"r\",\"reply\":true,\"placeholder\":\"tab\\there\"}]";
+  EXPECT_EQ(toast_xml({"Esc\x1b", "line\nbreak\x07", "", true, actions}),
+            head + "<text>Esc" + fffd + "</text><text>line\nbreak" + fffd + "</text></binding></visual><actions>"
+                   "<input id=\"reply\" type=\"text\" placeHolderContent=\"tab&#9;here\"/>"
+                   "<action content=\"Two&#10;lines" + fffd + "\" arguments=\"action:a" + fffd + "\"/>"
+                   "<action content=\"r\" arguments=\"action:r\" hint-inputId=\"reply\"/></actions></toast>");
+}
+
 TEST(ToastActions, ObjectsAreCutAtTopLevelBracesOutsideStrings) {
   auto objects = action_objects(R"(x[{"id":"a{","t":"}\"}"},{"n":{"id":"inner"}}] {"id":"c"} } {)");
   ASSERT_EQ(objects.size(), 3u);
@@ -128,6 +141,13 @@ TEST(BalloonText, CutsAndComposition) {
   EXPECT_EQ(t.title, L"Title");
   EXPECT_EQ(t.text, L"Body");
   EXPECT_EQ(balloon_texts_of("", "Body", "Sub").text, L"Sub\nBody");
+  // No body and no subtitle: the title is the text, cut to the text's size, not the title's.
+  t = balloon_texts_of(std::string(100, 't'), "", "");
+  EXPECT_EQ(t.title, L"");
+  EXPECT_EQ(t.text, std::wstring(100, L't'));
+  t = balloon_texts_of("Download complete", "", "Sub");
+  EXPECT_EQ(t.title, L"Download complete");
+  EXPECT_EQ(t.text, L"Sub\n");
   EXPECT_EQ(balloon_texts_of(std::string(100, 'x'), std::string(300, 'y'), "").title.size(), 63u);
   EXPECT_EQ(balloon_texts_of("", std::string(300, 'y'), "").text.size(), 255u);
   std::wstring pairs;

@@ -23,6 +23,40 @@ TEST(XmlEscape, FiveEntities) {
   EXPECT_EQ(xml_escape("plain \xC3\xA9"), "plain \xC3\xA9");
 }
 
+// Every C0 control: TAB, LF and CR stay in element text and become character references
+// in attribute values; the others cannot be written in XML 1.0 at all.
+TEST(XmlEscape, EveryControlCharacter) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  for (int c = 0; c < 0x20; ++c) {
+    SCOPED_TRACE(c);
+    const std::string in = "a" + std::string(1, static_cast<char>(c)) + "b";
+    std::string text = "a" + fffd + "b", attribute = text;
+    if (c == '\t') text = in, attribute = "a&#9;b";
+    if (c == '\n') text = in, attribute = "a&#10;b";
+    if (c == '\r') text = in, attribute = "a&#13;b";
+    EXPECT_EQ(xml_escape(in), text);
+    EXPECT_EQ(xml_attribute_escape(in), attribute);
+  }
+}
+
+TEST(XmlEscape, NoncharactersAndWhatLooksLikeThem) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct { std::string in, out; } cases[] = {
+      {"\xEF\xBF\xBE", fffd},                      // U+FFFE
+      {"x\xEF\xBF\xBFy", "x" + fffd + "y"},         // U+FFFF
+      {fffd, fffd},                                 // U+FFFD itself stays
+      {"\xEF\xBF\xBC", "\xEF\xBF\xBC"},            // U+FFFC stays
+      {"\xEF\xBF", "\xEF\xBF"},                    // cut short: copied as it is
+      {"\x7F\xC2\x85", "\x7F\xC2\x85"},            // DEL and C1 controls are allowed
+      {"<\x1b>", "&lt;" + fffd + "&gt;"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
+    EXPECT_EQ(xml_attribute_escape(c.in), c.out) << c.in;
+  }
+  EXPECT_EQ(xml_attribute_escape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
+}
+
 TEST(FileUrl, PathsBecomeFileUrls) {
   struct { std::string in, out; } cases[] = {
       {"C:\\Apps\\My App\\index.html", "file:///C:/Apps/My%20App/index.html"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gdiplus_session_win.h"
+#include "services/capture/capture_text.h"
 #include "headless_fixture.h"
 #include "launch_fixture.h"
 
@@ -166,13 +167,35 @@ TEST(MediaHeadless, ThumbnailsAnswerWithAPngOrNoThumbnail) {
   headless_launcher l;
   std::string escaped;
   for (char c : vorlix::peer::to_utf8(file)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  for (const char* size : {"\t48", "\t0", "\t99999999"}) {
-    l.send("THUMB t1 " + escaped + size);
+  // The image fits the asked size (none or 0: the default; at most the largest). Wine's
+  // shell always makes 1 x 1, so only the bound can be checked here.
+  struct row {
+    const char* size;
+    unsigned fits;
+  };
+  for (const row& r : {row{"\t48", 48}, row{"\t0", vorlix::services::capture::default_thumb_size},
+                       row{"", vorlix::services::capture::default_thumb_size},
+                       row{"\t99999999", vorlix::services::capture::max_thumb_size}}) {
+    SCOPED_TRACE(r.size);
+    l.send("THUMB t1 " + escaped + r.size);
     auto got = l.next();
     ASSERT_TRUE(got);
     ASSERT_EQ(got->rfind("GOT t1 {\"ok\":true,\"path\":\"", 0), 0u) << *got;
     std::wstring png = vorlix::peer::to_utf16(string_field(*got, "path"));
-    EXPECT_EQ(read_file(png).substr(0, 8), png_signature);
+    const std::string bytes = read_file(png);
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), png_signature);
+    auto be32 = [&](std::size_t at) {
+      return (static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 24) |
+             (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+             (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+             static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    const unsigned width = be32(16), height = be32(20);  // the IHDR chunk
+    EXPECT_GE(width, 1u);
+    EXPECT_GE(height, 1u);
+    EXPECT_LE(width, r.fits);
+    EXPECT_LE(height, r.fits);
     DeleteFileW(png.c_str());
   }
   l.send("THUMB t2 C:\\\\no\\\\such\\\\file.txt\t64");

@@ -13,6 +13,7 @@
 
 #include "headless_fixture.h"
 #include "process_windows.h"
+#include "shell_balloons.h"
 #include "platform/message_ids.h"
 
 namespace vorlix::testing {
@@ -80,6 +81,7 @@ TEST(NotificationsWire, BalloonInsteadOfToastAndItsClickReportsTheNewestId) {
   ASSERT_TRUE(l.err_has("notification first: no toast, a balloon instead"));  // Wine has no toast classes
   ASSERT_TRUE(l.err_has("notification first shown as a balloon (title 5 units, text 5 units, flags 1)"))
       << l.process->err();
+  EXPECT_TRUE(shell_shows_balloon(L"World"));  // what the tray shows
   l.send("NOTIFY second\t" + std::string(100, 'T') + "\tbody\tsub\t0\t[{\"id\":\"a\"}]");
   // Cut to the tray record's sizes; the subtitle leads the text; no sound (NIIF_NOSOUND).
   ASSERT_TRUE(l.err_has("notification second shown as a balloon (title 63 units, text 8 units, flags 17)"))
@@ -93,6 +95,17 @@ TEST(NotificationsWire, BalloonInsteadOfToastAndItsClickReportsTheNewestId) {
   EXPECT_EQ(l.quit(), 0u);
   EXPECT_EQ(l.process->err().find("NOTIFYCLICK"), std::string::npos);
   DeleteFileW((programs_folder() + L"\\nd-balloon-test.lnk").c_str());
+}
+
+// An empty balloon text shows no balloon at all: a notification with only a title shows
+// the title as the text. The tray's own tooltip is what is read back.
+TEST(NotificationsWire, ATitleAloneIsTheBalloonsText) {
+  titled_launcher l(L"nd-title-only-test");
+  l.send("NOTIFY t1\tDownload complete");
+  EXPECT_TRUE(shell_shows_balloon(L"Download complete")) << shown_balloon_texts().size() << " balloons shown";
+  EXPECT_TRUE(l.err_has("notification t1 shown as a balloon (title 0 units, text 17 units, flags 17)")) << l.process->err();
+  EXPECT_EQ(l.quit(), 0u);
+  DeleteFileW((programs_folder() + L"\\nd-title-only-test.lnk").c_str());
 }
 
 TEST(NotificationsWire, BalloonOnTheAppsOwnTrayIconKeepsTrayClicksApart) {

@@ -144,6 +144,8 @@ std::vector<declared> declarations() {
        abi::IUserConsentVerifierStatics::iid,
        {M(IUserConsentVerifierStatics, CheckAvailabilityAsync),
         M(IUserConsentVerifierStatics, RequestVerificationAsync)}},
+      {"../um/UserConsentVerifierInterop.h", "IUserConsentVerifierInterop", "IUserConsentVerifierInterop",
+       abi::IUserConsentVerifierInterop::iid, {M(IUserConsentVerifierInterop, RequestVerificationForWindowAsync)}},
       {"windows.security.credentials.ui.h", "",
        "__FIAsyncOperation_1_Windows__CSecurity__CCredentials__CUI__CUserConsentVerifierAvailability",
        abi::IAsyncOperation_UserConsentVerifierAvailability::iid,

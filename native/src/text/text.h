@@ -19,8 +19,12 @@ std::string utf16_to_utf8(std::wstring_view s);
 // control bytes as \u00xx; everything else byte for byte).
 std::string json_quote(std::string_view s);
 
-// & < > " ' as entities.
+// Element text: & < > " ' as entities; characters XML cannot hold (C0 controls other
+// than TAB, LF and CR, U+FFFE, U+FFFF) as U+FFFD.
 std::string xml_escape(std::string_view s);
+// The same for an attribute value, where TAB, LF and CR are written as character
+// references so that they survive the parser's normalisation.
+std::string xml_attribute_escape(std::string_view s);
 
 // file:/// URL of a Windows path (backslashes to slashes, unsafe bytes %XX).
 std::string file_url_of(std::string_view path);

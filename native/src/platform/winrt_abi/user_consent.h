@@ -73,6 +73,14 @@ struct IUserConsentVerifierStatics : ::IInspectable {
                                                              IAsyncOperation_UserConsentVerificationResult** result) = 0;
 };
 
+// IUserConsentVerifierInterop (um/UserConsentVerifierInterop.h, Windows 11): the
+// activation factory's desktop form of the request, whose prompt belongs to a window.
+struct IUserConsentVerifierInterop : ::IInspectable {
+  static constexpr GUID iid = {0x39e050c3, 0x4e74, 0x441a, {0x8d, 0xc0, 0xb8, 0x11, 0x04, 0xdf, 0x94, 0x9c}};
+  virtual HRESULT STDMETHODCALLTYPE RequestVerificationForWindowAsync(HWND app_window, HSTRING message, REFIID riid,
+                                                                      void** async_operation) = 0;
+};
+
 inline constexpr wchar_t user_consent_verifier_class[] = L"Windows.Security.Credentials.UI.UserConsentVerifier";
 
 }  // namespace vorlix::platform::winrt_abi

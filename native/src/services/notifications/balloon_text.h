@@ -18,7 +18,8 @@ struct balloon_texts {
   std::wstring title, text;
 };
 
-// Title; text = body, or subtitle LF body when there is a subtitle. UTF-8 in.
+// Title; text = body, or subtitle LF body when there is a subtitle. With neither, the
+// title is the text (up to the text's size) under a blank title. UTF-8 in.
 balloon_texts balloon_texts_of(std::string_view title, std::string_view body, std::string_view subtitle);
 
 }  // namespace vorlix::services::notifications

@@ -17,13 +17,13 @@ std::string actions_block(std::string_view actions) {
   std::string input, buttons;
   for (const toast_action& a : parse_actions(actions)) {
     buttons += "<action content=\"";
-    buttons += text::xml_escape(a.title);
+    buttons += text::xml_attribute_escape(a.title);
     buttons += "\" arguments=\"";
-    buttons += text::xml_escape(std::string(action_prefix) + a.id);
+    buttons += text::xml_attribute_escape(std::string(action_prefix) + a.id);
     if (a.reply) {
       buttons += "\" hint-inputId=\"reply\"/>";
       if (input.empty())
-        input = "<input id=\"reply\" type=\"text\" placeHolderContent=\"" + text::xml_escape(a.placeholder) + "\"/>";
+        input = "<input id=\"reply\" type=\"text\" placeHolderContent=\"" + text::xml_attribute_escape(a.placeholder) + "\"/>";
     } else {
       buttons += "\"/>";
     }

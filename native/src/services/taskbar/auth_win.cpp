@@ -10,6 +10,7 @@
 #include "platform/winrt_abi/user_consent.h"
 #include "services/taskbar/taskbar_plan.h"
 #include "services/taskbar/verification_request.h"
+#include "windows/window_registry.h"
 #include "wire/link.h"
 #include "wire/ui_post.h"
 
@@ -70,12 +71,38 @@ class AuthResultHandler final
   }
 };
 
+// The window the prompt belongs to: the application's window in front, else a visible
+// main window; none when the launcher shows no window.
+HWND prompt_owner() {
+  HWND front = GetAncestor(GetForegroundWindow(), GA_ROOT);
+  DWORD pid = 0;
+  if (front && GetWindowThreadProcessId(front, &pid) && pid == GetCurrentProcessId()) return front;
+  HWND main = windows::main_window().hwnd;
+  return main && IsWindowVisible(main) ? main : nullptr;
+}
+
+// A desktop program's prompt is tied to its window through the factory's interop form
+// (Windows 11); without it, or without a window, the plain request is left.
+HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
+                      abi::IAsyncOperation_UserConsentVerificationResult** operation) {
+  abi::IUserConsentVerifierInterop* interop = nullptr;
+  HWND owner = prompt_owner();
+  if (owner && SUCCEEDED(statics->QueryInterface(abi::IUserConsentVerifierInterop::iid, reinterpret_cast<void**>(&interop))) &&
+      interop) {
+    HRESULT hr = interop->RequestVerificationForWindowAsync(owner, text, abi::IAsyncOperation_UserConsentVerificationResult::iid,
+                                                            reinterpret_cast<void**>(operation));
+    interop->Release();
+    return hr;
+  }
+  return statics->RequestVerificationAsync(text, operation);
+}
+
 // UI thread: ask the user.
 void request_verification(verification_request* request, abi::IUserConsentVerifierStatics* statics,
                           const std::wstring& message) {
   abi::hstring text(message);
   abi::IAsyncOperation_UserConsentVerificationResult* operation = nullptr;
-  if (!text.made_from(message) || FAILED(statics->RequestVerificationAsync(text.get(), &operation)) || !operation) {
+  if (!text.made_from(message) || FAILED(start_request(statics, text.get(), &operation)) || !operation) {
     answer(request, false);
     return;
   }

@@ -19,6 +19,11 @@ void handle_attention(cmd::attention& r, wire::engine_base*) { request_attention
 void handle_appicon(cmd::appicon& r, wire::engine_base*) { set_app_icons(r.path); }
 void handle_auth(cmd::auth& r, wire::engine_base*) { verify_user(r.id, r.reason); }
 
+bool on_button_created(HWND hwnd, UINT, WPARAM, LPARAM, LRESULT&) {
+  reapply_button_decorations(hwnd);
+  return false;
+}
+
 // Every new top-level window: the main window at start-up, secondary windows and popups.
 void give_identity(const windows::webview_context& c) {
   static const std::wstring id = text::utf8_to_utf16(notifications::app_user_model_id(windows::application().title));
@@ -34,6 +39,7 @@ void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<cmd::appicon, &handle_appicon>("APPICON");
   commands.on_ui<cmd::auth, &handle_auth>("AUTH");
   hooks.on_webview(windows::webview_step::identity, &give_identity);
+  hooks.on_registered_message(L"TaskbarButtonCreated", &on_button_created);
 }
 
 }  // namespace vorlix::services::taskbar

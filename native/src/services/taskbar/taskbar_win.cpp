@@ -37,6 +37,16 @@ ITaskbarList3* taskbar_list() {
 HWND main_hwnd() { return windows::main_window().hwnd; }
 
 HICON g_badge = nullptr;  // overlay last set
+progress_plan g_progress;  // progress last set (clear: none)
+
+void apply_progress(ITaskbarList3* list, HWND hwnd) {
+  if (g_progress.clear) {
+    list->SetProgressState(hwnd, TBPF_NOPROGRESS);
+    return;
+  }
+  list->SetProgressState(hwnd, TBPF_NORMAL);
+  list->SetProgressValue(hwnd, g_progress.completed, 1000);
+}
 
 // Device-context pieces of one badge drawing, released in reverse order.
 struct badge_canvas {
@@ -185,13 +195,16 @@ void set_progress(double value) {
   ITaskbarList3* list = taskbar_list();
   HWND hwnd = main_hwnd();
   if (!list || !hwnd) return;
-  progress_plan plan = plan_progress(value);
-  if (plan.clear) {
-    list->SetProgressState(hwnd, TBPF_NOPROGRESS);
-    return;
-  }
-  list->SetProgressState(hwnd, TBPF_NORMAL);
-  list->SetProgressValue(hwnd, plan.completed, 1000);
+  g_progress = plan_progress(value);
+  apply_progress(list, hwnd);
+}
+
+void reapply_button_decorations(HWND hwnd) {
+  if (hwnd != main_hwnd() || (!g_badge && g_progress.clear)) return;
+  ITaskbarList3* list = taskbar_list();
+  if (!list) return;
+  if (!g_progress.clear) apply_progress(list, hwnd);
+  if (g_badge) list->SetOverlayIcon(hwnd, g_badge, L"badge");
 }
 
 void request_attention(int value) {

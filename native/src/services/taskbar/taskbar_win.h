@@ -15,6 +15,9 @@ HICON make_badge_icon(std::string_view text_utf8);
 void set_badge(std::string_view text_utf8);  // empty removes it
 void set_progress(double value);             // negative removes it
 void request_attention(int value);
+// The shell made the window's button afresh (it had none yet, or Explorer restarted) and
+// shows nothing of what was set before: progress and badge are set again.
+void reapply_button_decorations(HWND hwnd);
 
 // APPICON: icons from an .ico file or any image GDI+ reads; an empty path restores the
 // start-up icon. The icons are kept as the windows' run-time icons (windows/app_icon.h).
