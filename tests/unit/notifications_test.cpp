@@ -10,6 +10,7 @@
 #include "services/notifications/shown_toasts.h"
 #include "services/notifications/toast_actions.h"
 #include "services/notifications/toast_xml.h"
+#include "text/text.h"
 
 namespace vorlix::services::notifications {
 namespace {
@@ -152,9 +153,9 @@ TEST(BalloonText, CutsAndComposition) {
   EXPECT_EQ(balloon_texts_of("", std::string(300, 'y'), "").text.size(), 255u);
   std::wstring pairs;
   for (int i = 0; i < 40; ++i) pairs += L"\xD83D\xDE00";  // 80 units
-  EXPECT_EQ(cut_utf16(pairs, 63).size(), 62u);
-  EXPECT_EQ(cut_utf16(pairs, 64).size(), 64u);
-  EXPECT_EQ(cut_utf16(L"ab", 63), L"ab");
+  EXPECT_EQ(vorlix::text::cut_utf16(pairs, 63).size(), 62u);
+  EXPECT_EQ(vorlix::text::cut_utf16(pairs, 64).size(), 64u);
+  EXPECT_EQ(vorlix::text::cut_utf16(L"ab", 63), L"ab");
 }
 
 TEST(ShownToasts, The33rdReleasesTheFirst) {

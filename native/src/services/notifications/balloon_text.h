@@ -11,9 +11,6 @@ inline constexpr std::size_t balloon_title_max = 63;
 inline constexpr std::size_t balloon_text_max = 255;
 inline constexpr std::size_t tip_max = 127;
 
-// At most `max` UTF-16 units; a cut never leaves half of a surrogate pair behind.
-std::wstring cut_utf16(std::wstring_view s, std::size_t max);
-
 struct balloon_texts {
   std::wstring title, text;
 };

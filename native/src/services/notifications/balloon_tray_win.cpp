@@ -33,7 +33,7 @@ void ensure_tray_icon() {
   d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   d.uCallbackMessage = platform::tray_callback_message;
   d.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  copy_into(d.szTip, cut_utf16(text::utf8_to_utf16(windows::application().title), tip_max).c_str());
+  copy_into(d.szTip, text::cut_utf16(text::utf8_to_utf16(windows::application().title), tip_max).c_str());
   tray::show_icon();
 }
 
