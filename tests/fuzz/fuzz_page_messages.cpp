@@ -10,6 +10,7 @@
 
 #include "bridge/origin.h"
 #include "bridge/page_call.h"
+#include "bridge/reply_routing.h"
 #include "bridge/secondary_call.h"
 #include "engine/page_message_log.h"
 #include "webview/detail/json/json_escape.h"
@@ -41,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   log.record(std::string(text), std::string(url));
   std::string id = wd::json_unquote(text, "id");
   std::string params(wd::json_lookup(text, "params").value_or(std::string_view{}));
-  if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log)) sink += call->size();
+  vorlix::bridge::call_routes routes;
+  if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log, routes)) sink += call->size();
   // A secondary window's bridge shim posts "<seq>:<payload>" as a plain string.
-  if (auto call = vorlix::bridge::secondary_call_event("w1", text, vorlix::bridge::origin_of(url))) sink += call->size();
+  if (auto call = vorlix::bridge::secondary_call_event("w1", text, vorlix::bridge::origin_of(url), routes))
+    sink += call->size();
+  sink += vorlix::bridge::route_of(id, 0, text, routes).script.size();
+  sink += vorlix::bridge::route_of("w1:1", 1, text, routes).script.size();
 
   namespace sf = vorlix::webviews::share_files;
   if (auto path = sf::share_path_of(url)) {

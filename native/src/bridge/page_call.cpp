@@ -24,12 +24,14 @@ std::optional<std::string> with_origin(std::string_view args, std::string_view o
   return "[" + std::string(*payload) + "," + text::json_quote(origin) + "]";
 }
 
-std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log) {
-  std::optional<std::string> source = log.take_source_of(id);
+std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log,
+                                      call_routes& routes) {
+  std::optional<engine::page_message_log::logged_call> logged = log.take_call(id, invoke_binding);
   if (!valid_page_call_id(id)) return std::nullopt;
-  std::string origin = source && !source->empty() ? origin_of(*source) : "null";
+  std::string origin = logged && !logged->source.empty() ? origin_of(logged->source) : "null";
   std::optional<std::string> args = with_origin(request ? *request : std::string_view(), origin);
   if (!args) return std::nullopt;
+  if (!routes.issue_main(id, logged ? logged->document : routes.main_document())) return std::nullopt;
   return "CALL " + std::string(id) + " " + *args;
 }
 

@@ -7,9 +7,9 @@
 namespace vorlix::bridge {
 
 void on_page_invoke(const std::string& id, const std::string* request) {
-  std::optional<std::string> line = call_event(id, request, engine::main_page_log());
+  std::optional<std::string> line = call_event(id, request, engine::main_page_log(), page_call_routes());
   if (!line) {
-    platform::debug_line("launcher: page call dropped: bad id or no payload string\n");
+    platform::debug_line("launcher: page call dropped: bad id, id in use or no payload string\n");
     return;
   }
   if (platform::debugging()) {

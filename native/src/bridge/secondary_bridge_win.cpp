@@ -42,7 +42,7 @@ class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebM
     std::string origin = "null";
     LPWSTR source = nullptr;
     if (SUCCEEDED(args->get_Source(&source)) && source) origin = origin_of(take_string(source));
-    if (std::optional<std::string> line = secondary_call_event(window_, text, origin)) wire::send_line(*line);
+    if (std::optional<std::string> line = secondary_call_event(window_, text, origin, page_call_routes())) wire::send_line(*line);
     return S_OK;
   }
 
