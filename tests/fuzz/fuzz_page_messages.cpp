@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.count > file_size || r.first > file_size - r.count) __builtin_trap();
     sink += r.count;
   }
-  sink += sf::allows_cross_origin_read(text, url, url) ? 1 : 0;
+  sf::app_origins own;
+  own.add_page(url);
+  sink += sf::allows_cross_origin_read(text, url, own) ? 1 : 0;
   return sink == static_cast<std::size_t>(-1) ? 1 : 0;
 }

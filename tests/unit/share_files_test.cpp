@@ -156,10 +156,36 @@ TEST(ShareCors, OnlyTheApplicationsOwnOriginsMayRead) {
       {"", "about:blank", "file:///C:/app/index.html", false},
       {"http://", "http://", "http://", false},
       {"", "file://server/share/page.html", "https://app.example/", true},
+      {"https://app.example@evil.example", "https://evil.example/", "https://app.example/", false},
+      {"", "https://app.example@evil.example/", "https://app.example/", false},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(allows_cross_origin_read(r.origin, r.document, r.app), r.allowed)
+  for (const auto& r : rows) {
+    app_origins own;
+    own.add_page(r.app);
+    EXPECT_EQ(allows_cross_origin_read(r.origin, r.document, own), r.allowed)
         << r.origin << " | " << r.document << " | " << r.app;
+  }
+}
+
+// Every page the backend opened counts, in whichever window; nothing else joins them.
+TEST(ShareCors, EveryPageTheBackendOpenedIsTheApplicationsOwn) {
+  app_origins own;
+  for (const char* page : {"https://app.example/index.html", "https://player.example/p.html",
+                           "http://localhost:8080/tool", "about:blank", "https://", "not a url"})
+    own.add_page(page);
+  struct row {
+    const char* origin;
+    bool allowed;
+  };
+  const row rows[] = {
+      {"https://app.example", true},       {"https://player.example", true},  {"https://PLAYER.example", true},
+      {"http://localhost:8080", true},     {"http://localhost", false},       {"https://player.example:444", false},
+      {"http://player.example", false},    {"https://sub.player.example", false}, {"null", false},
+      {"https://", false},                 {"https://evil.example", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(allows_cross_origin_read(r.origin, "", own), r.allowed) << r.origin;
+  EXPECT_FALSE(own.contains("null"));
+  EXPECT_FALSE(own.contains("https://"));
 }
 
 }  // namespace

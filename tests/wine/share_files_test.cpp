@@ -227,4 +227,43 @@ TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// The application's own web windows may read share files by script: every page the
+// backend opened counts (the main page and WINOPEN targets), a page a window's page
+// opened does not.
+TEST(ShareFilesElsewhere, PagesTheBackendOpenedMayReadThem) {
+  wine_share share{L"media"};
+  write_file(share.folder + L"\\My File.bin", pattern(100));
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}});
+  l.send("WINOPEN player\thttps://player.example/p.html");
+  HWND w = l.window(L"player");
+  ASSERT_TRUE(w);
+  const std::string player = l.webview_field(w);
+  l.call("{\"op\":\"newWindow\"," + player + ",\"url\":\"https://popup.example/\",\"features\":{}}");
+  ASSERT_TRUE(l.next("POPUPQ p1 popup1\tplayer\t"));
+  HWND p = l.window(L"popup1");
+  ASSERT_TRUE(p);
+  const std::string popup = l.webview_field(p);
+  struct row {
+    const std::string* view;
+    const char* origin;
+    bool readable;
+  };
+  const row rows[] = {
+      {&player, "https://player.example", true},
+      {&player, "https://PLAYER.example:443", true},
+      {&player, "https://evil.example", false},
+      {&player, "https://player.example@evil.example", false},
+      {&popup, "https://popup.example", false},
+      {&popup, "https://player.example", true},  // an origin the backend opened, from any window
+  };
+  for (const row& r : rows) {
+    value snap = l.call("{\"op\":\"webResource\"," + *r.view + ",\"uri\":" +
+                        quote("file://" + share.host + "/media/My%20File.bin") + ",\"headers\":{\"Origin\":" +
+                        quote(r.origin) + ",\"Range\":\"bytes=0-9\"}}");
+    EXPECT_EQ(snap["response"]["status"].integer(), 206) << r.origin << snap.dump();
+    EXPECT_EQ(snap["response"]["headers"].has("Access-Control-Allow-Origin"), r.readable) << r.origin << snap.dump();
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 }  // namespace

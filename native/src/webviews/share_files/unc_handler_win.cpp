@@ -57,7 +57,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
 
     std::string document;
     if (sender) document = text::com_string_to_utf8([&](LPWSTR* out) { return sender->get_Source(out); });
-    const bool readable = allows_cross_origin_read(origin, document, current_launch_facts().app_page_url);
+    const bool readable = allows_cross_origin_read(origin, document, opened_pages());
 
     ComPtr<IStream> body = webview::detail::adopt(make_bounded_stream(std::move(file), range.first, range.count));
     const std::wstring block = text::utf8_to_utf16(response_headers(range, size, readable));
@@ -76,6 +76,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
 
 void register_share_files(const windows::webview_context& context) {
   if (!context.webview) return;
+  opened_pages().add_page(current_launch_facts().app_page_url);  // the main page, known before any web view
   ComPtr<ICoreWebView2_2> webview2;
   if (FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview2))) || !webview2) return;
   ComPtr<ICoreWebView2Environment> environment;
