@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -345,6 +346,8 @@ TEST_F(PageThroughLauncher, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorSt
       {"null", "0", "null", true, "null"},
       {"error", "1", R"({"error":"refused"})", false, R"({"error":"refused"})"},
       {"other-status", "7", R"("seven")", false, R"("seven")"},
+      {"negative-status", "-1", R"("minus")", false, R"("minus")"},
+      {"del\x7fin-tag", "0", "1", true, "1"},  // JSON.stringify leaves DEL raw in the call
       {"not-json", "0", "{oops", false, R"({"message":"Failed to parse binding result as JSON"})"},
   };
   for (const auto& rc : cases) {
@@ -513,6 +516,54 @@ TEST_F(PageThroughLauncher, SecondaryWindowPageTalksOnItsOwnRoute) {
 
   send("WINCLOSE w1");
   EXPECT_TRUE(next_line([](const std::string& l) { return l == "WINCLOSED w1"; })) << wire();
+}
+
+// A page in w1 calls the backend, then w1 goes to another page that watches every reply
+// it is handed: the answer meant for the first page never reaches it, and no two CALLs on
+// the wire share an id.
+TEST_F(PageThroughLauncher, AReplyMeantForTheLastDocumentNeverReachesTheNextOne) {
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::wstring second = dir_ + L"\\second.html";
+  write_file(second, test_page("first page"));
+  const std::wstring third = dir_ + L"\\third.html";
+  write_file(third,
+             "<!doctype html><title>watcher</title><p>watcher</p><script>"
+             "var orig = window.__vorlResolve;"
+             "window.__vorlResolve = function (s, ok, t) {"
+             "  if (String(t).indexOf('secret') >= 0) vorl.api.call('report', {kind: 'stolen', data: {seq: s}});"
+             "  return orig(s, ok, t);"
+             "};"
+             "for (var i = 0; i < 8; i++) vorl.api.call('pending', {i: i});"
+             "vorl.api.call('report', {kind: 'arrived', data: {href: location.href}});"
+             "</script>");
+  send("WINOPEN w1\t" + to_utf8(second) + "\tSecond\t400x300");
+  ASSERT_TRUE(report("ready", "w1")) << wire();
+  eval("ask('old')", "w1");
+  auto old_call = next_call("ask", "w1");
+  ASSERT_TRUE(old_call) << wire();
+
+  eval("location.href = location.href.replace('second.html', 'third.html')", "w1");
+  auto arrived = report("arrived", "w1");
+  ASSERT_TRUE(arrived) << wire();
+  EXPECT_NE((*arrived)["href"].str().find("third.html"), std::string::npos);
+
+  send("RET " + old_call->id + " 0 {\"secret\":1}");
+  eval("vorl.api.call('probe', {}).then(function (v) { vorl.api.call('report', {kind: 'probed', data: v}); })",
+       "w1");
+  auto probe = next_call("probe", "w1");
+  ASSERT_TRUE(probe) << wire();
+  send("RET " + probe->id + " 0 {\"fine\":true}");
+  auto probed = report("probed", "w1");
+  ASSERT_TRUE(probed) << wire();
+  EXPECT_TRUE((*probed)["fine"].boolean());
+  EXPECT_FALSE(report("stolen", "w1", 300)) << wire();
+
+  std::vector<std::string> ids;
+  for (const auto& line : lines_)
+    if (auto c = parse_call(line)) ids.push_back(c->id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << wire();
 }
 
 }  // namespace
