@@ -114,7 +114,7 @@ TEST(DispatchMainWindow, AnIdInsidePageDataLendsNoOriginToACall) {
   for (const std::string& data : {"{\"note\":{\"id\":\"" + id + "\"}}",
                                   "{\"note\":{\"id\":\"" + id + "\",\"method\":\"__invoke\"}}",
                                   "{\"id\":\"" + id + "\",\"method\":\"other\"}"})
-    l.call("{\"op\":\"postMessage\",\"json\":" + json_string(data) + ",\"source\":\"file:///C:/app/index.html\"}");
+    l.call("{\"op\":\"postMessage\",\"string\":" + json_string(data) + ",\"source\":\"file:///C:/app/index.html\"}");
   l.call("{\"op\":\"postMessage\",\"string\":" +
          json_string("{\"id\":\"" + id + "\",\"method\":\"__invoke\",\"params\":[\"p\"]}") +
          ",\"source\":\"https://evil.example/\"}");
