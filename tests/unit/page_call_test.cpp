@@ -4,12 +4,15 @@
 #include <string>
 
 #include "bridge/page_call.h"
+#include "text/text.h"
 
 namespace vorlix::bridge {
 namespace {
 using engine::page_message_log;
 
 const std::string id32 = "0123456789abcdef0123456789ABCDEF";
+
+std::string text_quote(const std::string& s) { return text::json_quote(s); }
 
 std::string message_for(const std::string& id) { return "{\"id\":\"" + id + "\",\"method\":\"__invoke\",\"params\":[\"x\"]}"; }
 
@@ -147,6 +150,48 @@ TEST(PageCall, LogKeepsTheMostRecentMessages) {
   EXPECT_EQ(log.size(), page_message_log::capacity);
   EXPECT_FALSE(log.take_call("5", "__invoke"));
   EXPECT_EQ(log.take_call("6", "__invoke")->source, "https://s6/");
+}
+
+// Under declared rules the document's own URL decides, never what the page says; a
+// refused call is entered for its rejection but makes no CALL.
+TEST(PageCall, DeclaredRulesRefuseCallsOfOtherPages) {
+  policy::policy_book book;
+  book.set_process("https://app.example calls; https://remote.example calls:public.");
+  struct row {
+    const char* source;   // null: the message is not in the log
+    const char* payload;  // the call's payload text
+    bool sent;
+  };
+  const row rows[] = {
+      {"https://app.example/index.html", "{\"method\":\"notes.get\"}", true},
+      {"https://remote.example/", "{\"method\":\"public.read\"}", true},
+      {"https://remote.example/", "{\"method\":\"notes.get\"}", false},
+      {"https://remote.example/", "{\"params\":{\"method\":\"public.read\"}}", false},
+      {"https://remote.example/", "{\"method\":\"public\\u002eread\"}", false},
+      {"https://evil.example/", "{\"method\":\"notes.get\"}", false},
+      {"https://app.example@evil.example/", "{\"method\":\"notes.get\"}", false},
+      {"about:blank", "{\"method\":\"notes.get\"}", false},
+      {nullptr, "{\"method\":\"notes.get\"}", false},
+  };
+  for (const row& r : rows) {
+    page_message_log log;
+    call_routes routes;
+    if (r.source) log.record(message_for("ab12"), r.source);
+    std::string req = "[" + std::string(text_quote(r.payload)) + "]";
+    bool refused = false;
+    auto line = call_event("ab12", &req, log, routes, book, refused);
+    EXPECT_EQ(line.has_value(), r.sent) << (r.source ? r.source : "(none)") << " " << r.payload;
+    EXPECT_EQ(refused, !r.sent) << (r.source ? r.source : "(none)") << " " << r.payload;
+    EXPECT_TRUE(routes.take_main("ab12") && !routes.take_main("ab12"));  // entered either way, once
+  }
+  // Nothing declared: the call goes out whatever the page.
+  policy::policy_book none;
+  page_message_log log;
+  call_routes routes;
+  bool refused = true;
+  std::string req = "[\"{}\"]";
+  EXPECT_TRUE(call_event("ab12", &req, log, routes, none, refused));
+  EXPECT_FALSE(refused);
 }
 
 }  // namespace

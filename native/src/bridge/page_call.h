@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bridge/call_routes.h"
+#include "bridge/policy/policy_book.h"
 #include "engine/page_message_log.h"
 
 namespace vorlix::bridge {
@@ -27,5 +28,9 @@ std::optional<std::string> with_origin(std::string_view args, std::string_view o
 // call is entered in the routes under that document.
 std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log,
                                       call_routes& routes);
+// The same under declared rules: a call they refuse is entered in the routes (so its
+// rejection reaches only its document) but makes no CALL, and `refused` is set.
+std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log,
+                                      call_routes& routes, const policy::policy_book& policy, bool& refused);
 
 }  // namespace vorlix::bridge

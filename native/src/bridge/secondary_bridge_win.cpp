@@ -4,7 +4,10 @@
 
 #include <optional>
 
+#include "bridge/call_policy.h"
 #include "bridge/origin.h"
+#include "bridge/reply_routing.h"
+#include "platform/debug_log.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
 #include "page_scripts.h"
@@ -39,10 +42,19 @@ class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebM
     LPWSTR message = nullptr;
     if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) return S_OK;
     std::string text = take_string(message);
-    std::string origin = "null";
+    std::string source_url;
     LPWSTR source = nullptr;
-    if (SUCCEEDED(args->get_Source(&source)) && source) origin = origin_of(take_string(source));
-    if (std::optional<std::string> line = secondary_call_event(window_, text, origin, page_call_routes())) wire::send_line(*line);
+    if (SUCCEEDED(args->get_Source(&source)) && source) source_url = take_string(source);
+    std::optional<secondary_message> m = split_secondary_message(text);
+    if (!m) return S_OK;
+    if (!call_allowed(policy::page_policy(), window_, source_url, m->payload)) {
+      platform::debug_line("launcher: page call refused by the policy: window '%s'\n", window_.c_str());
+      // Through the routes, so the rejection reaches only this document.
+      route_reply(page_call_routes().issue(window_, m->seq), 1, refused_call_reply);
+      return S_OK;
+    }
+    if (std::optional<std::string> line = secondary_call_event(window_, text, origin_of(source_url), page_call_routes()))
+      wire::send_line(*line);
     return S_OK;
   }
 

@@ -8,6 +8,13 @@
 
 namespace vorlix::bridge {
 
+// What the bridge shim posts: "<seq>:<payload>", the sequence 1 to 15 decimal digits.
+struct secondary_message {
+  std::string_view seq;
+  std::string_view payload;
+};
+std::optional<secondary_message> split_secondary_message(std::string_view message);
+
 // "CALL <wire id> [<payload>,<origin>]" (both as JSON strings), the wire id issued by the
 // routes for the window and the page's sequence number; nothing when the message has no
 // colon or its sequence is not 1 to 15 decimal digits.
