@@ -84,9 +84,11 @@ TEST(PageReplies, ANextDocumentGetsNoReplyMeantForAnEarlierOne) {
   const next_document_case cases[] = {
       {"navigation", "w1", {}, true, open_w1, navigate_to_other_file},
       {"closed and opened again", "w1", {}, true, open_w1,
-       [](secondary_launcher& l, HWND) {
+       [](secondary_launcher& l, HWND old) {
          l.send("WINCLOSE w1");
          EXPECT_TRUE(l.next("WINCLOSED w1"));
+         // The reopened window must not be mistaken for the one still being torn down.
+         EXPECT_TRUE(holds_within([&] { return !IsWindow(old); }));
          return open_w1(l);
        }},
       {"popup navigation", "popup1", env_list{{L"VORLIX_POPUPS", L"window"}}, false,
