@@ -115,5 +115,47 @@ TEST(PagePolicy, ThePolicyCommandDeclaresRulesLater) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+bool starts_with_any(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (const auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// With rules declared, navigation and popup questions are answered at once: an origin
+// with "navigate" is loaded without a question, any other is refused; a page without
+// "popups" opens nothing.
+TEST(PagePolicy, NavigationsAndPopupsAreAnsweredAtOnce) {
+  secondary_launcher l(env_list{{L"VORLIX_POLICY", L"file:// calls popups; https://app.test calls navigate"},
+                                {L"VORLIX_POPUPS", L"window"}},
+                       false);
+  l.next(nav_line("main", "finish", l.page_url));
+  l.send("WINOPEN w1\t" + l.page_url);
+  HWND w = l.window(L"w1");
+  ASSERT_TRUE(w);
+  const std::string wv = l.webview_field(w);
+  l.state_when(w, [](const value& v) { return finished(v, 1); });
+
+  l.call("{\"op\":\"navigate\"," + wv + ",\"url\":\"https://evil.example/\",\"kind\":\"new\"}");
+  value s = l.state_when(w, [](const value& v) { return finished(v, 2); });
+  EXPECT_TRUE(s["navigations"][1]["cancelled"].boolean()) << s["navigations"].dump();
+  l.call("{\"op\":\"navigate\"," + wv + ",\"url\":\"https://APP.test/page\",\"kind\":\"new\"}");
+  s = l.state_when(w, [](const value& v) { return finished(v, 3); });
+  EXPECT_FALSE(s["navigations"][2]["cancelled"].boolean()) << s["navigations"].dump();
+  EXPECT_EQ(s["url"].str(), "https://APP.test/page");
+  std::vector<std::string> lines = l.lines_until_barrier();
+  EXPECT_FALSE(starts_with_any(lines, "NAVQ ")) << ::testing::PrintToString(lines);
+  EXPECT_FALSE(starts_with_any(lines, "NAV {\"window\":\"w1\",\"kind\":\"start\",\"url\":\"https://evil"));
+
+  // w1 now shows an https://app.test page, which has no "popups": refused, nobody asked.
+  l.call("{\"op\":\"newWindow\"," + wv + ",\"url\":\"https://app.test/pop\",\"features\":{}}");
+  EXPECT_EQ(l.next("POPUP"), "POPUP {\"window\":null,\"url\":\"https://app.test/pop\",\"action\":\"deny\"}");
+  // The main window's file page may: asked as before.
+  value list = l.call(R"({"op":"list"})");
+  l.call("{\"op\":\"newWindow\",\"webview\":" + std::to_string(list["webviews"][0]["webview"].integer()) +
+         ",\"url\":\"https://app.test/pop2\",\"features\":{}}");
+  EXPECT_TRUE(l.next("POPUPQ p1 popup1\tmain\thttps://app.test/pop2\twindow"));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 }  // namespace
 }  // namespace vorlix::testing
