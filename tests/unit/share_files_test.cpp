@@ -188,5 +188,35 @@ TEST(ShareCors, EveryPageTheBackendOpenedIsTheApplicationsOwn) {
   EXPECT_FALSE(own.contains("https://"));
 }
 
+// Declared rules decide in the windows they cover: "shares" for the document and for the
+// Origin a request names; elsewhere the application's own origins, as before.
+TEST(ShareCors, DeclaredRulesGiveSharesToTheirPagesOnly) {
+  app_origins own;
+  own.add_page("https://app.example/");
+  bridge::policy::policy_book rules;
+  rules.set_window("w1", "https://media.example shares; file:// calls");
+  struct row {
+    const char* window;
+    const char* origin;
+    const char* document;
+    bool readable;
+  };
+  const row rows[] = {
+      {"w1", "", "https://media.example/p", true},
+      {"w1", "https://media.example", "https://media.example/p", true},
+      {"w1", "null", "https://media.example/p", true},
+      {"w1", "https://evil.example", "https://media.example/p", false},
+      {"w1", "https://media.example", "https://evil.example/", false},
+      {"w1", "", "https://app.example/", false},        // the backend's page, but no "shares"
+      {"w1", "", "file:///C:/app/index.html", false},   // file pages too
+      {"w1", "", "https://media.example@evil.example/", false},
+      {"main", "", "https://app.example/", true},       // no rules for main: as before
+      {"main", "", "https://media.example/", false},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(readable_in(r.window, r.origin, r.document, own, rules), r.readable)
+        << r.window << " | " << r.origin << " | " << r.document;
+}
+
 }  // namespace
 }  // namespace vorlix::webviews::share_files

@@ -266,4 +266,35 @@ TEST(ShareFilesElsewhere, PagesTheBackendOpenedMayReadThem) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// Declared rules decide who reads: "shares" for the page's origin, whoever opened it.
+TEST(ShareFilesElsewhere, DeclaredRulesGiveSharesToTheirPagesOnly) {
+  wine_share share{L"media"};
+  write_file(share.folder + L"\\My File.bin", pattern(100));
+  secondary_launcher l(env_list{{L"VORLIX_POLICY", L"https://media.example navigate shares; https://app.example navigate"}});
+  l.send("WINOPEN media\thttps://media.example/p.html");
+  l.send("WINOPEN app\thttps://app.example/p.html");
+  struct row {
+    const wchar_t* window;
+    const char* origin;
+    bool readable;
+  };
+  const row rows[] = {
+      {L"media", "https://media.example", true},
+      {L"media", "null", true},
+      {L"media", "https://evil.example", false},
+      {L"app", "https://app.example", false},  // opened by the backend, but no "shares"
+  };
+  for (const row& r : rows) {
+    HWND w = l.window(r.window);
+    ASSERT_TRUE(w);
+    l.state_when(w, [](const value& v) { return v["url"].str().rfind("https://", 0) == 0; });
+    value snap = l.call("{\"op\":\"webResource\"," + l.webview_field(w) + ",\"uri\":" +
+                        quote("file://" + share.host + "/media/My%20File.bin") + ",\"headers\":{\"Origin\":" +
+                        quote(r.origin) + "}}");
+    EXPECT_EQ(snap["response"]["status"].integer(), 200) << r.origin << snap.dump();
+    EXPECT_EQ(snap["response"]["headers"].has("Access-Control-Allow-Origin"), r.readable) << r.origin << snap.dump();
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 }  // namespace

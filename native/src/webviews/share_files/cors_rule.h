@@ -5,6 +5,7 @@
 #pragma once
 #include <string_view>
 
+#include "bridge/policy/policy_book.h"
 #include "webviews/share_files/app_origins.h"
 
 namespace vorlix::webviews::share_files {
@@ -14,5 +15,11 @@ namespace vorlix::webviews::share_files {
 // pages the backend opened. An Origin of "null" (file pages, but also data: and sandboxed
 // frames of any page) stands for the document's own origin.
 bool allows_cross_origin_read(std::string_view origin_header, std::string_view document_url, const app_origins& own);
+
+// The same in `window`, where rules the backend declared decide instead: only a page
+// with "shares" may read, by its document's URL and, when the request names one, by
+// its Origin too.
+bool readable_in(std::string_view window, std::string_view origin_header, std::string_view document_url,
+                 const app_origins& own, const bridge::policy::policy_book& rules);
 
 }  // namespace vorlix::webviews::share_files
