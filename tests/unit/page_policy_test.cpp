@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/client_shim_for.h"
 #include "bridge/policy/policy_book.h"
+#include "page_scripts.h"
 
 namespace vorlix::bridge::policy {
 namespace {
@@ -142,6 +144,22 @@ TEST(PolicyBook, WindowListsNarrowTheProcessList) {
   book.set_process("");
   EXPECT_FALSE(book.declared("w2"));
   EXPECT_TRUE(book.allows_call("w2", "https://evil.example/", "x"));
+}
+
+// Where no rules apply the client shim is injected as it always was; where they do, it
+// is guarded by the lists' call origins, every text quoted.
+TEST(ClientShimFor, GuardedOnlyWhereRulesApply) {
+  policy_book book;
+  EXPECT_EQ(client_shim_for(book, "main"), scripts::client_shim());
+  book.set_window("w1", "https://*.app.example calls:x.; file:// navigate; http://h\\x:8080 calls");
+  EXPECT_EQ(client_shim_for(book, "main"), scripts::client_shim());
+  EXPECT_EQ(calls_patterns_literal(book, "w1"), "[null,[[0,\"https\",\"app.example\",\"\",1]]]");
+  book.set_process("file:// calls; http://a.example:8080 calls; https://b.example navigate");
+  EXPECT_EQ(calls_patterns_literal(book, "main"), "[[[1,\"\",\"\",\"\",0],[0,\"http\",\"a.example\",\"8080\",0]],null]");
+  const std::string guarded = client_shim_for(book, "main");
+  EXPECT_NE(guarded.find(calls_patterns_literal(book, "main")), std::string::npos);
+  EXPECT_NE(guarded.find(scripts::client_shim()), std::string::npos);
+  EXPECT_EQ(guarded.find("@LISTS@"), std::string::npos);
 }
 
 }  // namespace

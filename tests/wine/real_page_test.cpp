@@ -190,7 +190,8 @@ class PageThroughLauncher : public ::testing::Test {
     vorlix::peer::launch how;
     how.exe = exe;
     how.args = {page, server_.name(), L"real page", L"800x600"};
-    const std::wstring control_pipe = vorlix::peer::unique_pipe_name(L"vorlix-standin-realpage");
+    control_pipe_ = vorlix::peer::unique_pipe_name(L"vorlix-standin-realpage");
+    const std::wstring& control_pipe = control_pipe_;
     how.set_env = {{L"VORLIX_STANDIN_PIPE", control_pipe},
                    {L"VORLIX_WEBVIEW2_DATA", dir_ + L"\\data"},
                    {L"VORLIX_STANDIN_BROWSER", vorlix::peer::to_utf16(endpoint_)}};
@@ -295,7 +296,28 @@ class PageThroughLauncher : public ::testing::Test {
     return all;
   }
 
+  // The title the stand-in reports for the web view whose URL ends in `url_end`, once it
+  // starts with `prefix` (empty when it never does).
+  std::string title_of(const std::string& url_end, const std::string& prefix) {
+    auto control = vorlix::standin::client::connect_name(control_pipe_, launch_wait);
+    if (!control) return {};
+    const ULONGLONG end = GetTickCount64() + page_wait;
+    while (GetTickCount64() < end) {
+      value list = control->call(R"({"op":"list"})");
+      for (std::size_t i = 0; i < list["webviews"].size(); ++i) {
+        const std::string url = list["webviews"][i]["url"].str();
+        const std::string title = list["webviews"][i]["title"].str();
+        if (url.size() >= url_end.size() && url.compare(url.size() - url_end.size(), url_end.size(), url_end) == 0 &&
+            title.rfind(prefix, 0) == 0)
+          return title;
+      }
+      Sleep(50);
+    }
+    return {};
+  }
+
   std::string endpoint_;
+  std::wstring control_pipe_;
   std::wstring dir_;
   vorlix::peer::pipe_server server_;
   std::unique_ptr<vorlix::peer::child> process_;
@@ -564,6 +586,31 @@ TEST_F(PageThroughLauncher, AReplyMeantForTheLastDocumentNeverReachesTheNextOne)
     if (auto c = parse_call(line)) ids.push_back(c->id);
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << wire();
+}
+
+// Where the backend's rules give a page no calls, it gets no window.vorl, and what it
+// posts by hand is refused by the launcher all the same.
+TEST_F(PageThroughLauncher, APageTheRulesGiveNoCallsHasNoVorl) {
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::string probe =
+      "<!doctype html><title>probe</title><script>"
+      "document.title = 'vorl:' + typeof window.vorl + ' invoke:' + typeof window.__invoke;"
+      "try { window.__invoke(JSON.stringify({method: 'sneak', params: {}})); } catch (e) {}"
+      "window.chrome.webview.postMessage('77:' + JSON.stringify({method: 'sneak', params: {}}));"
+      "</script>";
+  write_file(dir_ + L"\\closed.html", probe);
+  write_file(dir_ + L"\\open.html", probe);
+  send("POLICY@w1 https://elsewhere.example calls");
+  send("POLICY@w2 file:// calls");
+  send("WINOPEN w1\t" + to_utf8(dir_ + L"\\closed.html") + "\tClosed\t400x300");
+  send("WINOPEN w2\t" + to_utf8(dir_ + L"\\open.html") + "\tOpen\t400x300");
+  EXPECT_EQ(title_of("closed.html", "vorl:"), "vorl:undefined invoke:function");
+  EXPECT_EQ(title_of("open.html", "vorl:"), "vorl:object invoke:function");
+  // w2's sneaking calls go out, w1's never do.
+  auto sneak = next_call("sneak", "w2");
+  ASSERT_TRUE(sneak) << wire();
+  EXPECT_FALSE(next_call("sneak", "w1", 500)) << wire();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bridge/call_policy.h"
+#include "bridge/client_shim_for.h"
 #include "bridge/origin.h"
 #include "bridge/reply_routing.h"
 #include "platform/debug_log.h"
@@ -71,7 +72,7 @@ void add_secondary_scripts(ICoreWebView2* webview, const std::string& window_id,
   if (!webview) return;
   // The id is the backend's choice: it goes into the shim as a string literal, never as code.
   add_script(webview, scripts::bridge_shim_for(window_id, frameless));
-  add_script(webview, scripts::client_shim());
+  add_script(webview, client_shim_for(policy::page_policy(), window_id));
   if (!options().inject_script.empty()) add_script(webview, options().inject_script);
 }
 

@@ -168,6 +168,13 @@ std::vector<const origin_rules::rule*> origin_rules::matching(std::string_view u
   return found;
 }
 
+std::vector<origin_rules::call_pattern> origin_rules::call_patterns() const {
+  std::vector<call_pattern> out;
+  for (const rule& r : rules_)
+    if (r.calls) out.push_back({r.any_file, r.scheme, r.host, r.port, r.subdomains});
+  return out;
+}
+
 bool origin_rules::allows(std::string_view url, capability what) const {
   for (const rule* r : matching(url)) {
     switch (what) {

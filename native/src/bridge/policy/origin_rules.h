@@ -33,6 +33,15 @@ class origin_rules {
 
   std::size_t size() const { return rules_.size(); }
 
+  // The origins of the rules that give calls (whatever their prefixes), for the page's
+  // own guard: file, scheme, host, port as origin_of leaves it, subdomains.
+  struct call_pattern {
+    bool any_file = false;
+    std::string scheme, host, port;
+    bool subdomains = false;
+  };
+  std::vector<call_pattern> call_patterns() const;
+
  private:
   struct rule {
     bool any_file = false;

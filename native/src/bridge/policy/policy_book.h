@@ -24,9 +24,11 @@ class policy_book {
   // Both lists must allow it where both are declared; with none, everything is allowed.
   bool allows(std::string_view window, std::string_view url, capability what) const;
   bool allows_call(std::string_view window, std::string_view url, std::string_view method) const;
+  // The lists that apply to the window: the process's, then the window's (null where none).
+  const origin_rules* process_rules() const { return process_ ? &*process_ : nullptr; }
+  const origin_rules* window_rules(std::string_view window) const;
 
  private:
-  const origin_rules* window_rules(std::string_view window) const;
   std::optional<origin_rules> process_;
   std::map<std::string, origin_rules, std::less<>> windows_;
 };
