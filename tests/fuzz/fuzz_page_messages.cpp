@@ -10,6 +10,7 @@
 
 #include "bridge/origin.h"
 #include "bridge/page_call.h"
+#include "bridge/policy/origin_rules.h"
 #include "bridge/reply_routing.h"
 #include "bridge/secondary_call.h"
 #include "engine/page_message_log.h"
@@ -60,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.count > file_size || r.first > file_size - r.count) __builtin_trap();
     sink += r.count;
   }
+  // The page's URL against rules read from the text (as a backend would declare them).
+  const vorlix::bridge::policy::origin_rules rules = vorlix::bridge::policy::origin_rules::parse(text);
+  sink += rules.allows(url, vorlix::bridge::policy::capability::calls) ? 1 : 0;
+  sink += rules.allows_call(url, text) ? 1 : 0;
+  sink += rules.call_patterns().size();
   sf::app_origins own;
   own.add_page(url);
   sink += sf::allows_cross_origin_read(text, url, own) ? 1 : 0;
