@@ -613,4 +613,44 @@ TEST_F(PageThroughLauncher, APageTheRulesGiveNoCallsHasNoVorl) {
   EXPECT_FALSE(next_call("sneak", "w1", 500)) << wire();
 }
 
+// A remote page the rules let call only "public." methods: its other calls are rejected
+// in the page with the fixed error, whether made through vorl or posted by hand with an
+// id and method of its choosing, and none of them reaches the backend.
+TEST_F(PageThroughLauncher, ARemotePageMayCallOnlyWhatTheRulesGiveIt) {
+  http_page_server http(
+      "<!doctype html><title>remote</title><script>"
+      "function tell(kind, data) { return vorl.api.call('public.report', {kind: kind, data: data}); }"
+      "function run() {"
+      "  vorl.api.call('secret.read', {}).then(function () { tell('secret', {ok: true}); },"
+      "    function (e) { tell('secret', {ok: false, error: e}); });"
+      "  window.__webview__.post(JSON.stringify({id: '0123456789abcdef0123456789abcdef', method: '__invoke',"
+      "    params: [JSON.stringify({method: 'secret.forged', params: {}})]}));"
+      "  window.chrome.webview.postMessage(JSON.stringify({id: 'fedcba9876543210fedcba9876543210',"
+      "    method: '__invoke', params: [JSON.stringify({method: 'secret.raw', params: {}})]}));"
+      "}"
+      "vorl.api.call('report', {kind: 'arrived', data: {href: location.href}});"
+      "</script>");
+  ASSERT_NE(http.port(), 0);
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::string origin = "http://127.0.0.1:" + std::to_string(http.port());
+  eval("location.href = " + quote(http.url("/next.html")));  // the one path the server answers
+  auto q = next_line([](const std::string& l) { return l.rfind("NAVQ ", 0) == 0; });
+  ASSERT_TRUE(q) << wire();
+  send("NAVR " + q->substr(5, q->find(' ', 5) - 5) + " allow");
+  auto arrived = report("arrived");
+  ASSERT_TRUE(arrived) << wire();
+
+  send("POLICY file:// calls navigate; " + origin + " calls:public. navigate");
+  eval("run()");
+  auto secret = next_call("public.report");
+  ASSERT_TRUE(secret) << wire();
+  EXPECT_EQ(secret->origin, origin);
+  EXPECT_EQ(secret->params["kind"].str(), "secret");
+  EXPECT_FALSE(secret->params["data"]["ok"].boolean());
+  EXPECT_EQ(secret->params["data"]["error"].str(), "vorlix: calls from this page are not allowed");
+  for (const auto& line : lines_) EXPECT_EQ(line.find("secret."), std::string::npos) << line;
+}
+
+
 }  // namespace
