@@ -14,6 +14,12 @@ namespace {
 
 const std::string refused = "\"\\\"vorlix: calls from this page are not allowed\\\"\"";
 
+bool has_script_containing(const value& s, const std::string& part) {
+  for (std::size_t i = 0; i < s["scripts"].size(); ++i)
+    if (s["scripts"][i]["code"].str().find(part) != std::string::npos) return true;
+  return false;
+}
+
 bool executed(const value& s, const std::string& code) {
   for (std::size_t i = 0; i < s["executed"].size(); ++i)
     if (s["executed"][i].str() == code) return true;
@@ -57,6 +63,8 @@ TEST(PagePolicy, RefusedCallsNeverReachTheBackendAndAreRejectedInTheirPage) {
   l.call(post(main_wv, main_call(c, "app.info"), "file:///C:/app/index.html"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()), std::vector<std::string>{c});
   value s = main_state();
+  // The main window's client shim is guarded by the rules of VORLIX_POLICY.
+  EXPECT_TRUE(has_script_containing(s, "var lists = [[[1,\"\",\"\",\"\",0],[0,\"https\",\"app.test\",\"\",0]],null];"));
   EXPECT_TRUE(executed(s, "window.__webview__.onReply(\"" + a + "\", 1, " + refused + ")")) << s["executed"].dump();
   EXPECT_TRUE(executed(s, "window.__webview__.onReply(\"" + b + "\", 1, " + refused + ")")) << s["executed"].dump();
 
@@ -104,6 +112,7 @@ TEST(PagePolicy, ThePolicyCommandDeclaresRulesLater) {
   HWND w = l.window(L"w1");
   ASSERT_TRUE(w);
   const std::string wv = l.webview_field(w);
+  EXPECT_FALSE(has_script_containing(l.state_of(w), "var lists"));  // nothing declared: the shim as it was
   l.call(post(wv, window_call(1, "log"), "https://evil.example/"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 1u);
   l.send("POLICY file:// calls");
