@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "polling.h"
 #include "secondary_fixture.h"
 
 using namespace vorlix::testing;
@@ -240,7 +241,13 @@ TEST(ShareFilesElsewhere, PagesTheBackendOpenedMayReadThem) {
   const std::string player = l.webview_field(w);
   l.call("{\"op\":\"newWindow\"," + player + ",\"url\":\"https://popup.example/\",\"features\":{}}");
   ASSERT_TRUE(l.next("POPUPQ p1 popup1\tplayer\t"));
-  HWND p = l.window(L"popup1");
+  // Its caption soon follows the document's title: find it as the other secondary window.
+  HWND p = nullptr;
+  EXPECT_TRUE(holds_within([&] {
+    for (HWND h : l.windows_of_class(L"VorlixSecondary"))
+      if (h != w) p = h;
+    return p != nullptr;
+  }));
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
   struct row {
