@@ -10,6 +10,8 @@
 
 #include "bridge/origin.h"
 #include "bridge/page_call.h"
+#include "bridge/policy/origin_rules.h"
+#include "bridge/reply_routing.h"
 #include "bridge/secondary_call.h"
 #include "engine/page_message_log.h"
 #include "webview/detail/json/json_escape.h"
@@ -41,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   log.record(std::string(text), std::string(url));
   std::string id = wd::json_unquote(text, "id");
   std::string params(wd::json_lookup(text, "params").value_or(std::string_view{}));
-  if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log)) sink += call->size();
+  vorlix::bridge::call_routes routes;
+  if (auto call = vorlix::bridge::call_event(id, params.empty() ? nullptr : &params, log, routes)) sink += call->size();
   // A secondary window's bridge shim posts "<seq>:<payload>" as a plain string.
-  if (auto call = vorlix::bridge::secondary_call_event("w1", text, vorlix::bridge::origin_of(url))) sink += call->size();
+  if (auto call = vorlix::bridge::secondary_call_event("w1", text, vorlix::bridge::origin_of(url), routes))
+    sink += call->size();
+  sink += vorlix::bridge::route_of(id, 0, text, routes).script.size();
+  sink += vorlix::bridge::route_of("w1:1", 1, text, routes).script.size();
 
   namespace sf = vorlix::webviews::share_files;
   if (auto path = sf::share_path_of(url)) {
@@ -55,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.count > file_size || r.first > file_size - r.count) __builtin_trap();
     sink += r.count;
   }
-  sink += sf::allows_cross_origin_read(text, url, url) ? 1 : 0;
+  // The page's URL against rules read from the text (as a backend would declare them).
+  const vorlix::bridge::policy::origin_rules rules = vorlix::bridge::policy::origin_rules::parse(text);
+  sink += rules.allows(url, vorlix::bridge::policy::capability::calls) ? 1 : 0;
+  sink += rules.allows_call(url, text) ? 1 : 0;
+  sink += rules.call_patterns().size();
+  sf::app_origins own;
+  own.add_page(url);
+  sink += sf::allows_cross_origin_read(text, url, own) ? 1 : 0;
   return sink == static_cast<std::size_t>(-1) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // Every command record, for tests that recognise lines of all features.
 #pragma once
+#include "bridge/policy/records.h"
 #include "bridge/replies/records.h"
 #include "core/quit/records.h"
 #include "menus_input/context/records.h"

@@ -239,6 +239,17 @@ TEST(EngineBase, InEventBindingsRunInsideThePageMessage) {
   EXPECT_EQ(later.ids, (std::vector<std::string>{"2"}));
 }
 
+// JSON.stringify leaves DEL raw: the call must still be found and handed on whole.
+TEST(EngineBase, APageCallCarryingARawDelIsDispatched) {
+  fake_engine e;
+  call_log log;
+  ASSERT_TRUE(e.bind("__invoke", record, &log).ok());
+  e.on_message("{\"id\":\"0f1e\",\"method\":\"__invoke\",\"params\":[\"a\x7f\"]}");
+  e.run_all();
+  ASSERT_EQ(log.requests.size(), 1u);
+  EXPECT_EQ(log.requests[0], "[\"a\x7f\"]");
+}
+
 TEST(EngineBase, ResolveBuildsReplyThroughDispatch) {
   fake_engine e;
   struct {

@@ -46,6 +46,9 @@ TEST(JsonLookup, ByKeyAtTopLevelOnly) {
       {"{\"a\":\"\xC3z\",\"b\":1}", "b", std::nullopt},       // missing continuation byte
       {"{\"a\":\"\xF8\",\"b\":1}", "b", "1"},                 // 247-255 pass as characters
       {"{\"a\":tr\x7f,\"b\":1}", "b", std::nullopt},          // DEL inside a literal
+      {"{\"a\":\"x\x7fy\",\"b\":1}", "b", "1"},              // DEL in a string is a character
+      {"{\"a\":\"\x7f\"}", "a", "\"\x7f\""},
+      {"{\"\x7f\":3}", "\x7f", "3"},
       {R"({"a":"\u0041\/","b":2})", "b", "2"},
       {R"(["b",9])", "b", "9"},                               // keys alternate in arrays too
   };

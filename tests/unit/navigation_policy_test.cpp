@@ -55,6 +55,36 @@ TEST(NavigationPolicy, NonWebAndHistoryNavigationsStartWithoutAQuestion) {
   EXPECT_EQ(f.p.live_timers(), 0u);
 }
 
+// Rules the backend declared answer at once: no question, no timer.
+TEST(NavigationPolicy, ASettledAnswerAsksNothing) {
+  struct row {
+    const char* url;
+    nav_kind kind;
+    decision settled;
+    bool cancel;
+    bool reported;
+  };
+  const row rows[] = {
+      {"https://app.example/", nav_kind::new_document, decision::allow, false, true},
+      {"https://app.example/", nav_kind::reload, decision::allow, false, true},
+      {"https://evil.example/", nav_kind::new_document, decision::deny, true, false},
+      {"https://evil.example/", nav_kind::reload, decision::deny, true, false},
+      // What is never asked stays as it was.
+      {"https://evil.example/", nav_kind::back_or_forward, decision::deny, false, true},
+      {"file:///C:/app/index.html", nav_kind::new_document, decision::deny, false, true},
+  };
+  for (const row& r : rows) {
+    fixture f;
+    auto out = f.p.starting("w1", r.url, r.kind, 1, f.now, r.settled);
+    EXPECT_EQ(out.cancel, r.cancel) << r.url;
+    EXPECT_EQ(fixture::lines(out.out), r.reported ? std::vector<std::string>{nav("w1", "start", r.url)}
+                                                  : std::vector<std::string>{})
+        << r.url;
+    EXPECT_EQ(f.p.open_questions(), 0u) << r.url;
+    EXPECT_EQ(f.p.live_timers(), 0u) << r.url;
+  }
+}
+
 TEST(NavigationPolicy, AllowedNavigationIsCarriedOutAfterItsCancelledAttemptEnds) {
   fixture f;
   auto s = f.p.starting("w1", "https://example.com/", nav_kind::new_document, 7, f.now);

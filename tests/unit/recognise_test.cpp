@@ -206,6 +206,13 @@ std::vector<line_case> plain_lines() {
   add("NAVR n1", nullopt);
   add("POPUPR p1 allow", cmd::popupr{"p1", "allow"});
   add("POPUPR p1", nullopt);
+  add("POLICY file:// calls; https://a.example navigate", cmd::policy{true, "", "file:// calls; https://a.example navigate"});
+  add("POLICY ", cmd::policy{true, "", ""});
+  add("POLICY@w1 https://a.example calls", cmd::policy{false, "w1", "https://a.example calls"});
+  add("POLICY@w1 ", cmd::policy{false, "w1", ""});
+  add("POLICY@w1", nullopt);
+  add("POLICY", nullopt);
+  add("POLICYX a", nullopt);
   // FIND: forward unless "0", match case only when "1"
   add("FIND q3 word", cmd::find{"q3", "word", true, false});
   add("FIND q3 word\t0\t1", cmd::find{"q3", "word", false, true});

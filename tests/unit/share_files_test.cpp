@@ -156,10 +156,66 @@ TEST(ShareCors, OnlyTheApplicationsOwnOriginsMayRead) {
       {"", "about:blank", "file:///C:/app/index.html", false},
       {"http://", "http://", "http://", false},
       {"", "file://server/share/page.html", "https://app.example/", true},
+      {"https://app.example@evil.example", "https://evil.example/", "https://app.example/", false},
+      {"", "https://app.example@evil.example/", "https://app.example/", false},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(allows_cross_origin_read(r.origin, r.document, r.app), r.allowed)
+  for (const auto& r : rows) {
+    app_origins own;
+    own.add_page(r.app);
+    EXPECT_EQ(allows_cross_origin_read(r.origin, r.document, own), r.allowed)
         << r.origin << " | " << r.document << " | " << r.app;
+  }
+}
+
+// Every page the backend opened counts, in whichever window; nothing else joins them.
+TEST(ShareCors, EveryPageTheBackendOpenedIsTheApplicationsOwn) {
+  app_origins own;
+  for (const char* page : {"https://app.example/index.html", "https://player.example/p.html",
+                           "http://localhost:8080/tool", "about:blank", "https://", "not a url"})
+    own.add_page(page);
+  struct row {
+    const char* origin;
+    bool allowed;
+  };
+  const row rows[] = {
+      {"https://app.example", true},       {"https://player.example", true},  {"https://PLAYER.example", true},
+      {"http://localhost:8080", true},     {"http://localhost", false},       {"https://player.example:444", false},
+      {"http://player.example", false},    {"https://sub.player.example", false}, {"null", false},
+      {"https://", false},                 {"https://evil.example", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(allows_cross_origin_read(r.origin, "", own), r.allowed) << r.origin;
+  EXPECT_FALSE(own.contains("null"));
+  EXPECT_FALSE(own.contains("https://"));
+}
+
+// Declared rules decide in the windows they cover: "shares" for the document and for the
+// Origin a request names; elsewhere the application's own origins, as before.
+TEST(ShareCors, DeclaredRulesGiveSharesToTheirPagesOnly) {
+  app_origins own;
+  own.add_page("https://app.example/");
+  bridge::policy::policy_book rules;
+  rules.set_window("w1", "https://media.example shares; file:// calls");
+  struct row {
+    const char* window;
+    const char* origin;
+    const char* document;
+    bool readable;
+  };
+  const row rows[] = {
+      {"w1", "", "https://media.example/p", true},
+      {"w1", "https://media.example", "https://media.example/p", true},
+      {"w1", "null", "https://media.example/p", true},
+      {"w1", "https://evil.example", "https://media.example/p", false},
+      {"w1", "https://media.example", "https://evil.example/", false},
+      {"w1", "", "https://app.example/", false},        // the backend's page, but no "shares"
+      {"w1", "", "file:///C:/app/index.html", false},   // file pages too
+      {"w1", "", "https://media.example@evil.example/", false},
+      {"main", "", "https://app.example/", true},       // no rules for main: as before
+      {"main", "", "https://media.example/", false},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(readable_in(r.window, r.origin, r.document, own, rules), r.readable)
+        << r.window << " | " << r.origin << " | " << r.document;
 }
 
 }  // namespace

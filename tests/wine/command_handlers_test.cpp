@@ -57,7 +57,7 @@ const std::map<std::string_view, std::string> examples = {
     {"AUDIOTAP STOP", "AUDIOTAP STOP"}, {"AUDIOTAP ", "AUDIOTAP q1 system"},
     {"PRINT", "PRINT"},                {"PRINT@", "PRINT@w1"},
     {"RELOAD", "RELOAD"},              {"NAVR ", "NAVR n1 allow"},
-    {"POPUPR ", "POPUPR p1 window"},   {"FIND ", "FIND q1 x"},
+    {"POPUPR ", "POPUPR p1 window"},   {"POLICY", "POLICY file:// calls"},   {"FIND ", "FIND q1 x"},
     {"STOPFIND ", "STOPFIND q1"},      {"QUIT", "QUIT"},
 };
 

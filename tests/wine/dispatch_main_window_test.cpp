@@ -105,6 +105,23 @@ TEST(DispatchMainWindow, PageCallGoesOutWithItsOriginAndTheAnswerComesBack) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// A page's own data may hold an "id" (user data often does): it lends its origin to no
+// call. Only the page object's message of that call counts.
+TEST(DispatchMainWindow, AnIdInsidePageDataLendsNoOriginToACall) {
+  normal_launcher l;
+  l.state_when(navigated);
+  const std::string id(32, 'b');
+  for (const std::string& data : {"{\"note\":{\"id\":\"" + id + "\"}}",
+                                  "{\"note\":{\"id\":\"" + id + "\",\"method\":\"__invoke\"}}",
+                                  "{\"id\":\"" + id + "\",\"method\":\"other\"}"})
+    l.call("{\"op\":\"postMessage\",\"string\":" + json_string(data) + ",\"source\":\"file:///C:/app/index.html\"}");
+  l.call("{\"op\":\"postMessage\",\"string\":" +
+         json_string("{\"id\":\"" + id + "\",\"method\":\"__invoke\",\"params\":[\"p\"]}") +
+         ",\"source\":\"https://evil.example/\"}");
+  EXPECT_EQ(l.server.read_until("CALL ", launch_wait), "CALL " + id + " [\"p\",\"https://evil.example\"]");
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 // More closures than a thread's posted-message queue holds, through the engine's dispatch.
 TEST(DispatchMainWindow, FloodThroughTheEngineArrivesCompleteAndInOrder) {
   constexpr int count = 20000;

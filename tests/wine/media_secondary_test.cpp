@@ -46,7 +46,12 @@ TEST(MediaSecondary, PdfAndFindNameTheirWindow) {
   l.send("PDF 6 " + escaped(out));
   EXPECT_EQ(l.next("GOT 6 "), "GOT 6 {\"ok\":false,\"error\":\"WebView2 runtime too old for PrintToPdf\"}");
 
-  // An id of the window's page calls: the answer settles the call in that window.
+  // An id of the window's page calls: the answer settles the call in that window (and
+  // only a call the page made can be answered).
+  for (int seq = 1; seq <= 4; ++seq) {
+    l.call("{\"op\":\"postMessage\"," + webview + ",\"string\":\"" + std::to_string(seq) + ":{}\"}");
+    EXPECT_EQ(l.next("CALL "), "CALL w1:" + std::to_string(seq) + " [\"{}\",\"file://\"]");
+  }
   l.call("{\"op\":\"scriptResult\"," + webview + R"(,"result":"{\"found\":true,\"matches\":1,\"activeMatch\":1}"})");
   l.send("FIND w1:3 cat");
   EXPECT_TRUE(ran(l, hwnd, "window.__vorlResolve(3,true,\"{\\\"found\\\":true,\\\"matches\\\":1,\\\"activeMatch\\\":1}\")"));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -189,7 +190,8 @@ class PageThroughLauncher : public ::testing::Test {
     vorlix::peer::launch how;
     how.exe = exe;
     how.args = {page, server_.name(), L"real page", L"800x600"};
-    const std::wstring control_pipe = vorlix::peer::unique_pipe_name(L"vorlix-standin-realpage");
+    control_pipe_ = vorlix::peer::unique_pipe_name(L"vorlix-standin-realpage");
+    const std::wstring& control_pipe = control_pipe_;
     how.set_env = {{L"VORLIX_STANDIN_PIPE", control_pipe},
                    {L"VORLIX_WEBVIEW2_DATA", dir_ + L"\\data"},
                    {L"VORLIX_STANDIN_BROWSER", vorlix::peer::to_utf16(endpoint_)}};
@@ -294,7 +296,28 @@ class PageThroughLauncher : public ::testing::Test {
     return all;
   }
 
+  // The title the stand-in reports for the web view whose URL ends in `url_end`, once it
+  // starts with `prefix` (empty when it never does).
+  std::string title_of(const std::string& url_end, const std::string& prefix) {
+    auto control = vorlix::standin::client::connect_name(control_pipe_, launch_wait);
+    if (!control) return {};
+    const ULONGLONG end = GetTickCount64() + page_wait;
+    while (GetTickCount64() < end) {
+      value list = control->call(R"({"op":"list"})");
+      for (std::size_t i = 0; i < list["webviews"].size(); ++i) {
+        const std::string url = list["webviews"][i]["url"].str();
+        const std::string title = list["webviews"][i]["title"].str();
+        if (url.size() >= url_end.size() && url.compare(url.size() - url_end.size(), url_end.size(), url_end) == 0 &&
+            title.rfind(prefix, 0) == 0)
+          return title;
+      }
+      Sleep(50);
+    }
+    return {};
+  }
+
   std::string endpoint_;
+  std::wstring control_pipe_;
   std::wstring dir_;
   vorlix::peer::pipe_server server_;
   std::unique_ptr<vorlix::peer::child> process_;
@@ -345,6 +368,8 @@ TEST_F(PageThroughLauncher, ReplySettlesThePagePromiseWithItsPayloadAndAnErrorSt
       {"null", "0", "null", true, "null"},
       {"error", "1", R"({"error":"refused"})", false, R"({"error":"refused"})"},
       {"other-status", "7", R"("seven")", false, R"("seven")"},
+      {"negative-status", "-1", R"("minus")", false, R"("minus")"},
+      {"del\x7fin-tag", "0", "1", true, "1"},  // JSON.stringify leaves DEL raw in the call
       {"not-json", "0", "{oops", false, R"({"message":"Failed to parse binding result as JSON"})"},
   };
   for (const auto& rc : cases) {
@@ -514,5 +539,118 @@ TEST_F(PageThroughLauncher, SecondaryWindowPageTalksOnItsOwnRoute) {
   send("WINCLOSE w1");
   EXPECT_TRUE(next_line([](const std::string& l) { return l == "WINCLOSED w1"; })) << wire();
 }
+
+// A page in w1 calls the backend, then w1 goes to another page that watches every reply
+// it is handed: the answer meant for the first page never reaches it, and no two CALLs on
+// the wire share an id.
+TEST_F(PageThroughLauncher, AReplyMeantForTheLastDocumentNeverReachesTheNextOne) {
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::wstring second = dir_ + L"\\second.html";
+  write_file(second, test_page("first page"));
+  const std::wstring third = dir_ + L"\\third.html";
+  write_file(third,
+             "<!doctype html><title>watcher</title><p>watcher</p><script>"
+             "var orig = window.__vorlResolve;"
+             "window.__vorlResolve = function (s, ok, t) {"
+             "  if (String(t).indexOf('secret') >= 0) vorl.api.call('report', {kind: 'stolen', data: {seq: s}});"
+             "  return orig(s, ok, t);"
+             "};"
+             "for (var i = 0; i < 8; i++) vorl.api.call('pending', {i: i});"
+             "vorl.api.call('report', {kind: 'arrived', data: {href: location.href}});"
+             "</script>");
+  send("WINOPEN w1\t" + to_utf8(second) + "\tSecond\t400x300");
+  ASSERT_TRUE(report("ready", "w1")) << wire();
+  eval("ask('old')", "w1");
+  auto old_call = next_call("ask", "w1");
+  ASSERT_TRUE(old_call) << wire();
+
+  eval("location.href = location.href.replace('second.html', 'third.html')", "w1");
+  auto arrived = report("arrived", "w1");
+  ASSERT_TRUE(arrived) << wire();
+  EXPECT_NE((*arrived)["href"].str().find("third.html"), std::string::npos);
+
+  send("RET " + old_call->id + " 0 {\"secret\":1}");
+  eval("vorl.api.call('probe', {}).then(function (v) { vorl.api.call('report', {kind: 'probed', data: v}); })",
+       "w1");
+  auto probe = next_call("probe", "w1");
+  ASSERT_TRUE(probe) << wire();
+  send("RET " + probe->id + " 0 {\"fine\":true}");
+  auto probed = report("probed", "w1");
+  ASSERT_TRUE(probed) << wire();
+  EXPECT_TRUE((*probed)["fine"].boolean());
+  EXPECT_FALSE(report("stolen", "w1", 300)) << wire();
+
+  std::vector<std::string> ids;
+  for (const auto& line : lines_)
+    if (auto c = parse_call(line)) ids.push_back(c->id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << wire();
+}
+
+// Where the backend's rules give a page no calls, it gets no window.vorl, and what it
+// posts by hand is refused by the launcher all the same.
+TEST_F(PageThroughLauncher, APageTheRulesGiveNoCallsHasNoVorl) {
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::string probe =
+      "<!doctype html><title>probe</title><script>"
+      "document.title = 'vorl:' + typeof window.vorl + ' invoke:' + typeof window.__invoke;"
+      "try { window.__invoke(JSON.stringify({method: 'sneak', params: {}})); } catch (e) {}"
+      "window.chrome.webview.postMessage('77:' + JSON.stringify({method: 'sneak', params: {}}));"
+      "</script>";
+  write_file(dir_ + L"\\closed.html", probe);
+  write_file(dir_ + L"\\open.html", probe);
+  send("POLICY@w1 https://elsewhere.example calls");
+  send("POLICY@w2 file:// calls");
+  send("WINOPEN w1\t" + to_utf8(dir_ + L"\\closed.html") + "\tClosed\t400x300");
+  send("WINOPEN w2\t" + to_utf8(dir_ + L"\\open.html") + "\tOpen\t400x300");
+  EXPECT_EQ(title_of("closed.html", "vorl:"), "vorl:undefined invoke:function");
+  EXPECT_EQ(title_of("open.html", "vorl:"), "vorl:object invoke:function");
+  // w2's sneaking calls go out, w1's never do.
+  auto sneak = next_call("sneak", "w2");
+  ASSERT_TRUE(sneak) << wire();
+  EXPECT_FALSE(next_call("sneak", "w1", 500)) << wire();
+}
+
+// A remote page the rules let call only "public." methods: its other calls are rejected
+// in the page with the fixed error, whether made through vorl or posted by hand with an
+// id and method of its choosing, and none of them reaches the backend.
+TEST_F(PageThroughLauncher, ARemotePageMayCallOnlyWhatTheRulesGiveIt) {
+  http_page_server http(
+      "<!doctype html><title>remote</title><script>"
+      "function tell(kind, data) { return vorl.api.call('public.report', {kind: kind, data: data}); }"
+      "function run() {"
+      "  vorl.api.call('secret.read', {}).then(function () { tell('secret', {ok: true}); },"
+      "    function (e) { tell('secret', {ok: false, error: e}); });"
+      "  window.__webview__.post(JSON.stringify({id: '0123456789abcdef0123456789abcdef', method: '__invoke',"
+      "    params: [JSON.stringify({method: 'secret.forged', params: {}})]}));"
+      "  window.chrome.webview.postMessage(JSON.stringify({id: 'fedcba9876543210fedcba9876543210',"
+      "    method: '__invoke', params: [JSON.stringify({method: 'secret.raw', params: {}})]}));"
+      "}"
+      "vorl.api.call('report', {kind: 'arrived', data: {href: location.href}});"
+      "</script>");
+  ASSERT_NE(http.port(), 0);
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::string origin = "http://127.0.0.1:" + std::to_string(http.port());
+  eval("location.href = " + quote(http.url("/next.html")));  // the one path the server answers
+  auto q = next_line([](const std::string& l) { return l.rfind("NAVQ ", 0) == 0; });
+  ASSERT_TRUE(q) << wire();
+  send("NAVR " + q->substr(5, q->find(' ', 5) - 5) + " allow");
+  auto arrived = report("arrived");
+  ASSERT_TRUE(arrived) << wire();
+
+  send("POLICY file:// calls navigate; " + origin + " calls:public. navigate");
+  eval("run()");
+  auto secret = next_call("public.report");
+  ASSERT_TRUE(secret) << wire();
+  EXPECT_EQ(secret->origin, origin);
+  EXPECT_EQ(secret->params["kind"].str(), "secret");
+  EXPECT_FALSE(secret->params["data"]["ok"].boolean());
+  EXPECT_EQ(secret->params["data"]["error"].str(), "vorlix: calls from this page are not allowed");
+  for (const auto& line : lines_) EXPECT_EQ(line.find("secret."), std::string::npos) << line;
+}
+
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(SecondaryWindows, ScriptsSentBeforeThePageRunWhenTheAllowedPageStartsLoadin
   auto q = l.next("NAVQ ");
   ASSERT_TRUE(q);
   EXPECT_EQ(q->substr(q->find(' ', 5) + 1), "w1\thttps://app.test/start\tmain");
-  l.send("RET w1:1 0 {}");  // a reply for the window before its page: queued too
+  l.send("RET w1:1 0 {}");  // a reply for a call the window never made: dropped, not queued
   HWND w = l.window(L"w1");
   Sleep(300);
   value before = l.state_of(w);
@@ -148,8 +148,7 @@ TEST(SecondaryWindows, ScriptsSentBeforeThePageRunWhenTheAllowedPageStartsLoadin
   ASSERT_GE(at, 0) << s["executed"].dump();
   // It ran in the allowed page's document (navigation 2), never in the blank one.
   EXPECT_EQ(s["executedIn"][at].integer(), s["navigations"][1]["navigation"].integer());
-  int reply = executed_index(s, "window.__vorlResolve(1,true,\"{}\")");
-  EXPECT_EQ(reply, at + 1) << s["executed"].dump();
+  EXPECT_LT(executed_index(s, "window.__vorlResolve(1,true,\"{}\")"), 0) << s["executed"].dump();
   EXPECT_TRUE(s["navigations"][0]["cancelled"].boolean());
   EXPECT_EQ(s["navigations"][1]["url"].str(), "https://app.test/start");
 

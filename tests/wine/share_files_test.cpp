@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "polling.h"
 #include "secondary_fixture.h"
 
 using namespace vorlix::testing;
@@ -225,6 +226,82 @@ TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
     EXPECT_EQ(snap["response"]["status"].integer(), 206) << view << snap.dump();
     EXPECT_EQ(snap["response"]["headers"]["Content-Range"].str(), "bytes 10-19/1000");
     EXPECT_EQ(snap["response"]["bodyBase64"].str(), base64(bytes.substr(10, 10)));
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// The application's own web windows may read share files by script: every page the
+// backend opened counts (the main page and WINOPEN targets), a page a window's page
+// opened does not.
+TEST(ShareFilesElsewhere, PagesTheBackendOpenedMayReadThem) {
+  wine_share share{L"media"};
+  write_file(share.folder + L"\\My File.bin", pattern(100));
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}});
+  l.send("WINOPEN player\thttps://player.example/p.html");
+  HWND w = l.window(L"player");
+  ASSERT_TRUE(w);
+  const std::string player = l.webview_field(w);
+  l.call("{\"op\":\"newWindow\"," + player + ",\"url\":\"https://popup.example/\",\"features\":{}}");
+  ASSERT_TRUE(l.next("POPUPQ p1 popup1\tplayer\t"));
+  // Its caption soon follows the document's title: find it as the other secondary window.
+  HWND p = nullptr;
+  EXPECT_TRUE(holds_within([&] {
+    for (HWND h : l.windows_of_class(L"VorlixSecondary"))
+      if (h != w) p = h;
+    return p != nullptr;
+  }));
+  ASSERT_TRUE(p);
+  const std::string popup = l.webview_field(p);
+  struct row {
+    const std::string* view;
+    const char* origin;
+    bool readable;
+  };
+  const row rows[] = {
+      {&player, "https://player.example", true},
+      {&player, "https://PLAYER.example:443", true},
+      {&player, "https://evil.example", false},
+      {&player, "https://player.example@evil.example", false},
+      {&popup, "https://popup.example", false},
+      {&popup, "https://player.example", true},  // an origin the backend opened, from any window
+  };
+  for (const row& r : rows) {
+    value snap = l.call("{\"op\":\"webResource\"," + *r.view + ",\"uri\":" +
+                        quote("file://" + share.host + "/media/My%20File.bin") + ",\"headers\":{\"Origin\":" +
+                        quote(r.origin) + ",\"Range\":\"bytes=0-9\"}}");
+    EXPECT_EQ(snap["response"]["status"].integer(), 206) << r.origin << snap.dump();
+    EXPECT_EQ(snap["response"]["headers"].has("Access-Control-Allow-Origin"), r.readable) << r.origin << snap.dump();
+  }
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// Declared rules decide who reads: "shares" for the page's origin, whoever opened it.
+TEST(ShareFilesElsewhere, DeclaredRulesGiveSharesToTheirPagesOnly) {
+  wine_share share{L"media"};
+  write_file(share.folder + L"\\My File.bin", pattern(100));
+  secondary_launcher l(env_list{{L"VORLIX_POLICY", L"https://media.example navigate shares; https://app.example navigate"}});
+  l.send("WINOPEN media\thttps://media.example/p.html");
+  l.send("WINOPEN app\thttps://app.example/p.html");
+  struct row {
+    const wchar_t* window;
+    const char* origin;
+    bool readable;
+  };
+  const row rows[] = {
+      {L"media", "https://media.example", true},
+      {L"media", "null", true},
+      {L"media", "https://evil.example", false},
+      {L"app", "https://app.example", false},  // opened by the backend, but no "shares"
+  };
+  for (const row& r : rows) {
+    HWND w = l.window(r.window);
+    ASSERT_TRUE(w);
+    l.state_when(w, [](const value& v) { return v["url"].str().rfind("https://", 0) == 0; });
+    value snap = l.call("{\"op\":\"webResource\"," + l.webview_field(w) + ",\"uri\":" +
+                        quote("file://" + share.host + "/media/My%20File.bin") + ",\"headers\":{\"Origin\":" +
+                        quote(r.origin) + "}}");
+    EXPECT_EQ(snap["response"]["status"].integer(), 200) << r.origin << snap.dump();
+    EXPECT_EQ(snap["response"]["headers"].has("Access-Control-Allow-Origin"), r.readable) << r.origin << snap.dump();
   }
   EXPECT_EQ(l.quit(), 0u);
 }

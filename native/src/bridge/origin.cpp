@@ -10,7 +10,11 @@ std::string origin_of(std::string_view url) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (scheme == "file") return "file://";
   std::string_view rest = url.substr(sep + 3);
-  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  // A backslash ends the authority as a slash does: browsers read it so in web URLs, and
+  // an "@" after it must not pass for the end of user information.
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
+  // User information is no part of an origin: "https://trusted.example@evil.example" is evil.example's.
+  if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
   if (authority.empty()) return scheme + "://";
   std::size_t colon = authority.rfind(':');
   if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {

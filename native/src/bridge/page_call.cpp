@@ -1,5 +1,6 @@
 #include "bridge/page_call.h"
 
+#include "bridge/call_policy.h"
 #include "bridge/origin.h"
 #include "webview/detail/json/json_lookup.h"
 #include "text/text.h"
@@ -24,12 +25,26 @@ std::optional<std::string> with_origin(std::string_view args, std::string_view o
   return "[" + std::string(*payload) + "," + text::json_quote(origin) + "]";
 }
 
-std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log) {
-  std::optional<std::string> source = log.take_source_of(id);
+std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log,
+                                      call_routes& routes) {
+  bool refused = false;
+  return call_event(id, request, log, routes, policy::policy_book{}, refused);
+}
+
+std::optional<std::string> call_event(std::string_view id, const std::string* request, engine::page_message_log& log,
+                                      call_routes& routes, const policy::policy_book& policy, bool& refused) {
+  refused = false;
+  std::optional<engine::page_message_log::logged_call> logged = log.take_call(id, invoke_binding);
   if (!valid_page_call_id(id)) return std::nullopt;
-  std::string origin = source && !source->empty() ? origin_of(*source) : "null";
+  std::string origin = logged && !logged->source.empty() ? origin_of(logged->source) : "null";
   std::optional<std::string> args = with_origin(request ? *request : std::string_view(), origin);
   if (!args) return std::nullopt;
+  if (!routes.issue_main(id, logged ? logged->document : routes.main_document())) return std::nullopt;
+  const std::string payload = webview::detail::json_unquote(*args, 0);
+  if (!call_allowed(policy, "main", logged ? logged->source : std::string(), payload)) {
+    refused = true;
+    return std::nullopt;
+  }
   return "CALL " + std::string(id) + " " + *args;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/call_routes.h"
+
 namespace vorlix::bridge {
 
 struct reply_route {
@@ -12,10 +14,12 @@ struct reply_route {
   std::string script;   // secondary_window: the window.__vorlResolve call
 };
 
-// "q" + digits: a GOT reply to the backend. window ":" digits: window.__vorlResolve in
-// that window. Any other id: the main window's page call. A colon with a bad sequence:
-// dropped.
-reply_route route_of(std::string_view id, int error, std::string_view json);
+// "q" + digits: a GOT reply to the backend. An id with a colon: window.__vorlResolve of
+// the page sequence number in the window whose call it was, or dropped when the routes
+// hold no such call. Any other id: the main window's page call, dropped when the routes
+// say it belongs to an earlier document or was answered already. Any non-zero error
+// rejects.
+reply_route route_of(std::string_view id, int error, std::string_view json, call_routes& routes);
 
 // Routes the reply on the UI thread (defined on Windows).
 void route_reply(std::string_view id, int error, std::string_view json);

@@ -10,7 +10,7 @@
 namespace vorlix::bridge {
 
 void route_reply(std::string_view id, int error, std::string_view json) {
-  reply_route r = route_of(id, error, json);
+  reply_route r = route_of(id, error, json, page_call_routes());
   switch (r.kind) {
     case reply_route::backend:
       wire::send_got(r.got_id, json);

@@ -4,7 +4,11 @@
 
 #include <optional>
 
+#include "bridge/call_policy.h"
+#include "bridge/client_shim_for.h"
 #include "bridge/origin.h"
+#include "bridge/reply_routing.h"
+#include "platform/debug_log.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
 #include "engine/document_scripts.h"
@@ -40,10 +44,19 @@ class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebM
     LPWSTR message = nullptr;
     if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) return S_OK;
     std::string text = take_string(message);
-    std::string origin = "null";
+    std::string source_url;
     LPWSTR source = nullptr;
-    if (SUCCEEDED(args->get_Source(&source)) && source) origin = origin_of(take_string(source));
-    if (std::optional<std::string> line = secondary_call_event(window_, text, origin)) wire::send_line(*line);
+    if (SUCCEEDED(args->get_Source(&source)) && source) source_url = take_string(source);
+    std::optional<secondary_message> m = split_secondary_message(text);
+    if (!m) return S_OK;
+    if (!call_allowed(policy::page_policy(), window_, source_url, m->payload)) {
+      platform::debug_line("launcher: page call refused by the policy: window '%s'\n", window_.c_str());
+      // Through the routes, so the rejection reaches only this document.
+      route_reply(page_call_routes().issue(window_, m->seq), 1, refused_call_reply);
+      return S_OK;
+    }
+    if (std::optional<std::string> line = secondary_call_event(window_, text, origin_of(source_url), page_call_routes()))
+      wire::send_line(*line);
     return S_OK;
   }
 
@@ -60,7 +73,7 @@ void add_secondary_scripts(ICoreWebView2* webview, const std::string& window_id,
   if (!webview) return;
   // The id is the backend's choice: it goes into the shim as a string literal, never as code.
   add_script(webview, scripts::bridge_shim_for(window_id, frameless));
-  add_script(webview, scripts::client_shim());
+  add_script(webview, client_shim_for(policy::page_policy(), window_id));
   if (!options().inject_script.empty()) add_script(webview, options().inject_script);
 }
 

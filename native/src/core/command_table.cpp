@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bridge/policy/rows.h"
 #include "bridge/replies/rows.h"
 #include "core/quit/rows.h"
 #include "menus_input/context/rows.h"
@@ -121,6 +122,7 @@ constexpr auto rows = std::to_array<wire::row>({
     {"RELOAD", test::exact, guard::none, &webviews::navigation::parse_reload},
     {"NAVR ", test::prefix, guard::none, &webviews::navigation::parse_navr},
     {"POPUPR ", test::prefix, guard::none, &webviews::popups::parse_popupr},
+    {"POLICY", test::prefix_sep, guard::none, &bridge::policy::parse_policy},
     {"FIND ", test::prefix, guard::none, &services::capture::parse_find},
     {"STOPFIND ", test::prefix, guard::none, &services::capture::parse_stopfind},
     {"QUIT", test::exact, guard::none, &core::quit::parse_quit},

@@ -46,6 +46,7 @@ void read_launch_environment(environment_source& env, launch_config& config) {
   read_transparent_env(env, config);
   read_app_exe_env(env, config);
   read_inject_env(env, config);
+  read_page_policy_env(env, config);
   read_user_agent_env(env, config);
   read_policies_env(env, config);
   read_autodialog_env(env, config);
@@ -92,6 +93,10 @@ void read_app_exe_env(environment_source& env, launch_config& config) {
 
 void read_inject_env(environment_source& env, launch_config& config) {
   config.inject_script = read_unbounded(env, L"VORLIX_INJECT").value_or("");
+}
+
+void read_page_policy_env(environment_source& env, launch_config& config) {
+  config.page_policy = read_unbounded(env, L"VORLIX_POLICY").value_or("");
 }
 
 void read_user_agent_env(environment_source& env, launch_config& config) {

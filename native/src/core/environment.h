@@ -47,6 +47,7 @@ void read_headless_env(environment_source& env, launch_config& config);
 void read_transparent_env(environment_source& env, launch_config& config);
 void read_app_exe_env(environment_source& env, launch_config& config);
 void read_inject_env(environment_source& env, launch_config& config);
+void read_page_policy_env(environment_source& env, launch_config& config);
 void read_user_agent_env(environment_source& env, launch_config& config);
 void read_policies_env(environment_source& env, launch_config& config);
 void read_autodialog_env(environment_source& env, launch_config& config);

@@ -1,5 +1,6 @@
 #include "core/features.h"
 
+#include "bridge/policy/register.h"
 #include "bridge/replies/register.h"
 #include "core/quit/register.h"
 #include "menus_input/context/register.h"
@@ -39,6 +40,7 @@ void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   wire::register_own_handlers(commands);
   quit::register_feature(commands, hooks);
   bridge::replies::register_feature(commands, hooks);
+  bridge::policy::register_feature(commands, hooks);
   webviews::run_script::register_feature(commands, hooks);
   webviews::permissions::register_feature(commands, hooks);
   webviews::share_files::register_feature(commands, hooks);

@@ -28,6 +28,7 @@ struct launch_config {
   std::string downloads_policy;     // VORLIX_DOWNLOADS
   std::string popups_policy;        // VORLIX_POPUPS
   std::string inject_script;        // VORLIX_INJECT
+  std::string page_policy;          // VORLIX_POLICY: which pages may call, navigate, open popups, read shares
   std::string user_agent;           // VORLIX_UA
   std::wstring webview2_data;       // VORLIX_WEBVIEW2_DATA
   std::wstring browser_arguments;   // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS

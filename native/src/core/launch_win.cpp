@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "bridge/policy/register.h"
 #include "bridge/secondary_bridge.h"
 #include "core/command_table.h"
 #include "core/environment.h"
@@ -74,6 +75,7 @@ void configure(launch_config& cfg) {
   main.transparent = cfg.transparent;
   webviews::set_launch_facts({cfg.page_is_url ? cfg.page : text::file_url_of(cfg.page), cfg.popups_policy});
   bridge::set_secondary_page_options({cfg.inject_script, cfg.open_devtools});
+  bridge::policy::apply_launch_policy(cfg.page_policy);
   windows::application() = {cfg.title, cfg.app_exe};
   menus_input::tray::set_application_title(cfg.title);
   services::downloads::set_download_policy(cfg.downloads_policy);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bridge/client_shim_for.h"
 #include "bridge/page_call_win.h"
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
@@ -80,7 +81,7 @@ int normal_launch() {
   webview::webview_bind(created, "__invoke", &invoke_binding, nullptr, true);
 
   webview::webview_init(created, "window.__VORL_WIN = 'main';");
-  webview::webview_init(created, scripts::client_shim());
+  webview::webview_init(created, bridge::client_shim_for(bridge::policy::page_policy(), "main"));
   if (!cfg.inject_script.empty()) webview::webview_init(created, cfg.inject_script);
 
   main.controller = static_cast<ICoreWebView2Controller*>(webview::webview_get_native_handle(created, 2));

@@ -77,6 +77,10 @@ std::string bridge_shim_for(std::string_view window_id, bool frameless) {
                               {"@FRAMELESS@", frameless ? "true" : "false"}});
 }
 
+std::string calls_guard_for(std::string_view lists, std::string_view client_shim) {
+  return fill(calls_guard(), {{"@LISTS@", std::string(lists)}, {"@SHIM@", std::string(client_shim)}});
+}
+
 std::string_view main_post_function() {
   return "function(message) {\n  return window.__vorlixPost(message);\n}";
 }

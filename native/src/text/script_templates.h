@@ -31,6 +31,9 @@ std::string bind_eval_for(std::string_view name);
 std::string reply_eval_for(std::string_view call_id, int status, std::string_view result_json);
 // Settles a secondary-window call; empty unless sequence is decimal digits.
 std::string resolve_eval_for(std::string_view sequence, bool error, std::string_view result_json);
+// The client shim wrapped so that it runs only in pages the lists give calls; `lists` is
+// a JavaScript array literal the launcher builds with js_string (calls_patterns_literal).
+std::string calls_guard_for(std::string_view lists, std::string_view client_shim);
 // Runs the find script in a page; its completion value is the JSON result.
 std::string find_eval_for(std::string_view text, bool match_case, bool forward);
 

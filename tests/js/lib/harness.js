@@ -46,6 +46,10 @@ function pageObject(post = MAIN_POST) {
 function bindScript(names) {
   return fill(script('bind'), { '@METHODS@': '[' + names.map((n) => jsString(n)).join(',') + ']' });
 }
+// The client shim behind the guard of declared rules (lists as the launcher writes them).
+function callsGuard(lists) {
+  return fill(script('calls_guard'), { '@LISTS@': lists, '@SHIM@': script('client_shim') });
+}
 function findCall(term, matchCase, forward) {
   return script('find') + '(' + jsString(term) + ',' + !!matchCase + ',' + !!forward + ')';
 }
@@ -101,14 +105,14 @@ function fakeWebview(answers, syncAnswers) {
 // The document-start scripts of each kind of window, in injection order.
 function windowScripts(opts) {
   if (opts.kind === 'secondary') {
-    return [bridgeShim(opts.id || 'second', opts.frameless), script('client_shim'), script('drop')];
+    return [bridgeShim(opts.id || 'second', opts.frameless), opts.clientShim || script('client_shim'), script('drop')];
   }
   return [
     script('post_alias'),
     pageObject(),
     bindScript(['__invoke']),
     script('main_window_id'),
-    script('client_shim'),
+    opts.clientShim || script('client_shim'),
     script('drop'),
   ];
 }
@@ -173,4 +177,7 @@ async function settled(page) {
   await page.evaluate(() => new Promise((r) => setTimeout(() => setTimeout(r, 0), 0)));
 }
 
-module.exports = { launch, openPage, calls, waitForCall, settled, script, jsString, bridgeShim, bindScript, pageObject, findCall, ORIGIN };
+module.exports = {
+  launch, openPage, calls, waitForCall, settled, script, jsString, bridgeShim, bindScript, pageObject, findCall,
+  callsGuard, ORIGIN,
+};

@@ -1,5 +1,6 @@
 #include "bridge/replies/register.h"
 
+#include "bridge/documents.h"
 #include "bridge/replies/records.h"
 #include "bridge/reply_routing.h"
 
@@ -11,8 +12,10 @@ void handle(wire::cmd::ret& r, wire::engine_base*) { route_reply(r.id, r.status,
 
 }  // namespace
 
-void register_feature(wire::handler_table& commands, windows::hooks&) {
+void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<wire::cmd::ret, &handle>("RET");
+  hooks.on_webview(windows::webview_step::navigation, &watch_documents);
+  hooks.on_window_closed(&forget_window_calls);
 }
 
 }  // namespace vorlix::bridge::replies

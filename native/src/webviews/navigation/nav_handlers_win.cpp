@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bridge/policy/policy_book.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
 #include "webviews/navigation/navigation.h"
@@ -50,7 +51,13 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
     }
     UINT64 id = 0;
     args->get_NavigationId(&id);
-    policy::start_result r = process_policy().starting(window_, url, kind, id, GetTickCount64());
+    // Declared rules answer at once: an origin with "navigate" goes ahead, any other is refused.
+    std::optional<decision> settled;
+    if (bridge::policy::page_policy().declared(window_))
+      settled = bridge::policy::page_policy().allows(window_, url, bridge::policy::capability::navigate)
+                    ? decision::allow
+                    : decision::deny;
+    policy::start_result r = process_policy().starting(window_, url, kind, id, GetTickCount64(), settled);
     if (r.cancel) args->put_Cancel(TRUE);
     run_actions(r.out);
     return S_OK;

@@ -44,7 +44,8 @@ std::string policy::new_question(question q, const char* frame, actions& out) {
 }
 
 policy::start_result policy::starting(const std::string& window_in, const std::string& url, nav_kind kind,
-                                      std::uint64_t navigation_id, std::uint64_t now) {
+                                      std::uint64_t navigation_id, std::uint64_t now,
+                                      std::optional<decision> settled) {
   start_result r;
   const std::string window = canonical(window_in);
   window_state& w = windows_[window];
@@ -61,7 +62,11 @@ policy::start_result policy::starting(const std::string& window_in, const std::s
   }
   drop_deferred(w, r.out);
 
-  if (is_web(url) && kind != nav_kind::back_or_forward) {
+  if (is_web(url) && kind != nav_kind::back_or_forward && settled == decision::deny) {
+    r.cancel = true;
+    return r;
+  }
+  if (is_web(url) && kind != nav_kind::back_or_forward && settled != decision::allow) {
     r.cancel = true;
     w.held = navigation_id;
     new_question(question{window, url, 0, kind == nav_kind::reload, false, navigation_id}, "main", r.out);

@@ -53,8 +53,11 @@ class policy {
     actions out;
   };
   // NavigationStarting of a top-level navigation. now: a millisecond tick count.
+  // `settled`: the answer of rules the backend declared, given at once instead of a
+  // question (allow: the navigation goes ahead; deny: it is cancelled, nothing is sent).
   start_result starting(const std::string& window, const std::string& url, nav_kind kind,
-                        std::uint64_t navigation_id, std::uint64_t now);
+                        std::uint64_t navigation_id, std::uint64_t now,
+                        std::optional<decision> settled = std::nullopt);
   // NavigationCompleted.
   actions completed(const std::string& window, std::uint64_t navigation_id, bool success, int web_error_status,
                     const std::string& source, std::uint64_t now);

@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include "bridge/policy/policy_book.h"
+#include "engine/webview_settings.h"
 #include "platform/debug_log.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
@@ -27,6 +29,7 @@
 #include "windows/ops/menu_bar_rebuild.h"
 #include "windows/secondary_window_proc.h"
 #include "windows/window_registry.h"
+#include "wire/link.h"
 
 namespace vorlix::webviews::popups {
 
@@ -166,9 +169,20 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
  public:
   explicit NewWindowHandler(std::string opener) : opener_(std::move(opener)) {}
 
-  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) override {
+  HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) override {
     if (!args) return S_OK;
     const std::string url = text::com_string_to_utf8([&](LPWSTR* out) { return args->get_Uri(out); });
+    // Declared rules answer at once: a page without "popups" opens nothing, nobody is asked.
+    if (auto& rules = bridge::policy::page_policy(); rules.declared(opener_)) {
+      const std::string opener_url = text::com_string_to_utf8([&](LPWSTR* out) {
+        return sender ? sender->get_Source(out) : E_POINTER;
+      });
+      if (!rules.allows(opener_, opener_url, bridge::policy::capability::popups)) {
+        args->put_Handled(TRUE);
+        wire::send_line(popup_line(std::nullopt, url, "deny"));
+        return S_OK;
+      }
+    }
     const popup_policy policy = read_policy(current_launch_facts().popups_policy);
     if (!policy.windows) {
       args->put_Handled(TRUE);

@@ -2,13 +2,17 @@
 
 #include "webviews/secondary/records.h"
 #include "webviews/secondary/secondary_windows.h"
+#include "webviews/share_files/app_origins.h"
 
 namespace vorlix::webviews::secondary {
 
 namespace {
 
 void handle_winopen(wire::cmd::winopen& r, wire::engine_base*) {
-  if (auto request = read_open_request(r.fields, r.width, r.height)) open_window(*request);
+  if (auto request = read_open_request(r.fields, r.width, r.height)) {
+    share_files::opened_pages().add_page(request->url);  // the backend's own page: may read share files
+    open_window(*request);
+  }
 }
 
 void handle_winclose(wire::cmd::winclose& r, wire::engine_base*) { close_window(r.window); }

@@ -30,7 +30,8 @@ std::string header_of(ICoreWebView2HttpRequestHeaders* headers, const wchar_t* n
 
 class UncHandler final : public webview::detail::com_object<ICoreWebView2WebResourceRequestedEventHandler> {
  public:
-  explicit UncHandler(ComPtr<ICoreWebView2Environment> environment) : environment_(std::move(environment)) {}
+  UncHandler(ComPtr<ICoreWebView2Environment> environment, std::string window)
+      : environment_(std::move(environment)), window_(std::move(window)) {}
 
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebResourceRequestedEventArgs* args) override {
     if (args) serve(sender, args);
@@ -57,7 +58,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
 
     std::string document;
     if (sender) document = text::com_string_to_utf8([&](LPWSTR* out) { return sender->get_Source(out); });
-    const bool readable = allows_cross_origin_read(origin, document, current_launch_facts().app_page_url);
+    const bool readable = readable_in(window_, origin, document, opened_pages(), bridge::policy::page_policy());
 
     ComPtr<IStream> body = webview::detail::adopt(make_bounded_stream(std::move(file), range.first, range.count));
     const std::wstring block = text::utf8_to_utf16(response_headers(range, size, readable));
@@ -70,19 +71,21 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
   }
 
   ComPtr<ICoreWebView2Environment> environment_;
+  std::string window_;
 };
 
 }  // namespace
 
 void register_share_files(const windows::webview_context& context) {
   if (!context.webview) return;
+  opened_pages().add_page(current_launch_facts().app_page_url);  // the main page, known before any web view
   ComPtr<ICoreWebView2_2> webview2;
   if (FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview2))) || !webview2) return;
   ComPtr<ICoreWebView2Environment> environment;
   if (FAILED(webview2->get_Environment(&environment)) || !environment) return;
   if (FAILED(context.webview->AddWebResourceRequestedFilter(L"file://*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)))
     return;
-  auto* handler = new UncHandler(std::move(environment));
+  auto* handler = new UncHandler(std::move(environment), context.window_id);
   EventRegistrationToken token{};
   context.webview->add_WebResourceRequested(handler, &token);
   handler->Release();

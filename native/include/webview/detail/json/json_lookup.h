@@ -72,7 +72,9 @@ inline std::optional<std::string_view> lookup(std::string_view text, const std::
         if (c < 32 || c > 126) return std::nullopt;
         continue;
       case state::string:
-        if (c < 32 || (c >= 127 && c <= 191)) return std::nullopt;
+        // DEL (127) is a whole character, which JSON.stringify leaves raw; 128-191 only
+        // ever continue a UTF-8 sequence.
+        if (c < 32 || (c >= 128 && c <= 191)) return std::nullopt;
         if (c == '"') {
           st = state::value;
           if (end_value(i + 1, true)) return text.substr(start, i + 1 - start);

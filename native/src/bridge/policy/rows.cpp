@@ -1,0 +1,18 @@
+#include "bridge/policy/rows.h"
+
+#include "bridge/policy/records.h"
+#include "wire/row_parsing.h"
+
+namespace vorlix::bridge::policy {
+
+using namespace wire::rows;
+
+// "POLICY rules" for the process; "POLICY@window rules" (the space required) for one window.
+wire::command parse_policy(std::string_view l, wire::builder&) {
+  if (l[6] == ' ') return wire::cmd::policy{true, "", s(l.substr(7))};
+  auto p = split_space(l, 7);
+  if (!p) return {};
+  return wire::cmd::policy{false, s(p->first), s(p->second)};
+}
+
+}  // namespace vorlix::bridge::policy
