@@ -76,6 +76,8 @@ TEST(OriginRules, PagesMatchOnlyTheirOwnOrigin) {
       {"https://a.b.APPS.example/", true},
       {"https://apps.example/", false},
       {"https://xapps.example/", false},
+      {"https://evil-apps.example/", false},  // ends with the host, but not after a dot
+      {"https://a.evilapps.example/", false},
       {"https://a.apps.example.evil/", false},
       {"http://[::1]:8080/", true},
       {"http://[::1]/", false},
