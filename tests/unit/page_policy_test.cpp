@@ -148,6 +148,24 @@ TEST(PolicyBook, WindowListsNarrowTheProcessList) {
   EXPECT_TRUE(book.allows_call("w2", "https://evil.example/", "x"));
 }
 
+// A popup's page is reachable from its opener's (same origin), so it is narrowed as its
+// opener is; a popup of a window without a list of its own gets none.
+TEST(PolicyBook, PopupsKeepTheirOpenersNarrowing) {
+  policy_book book;
+  book.set_process("https://app.example calls popups");
+  book.set_window("w1", "https://app.example calls:public. popups");
+  book.set_window("popup2", "https://app.example navigate");  // left by an earlier window of the id
+  book.window_opened_by("popup1", "w1");
+  book.window_opened_by("popup2", "main");
+  book.window_opened_by("popup3", "popup1");
+  EXPECT_FALSE(book.allows_call("popup1", "https://app.example/", "admin.drop"));
+  EXPECT_TRUE(book.allows_call("popup1", "https://app.example/", "public.read"));
+  EXPECT_FALSE(book.allows_call("popup3", "https://app.example/", "admin.drop"));
+  EXPECT_TRUE(book.allows_call("popup2", "https://app.example/", "admin.drop"));
+  book.window_closed("w1");
+  EXPECT_FALSE(book.allows_call("popup1", "https://app.example/", "admin.drop"));  // its own copy
+}
+
 // Where no rules apply the client shim is injected as it always was; where they do, it
 // is guarded by the lists' call origins, every text quoted.
 TEST(ClientShimFor, GuardedOnlyWhereRulesApply) {

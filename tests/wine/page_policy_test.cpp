@@ -115,6 +115,31 @@ TEST(PagePolicy, ThePolicyCommandDeclaresRulesLater) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// A popup's page is reachable by script from its opener's: a window's narrowing holds in
+// the popups its pages open too.
+TEST(PagePolicy, APopupIsNarrowedAsItsOpenerIs) {
+  secondary_launcher l(env_list{{L"VORLIX_POLICY", L"file:// calls popups"}, {L"VORLIX_POPUPS", L"window"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  l.send("POLICY@w1 file:// calls:public. popups");
+  l.send("WINOPEN w1\t" + l.page_url);
+  HWND w = l.window(L"w1");
+  ASSERT_TRUE(w);
+  l.state_when(w, [](const value& v) { return finished(v, 1); });
+  l.call("{\"op\":\"newWindow\"," + l.webview_field(w) + ",\"url\":" + json_text(l.page_url + "?popup") +
+         ",\"features\":{}}");
+  EXPECT_TRUE(l.next("POPUPQ "));  // unanswered: the policy's "window" after the time-out
+  HWND p = l.window(L"popup1");
+  ASSERT_TRUE(p);
+  l.state_when(p, [](const value& v) { return finished(v, 1) && v["webview"].integer() > 0; });
+  const std::string wv = l.webview_field(p);
+  l.call(post(wv, window_call(1, "admin.drop"), "file:///C:/app/index.html"));
+  l.call(post(wv, window_call(2, "public.read"), "file:///C:/app/index.html"));
+  EXPECT_EQ(calls_in(l.lines_until_barrier()), std::vector<std::string>{"popup1:2"});  // the refused call had number 1
+  value s = l.state_of(p);
+  EXPECT_TRUE(executed(s, "window.__vorlResolve(1,false," + refused + ")")) << s["executed"].dump();
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 bool starts_with_any(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const auto& l : lines)
     if (l.rfind(prefix, 0) == 0) return true;

@@ -273,6 +273,8 @@ TEST(ShareFilesElsewhere, DeclaredRulesGiveSharesToTheirPagesOnly) {
   secondary_launcher l(env_list{{L"VORLIX_POLICY", L"https://media.example navigate shares; https://app.example navigate"}});
   l.send("WINOPEN media\thttps://media.example/p.html");
   l.send("WINOPEN app\thttps://app.example/p.html");
+  l.send("POLICY@narrow https://media.example navigate");  // the window's own list takes "shares" away
+  l.send("WINOPEN narrow\thttps://media.example/p.html");
   struct row {
     const wchar_t* window;
     const char* origin;
@@ -283,6 +285,8 @@ TEST(ShareFilesElsewhere, DeclaredRulesGiveSharesToTheirPagesOnly) {
       {L"media", "null", true},
       {L"media", "https://evil.example", false},
       {L"app", "https://app.example", false},  // opened by the backend, but no "shares"
+      {L"narrow", "https://media.example", false},
+      {L"narrow", "null", false},
   };
   for (const row& r : rows) {
     HWND w = l.window(r.window);
