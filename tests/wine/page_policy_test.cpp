@@ -128,7 +128,7 @@ TEST(PagePolicy, APopupIsNarrowedAsItsOpenerIs) {
   l.call("{\"op\":\"newWindow\"," + l.webview_field(w) + ",\"url\":" + json_text(l.page_url + "?popup") +
          ",\"features\":{}}");
   EXPECT_TRUE(l.next("POPUPQ "));  // unanswered: the policy's "window" after the time-out
-  HWND p = l.window(L"popup1");
+  HWND p = l.popup(w);
   ASSERT_TRUE(p);
   l.state_when(p, [](const value& v) { return finished(v, 1) && v["webview"].integer() > 0; });
   const std::string wv = l.webview_field(p);

@@ -96,7 +96,7 @@ TEST(PageReplies, ANextDocumentGetsNoReplyMeantForAnEarlierOne) {
          l.next(nav_line("main", "finish", l.page_url));
          l.call(R"({"op":"newWindow","url":)" + json_text(l.page_url + "?popup") + R"(,"features":{}})");
          EXPECT_TRUE(l.next("POPUPQ "));  // unanswered: the policy's "window" after the time-out
-         HWND p = l.window(L"popup1");
+         HWND p = l.popup();
          l.state_when(p, [](const value& v) { return finished(v, 1) && v["webview"].integer() > 0; });
          return p;
        },

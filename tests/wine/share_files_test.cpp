@@ -213,7 +213,7 @@ TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
   const std::string w1 = l.webview_field(w);
   l.call("{\"op\":\"newWindow\"," + w1 + ",\"url\":\"about:blank\",\"features\":{}}");
   ASSERT_TRUE(l.next("POPUPQ p1 popup1\tw1\t"));
-  HWND p = l.window(L"popup1");
+  HWND p = l.popup(w);
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
   for (const std::string& view : {w1, popup}) {
@@ -240,7 +240,7 @@ TEST(ShareFilesElsewhere, PagesTheBackendOpenedMayReadThem) {
   const std::string player = l.webview_field(w);
   l.call("{\"op\":\"newWindow\"," + player + ",\"url\":\"https://popup.example/\",\"features\":{}}");
   ASSERT_TRUE(l.next("POPUPQ p1 popup1\tplayer\t"));
-  HWND p = l.window(L"popup1");
+  HWND p = l.popup(w);
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
   struct row {
