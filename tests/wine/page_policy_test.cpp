@@ -79,6 +79,10 @@ TEST(PagePolicy, RefusedCallsNeverReachTheBackendAndAreRejectedInTheirPage) {
 
   // The window's own rules narrow the process's, never widen them.
   l.send("POLICY@w1 file:// calls:win.; https://evil.example calls");
+  l.send("POLICY@main file:// calls:win.");
+  l.lines_until_barrier();  // the rules are in place before the page posts
+  const std::string e(32, 'e');
+  l.call(post(main_wv, main_call(e, "app.info"), "file:///C:/app/index.html"));
   l.call(post(wv, window_call(4, "log"), "file:///C:/app/index.html"));
   l.call(post(wv, window_call(5, "win.close"), "file:///C:/app/index.html"));
   l.call(post(wv, window_call(6, "win.close"), "https://evil.example/"));
@@ -87,10 +91,14 @@ TEST(PagePolicy, RefusedCallsNeverReachTheBackendAndAreRejectedInTheirPage) {
   s = l.state_of(w);
   EXPECT_TRUE(executed(s, "window.__vorlResolve(4,false," + refused + ")")) << s["executed"].dump();
   EXPECT_TRUE(executed(s, "window.__vorlResolve(6,false," + refused + ")")) << s["executed"].dump();
+  s = main_state();
+  EXPECT_TRUE(executed(s, "window.__webview__.onReply(\"" + e + "\", 1, " + refused + ")")) << s["executed"].dump();
 
   // Rules taken away: everything goes out as before, in the main window too.
   l.send("POLICY ");
   l.send("POLICY@w1 ");
+  l.send("POLICY@main ");
+  l.lines_until_barrier();  // the rules are in place before the page posts
   l.call(post(main_wv, main_call(d, "app.info"), "https://evil.example/"));
   l.call(post(wv, window_call(7, "log"), "https://evil.example/"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 2u);
@@ -107,6 +115,7 @@ TEST(PagePolicy, ThePolicyCommandDeclaresRulesLater) {
   l.call(post(wv, window_call(1, "log"), "https://evil.example/"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 1u);
   l.send("POLICY file:// calls");
+  l.lines_until_barrier();  // the rules are in place before the page posts
   l.call(post(wv, window_call(2, "log"), "https://evil.example/"));
   l.call(post(wv, window_call(3, "log"), "file:///C:/app/index.html"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 1u);
