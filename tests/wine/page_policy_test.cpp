@@ -68,11 +68,14 @@ TEST(PagePolicy, RefusedCallsNeverReachTheBackendAndAreRejectedInTheirPage) {
   l.call(post(wv, window_call(1, "notes.get"), "https://app.test/"));
   l.call(post(wv, window_call(2, "public.read"), "https://app.test/"));
   l.call(post(wv, window_call(3, "x"), "data:text/html,hi"));
+  // The backend would run the last of two "method" keys.
+  l.call(post(wv, "8:{\"method\":\"public.read\",\"method\":\"notes.get\"}", "https://app.test/"));
   std::vector<std::string> ids = calls_in(l.lines_until_barrier());
   ASSERT_EQ(ids.size(), 1u);
   s = l.state_of(w);
   EXPECT_TRUE(executed(s, "window.__vorlResolve(1,false," + refused + ")")) << s["executed"].dump();
   EXPECT_TRUE(executed(s, "window.__vorlResolve(3,false," + refused + ")")) << s["executed"].dump();
+  EXPECT_TRUE(executed(s, "window.__vorlResolve(8,false," + refused + ")")) << s["executed"].dump();
   l.send("RET " + ids[0] + " 0 {}");
   s = l.state_when(w, [](const value& v) { return executed(v, "window.__vorlResolve(2,true,\"{}\")"); });
   EXPECT_TRUE(executed(s, "window.__vorlResolve(2,true,\"{}\")")) << s["executed"].dump();
