@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/call_policy.h"
 #include "bridge/origin.h"
 #include "bridge/page_call.h"
 #include "bridge/policy/origin_rules.h"
@@ -66,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sink += rules.allows(url, vorlix::bridge::policy::capability::calls) ? 1 : 0;
   sink += rules.allows_call(url, text) ? 1 : 0;
   sink += rules.call_patterns().size();
+  // The method the rules are checked against is one the payload names only once, plainly.
+  const std::string method = vorlix::bridge::method_of(text);
+  if (!method.empty() && method != wd::json_unquote(text, "method")) __builtin_trap();
+  sink += method.size();
   sf::app_origins own;
   own.add_page(url);
   sink += sf::allows_cross_origin_read(text, url, own) ? 1 : 0;

@@ -168,3 +168,28 @@ test('secondary window: the shim body runs once per document and odd ids stay pl
   assert.deepEqual(out, { win: id, same: true, frameless: true });
   await page.close();
 });
+
+// The guard of declared rules matches the page's own URL (here http://app.test/index.html)
+// the way the launcher does: scheme, host, port, subdomains after a dot, every list.
+test('secondary window: declared rules give window.vorl only to pages their lists match', async () => {
+  const own = [0, 'http', 'app.test', '', 0];
+  const cases = [
+    { lists: [[own], null], vorl: true },
+    { lists: [null, [own]], vorl: true },
+    { lists: [[[0, 'http', 'test', '', 1]], null], vorl: true },
+    { lists: [[[0, 'http', 'app.test', '8080', 0]], null], vorl: false },
+    { lists: [[[0, 'https', 'app.test', '', 0]], null], vorl: false },
+    { lists: [[[0, 'http', 'app.test', '', 1]], null], vorl: false },
+    { lists: [[[0, 'http', 'pp.test', '', 1]], null], vorl: false },
+    { lists: [[[0, 'http', 'est', '', 1]], null], vorl: false }, // ends with it, but not after a dot
+    { lists: [[[1, '', '', '', 0]], null], vorl: false },
+    { lists: [[own], [[1, '', '', '', 0]]], vorl: false },
+    { lists: [[], null], vorl: false },
+  ];
+  for (const c of cases) {
+    const page = await h.openPage(browser, { kind: 'secondary', id: 'w1', lists: c.lists });
+    assert.equal(await page.evaluate(() => typeof window.vorl), c.vorl ? 'object' : 'undefined', JSON.stringify(c.lists));
+    assert.deepEqual(page.__pageErrors || [], []);
+    await page.close();
+  }
+});

@@ -168,6 +168,13 @@ TEST(PageCall, DeclaredRulesRefuseCallsOfOtherPages) {
       {"https://remote.example/", "{\"method\":\"notes.get\"}", false},
       {"https://remote.example/", "{\"params\":{\"method\":\"public.read\"}}", false},
       {"https://remote.example/", "{\"method\":\"public\\u002eread\"}", false},
+      // The backend's JSON parser keeps the last of repeated keys: the launcher must not
+      // check a different "method" than the backend runs.
+      {"https://remote.example/", "{\"method\":\"public.read\",\"method\":\"notes.get\"}", false},
+      {"https://remote.example/", "{\"method\":\"public.read\",\"\\u006dethod\":\"notes.get\"}", false},
+      {"https://remote.example/", "{\"method\":\"public.read\",\"params\":{\"method\":\"x\"}}", true},
+      {"https://remote.example/", "{\"params\":\"\\\"method\\\":\",\"method\":\"public.read\"}", true},
+      {"https://remote.example/", "{\"method\":[\"public.read\"]}", false},
       {"https://evil.example/", "{\"method\":\"notes.get\"}", false},
       {"https://app.example@evil.example/", "{\"method\":\"notes.get\"}", false},
       {"about:blank", "{\"method\":\"notes.get\"}", false},

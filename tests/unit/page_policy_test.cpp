@@ -76,6 +76,8 @@ TEST(OriginRules, PagesMatchOnlyTheirOwnOrigin) {
       {"https://a.b.APPS.example/", true},
       {"https://apps.example/", false},
       {"https://xapps.example/", false},
+      {"https://evil-apps.example/", false},  // ends with the host, but not after a dot
+      {"https://a.evilapps.example/", false},
       {"https://a.apps.example.evil/", false},
       {"http://[::1]:8080/", true},
       {"http://[::1]/", false},
@@ -144,6 +146,24 @@ TEST(PolicyBook, WindowListsNarrowTheProcessList) {
   book.set_process("");
   EXPECT_FALSE(book.declared("w2"));
   EXPECT_TRUE(book.allows_call("w2", "https://evil.example/", "x"));
+}
+
+// A popup's page is reachable from its opener's (same origin), so it is narrowed as its
+// opener is; a popup of a window without a list of its own gets none.
+TEST(PolicyBook, PopupsKeepTheirOpenersNarrowing) {
+  policy_book book;
+  book.set_process("https://app.example calls popups");
+  book.set_window("w1", "https://app.example calls:public. popups");
+  book.set_window("popup2", "https://app.example navigate");  // left by an earlier window of the id
+  book.window_opened_by("popup1", "w1");
+  book.window_opened_by("popup2", "main");
+  book.window_opened_by("popup3", "popup1");
+  EXPECT_FALSE(book.allows_call("popup1", "https://app.example/", "admin.drop"));
+  EXPECT_TRUE(book.allows_call("popup1", "https://app.example/", "public.read"));
+  EXPECT_FALSE(book.allows_call("popup3", "https://app.example/", "admin.drop"));
+  EXPECT_TRUE(book.allows_call("popup2", "https://app.example/", "admin.drop"));
+  book.window_closed("w1");
+  EXPECT_FALSE(book.allows_call("popup1", "https://app.example/", "admin.drop"));  // its own copy
 }
 
 // Where no rules apply the client shim is injected as it always was; where they do, it

@@ -76,17 +76,24 @@ TEST(PagePolicy, RefusedCallsNeverReachTheBackendAndAreRejectedInTheirPage) {
   l.call(post(wv, window_call(1, "notes.get"), "https://app.test/"));
   l.call(post(wv, window_call(2, "public.read"), "https://app.test/"));
   l.call(post(wv, window_call(3, "x"), "data:text/html,hi"));
+  // The backend would run the last of two "method" keys.
+  l.call(post(wv, "8:{\"method\":\"public.read\",\"method\":\"notes.get\"}", "https://app.test/"));
   std::vector<std::string> ids = calls_in(l.lines_until_barrier());
   ASSERT_EQ(ids.size(), 1u);
   s = l.state_of(w);
   EXPECT_TRUE(executed(s, "window.__vorlResolve(1,false," + refused + ")")) << s["executed"].dump();
   EXPECT_TRUE(executed(s, "window.__vorlResolve(3,false," + refused + ")")) << s["executed"].dump();
+  EXPECT_TRUE(executed(s, "window.__vorlResolve(8,false," + refused + ")")) << s["executed"].dump();
   l.send("RET " + ids[0] + " 0 {}");
   s = l.state_when(w, [](const value& v) { return executed(v, "window.__vorlResolve(2,true,\"{}\")"); });
   EXPECT_TRUE(executed(s, "window.__vorlResolve(2,true,\"{}\")")) << s["executed"].dump();
 
   // The window's own rules narrow the process's, never widen them.
   l.send("POLICY@w1 file:// calls:win.; https://evil.example calls");
+  l.send("POLICY@main file:// calls:win.");
+  l.lines_until_barrier();  // the rules are in place before the page posts
+  const std::string e(32, 'e');
+  l.call(post(main_wv, main_call(e, "app.info"), "file:///C:/app/index.html"));
   l.call(post(wv, window_call(4, "log"), "file:///C:/app/index.html"));
   l.call(post(wv, window_call(5, "win.close"), "file:///C:/app/index.html"));
   l.call(post(wv, window_call(6, "win.close"), "https://evil.example/"));
@@ -95,10 +102,14 @@ TEST(PagePolicy, RefusedCallsNeverReachTheBackendAndAreRejectedInTheirPage) {
   s = l.state_of(w);
   EXPECT_TRUE(executed(s, "window.__vorlResolve(4,false," + refused + ")")) << s["executed"].dump();
   EXPECT_TRUE(executed(s, "window.__vorlResolve(6,false," + refused + ")")) << s["executed"].dump();
+  s = main_state();
+  EXPECT_TRUE(executed(s, "window.__webview__.onReply(\"" + e + "\", 1, " + refused + ")")) << s["executed"].dump();
 
   // Rules taken away: everything goes out as before, in the main window too.
   l.send("POLICY ");
   l.send("POLICY@w1 ");
+  l.send("POLICY@main ");
+  l.lines_until_barrier();  // the rules are in place before the page posts
   l.call(post(main_wv, main_call(d, "app.info"), "https://evil.example/"));
   l.call(post(wv, window_call(7, "log"), "https://evil.example/"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 2u);
@@ -116,11 +127,37 @@ TEST(PagePolicy, ThePolicyCommandDeclaresRulesLater) {
   l.call(post(wv, window_call(1, "log"), "https://evil.example/"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 1u);
   l.send("POLICY file:// calls");
+  l.lines_until_barrier();  // the rules are in place before the page posts
   l.call(post(wv, window_call(2, "log"), "https://evil.example/"));
   l.call(post(wv, window_call(3, "log"), "file:///C:/app/index.html"));
   EXPECT_EQ(calls_in(l.lines_until_barrier()).size(), 1u);
   value s = l.state_of(w);
   EXPECT_TRUE(executed(s, "window.__vorlResolve(2,false," + refused + ")")) << s["executed"].dump();
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// A popup's page is reachable by script from its opener's: a window's narrowing holds in
+// the popups its pages open too.
+TEST(PagePolicy, APopupIsNarrowedAsItsOpenerIs) {
+  secondary_launcher l(env_list{{L"VORLIX_POLICY", L"file:// calls popups"}, {L"VORLIX_POPUPS", L"window"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  l.send("POLICY@w1 file:// calls:public. popups");
+  l.send("WINOPEN w1\t" + l.page_url);
+  HWND w = l.window(L"w1");
+  ASSERT_TRUE(w);
+  l.state_when(w, [](const value& v) { return finished(v, 1); });
+  l.call("{\"op\":\"newWindow\"," + l.webview_field(w) + ",\"url\":" + json_text(l.page_url + "?popup") +
+         ",\"features\":{}}");
+  EXPECT_TRUE(l.next("POPUPQ "));  // unanswered: the policy's "window" after the time-out
+  HWND p = l.popup(w);
+  ASSERT_TRUE(p);
+  l.state_when(p, [](const value& v) { return finished(v, 1) && v["webview"].integer() > 0; });
+  const std::string wv = l.webview_field(p);
+  l.call(post(wv, window_call(1, "admin.drop"), "file:///C:/app/index.html"));
+  l.call(post(wv, window_call(2, "public.read"), "file:///C:/app/index.html"));
+  EXPECT_EQ(calls_in(l.lines_until_barrier()), std::vector<std::string>{"popup1:2"});  // the refused call had number 1
+  value s = l.state_of(p);
+  EXPECT_TRUE(executed(s, "window.__vorlResolve(1,false," + refused + ")")) << s["executed"].dump();
   EXPECT_EQ(l.quit(), 0u);
 }
 

@@ -96,13 +96,7 @@ TEST(PageReplies, ANextDocumentGetsNoReplyMeantForAnEarlierOne) {
          l.next(nav_line("main", "finish", l.page_url));
          l.call(R"({"op":"newWindow","url":)" + json_text(l.page_url + "?popup") + R"(,"features":{}})");
          EXPECT_TRUE(l.next("POPUPQ "));  // unanswered: the policy's "window" after the time-out
-         // Its caption soon follows the document's title: find it as the only secondary window.
-         HWND p = nullptr;
-         EXPECT_TRUE(holds_within([&] {
-           auto found = l.windows_of_class(L"VorlixSecondary");
-           if (found.size() == 1) p = found.front();
-           return p != nullptr;
-         }));
+         HWND p = l.popup();
          l.state_when(p, [](const value& v) { return finished(v, 1) && v["webview"].integer() > 0; });
          return p;
        },

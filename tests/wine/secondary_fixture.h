@@ -113,6 +113,17 @@ struct secondary_launcher {
       Sleep(20);
     }
   }
+  // A popup's caption follows its document's title, so a popup is found as the secondary
+  // window that is not `known`.
+  HWND popup(HWND known = nullptr, DWORD timeout_ms = 10000) const {
+    ULONGLONG end = GetTickCount64() + timeout_ms;
+    for (;;) {
+      for (HWND h : windows_of_class(L"VorlixSecondary"))
+        if (h != known) return h;
+      if (GetTickCount64() > end) return nullptr;
+      Sleep(20);
+    }
+  }
   value state_of(HWND hwnd) {
     return call("{\"op\":\"state\",\"hwnd\":" + std::to_string(reinterpret_cast<INT_PTR>(hwnd)) + "}");
   }

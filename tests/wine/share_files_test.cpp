@@ -214,7 +214,7 @@ TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
   const std::string w1 = l.webview_field(w);
   l.call("{\"op\":\"newWindow\"," + w1 + ",\"url\":\"about:blank\",\"features\":{}}");
   ASSERT_TRUE(l.next("POPUPQ p1 popup1\tw1\t"));
-  HWND p = l.window(L"popup1");
+  HWND p = l.popup(w);
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
   // Its handler comes with the request's answer, which also starts its first document.
@@ -243,13 +243,7 @@ TEST(ShareFilesElsewhere, PagesTheBackendOpenedMayReadThem) {
   const std::string player = l.webview_field(w);
   l.call("{\"op\":\"newWindow\"," + player + ",\"url\":\"https://popup.example/\",\"features\":{}}");
   ASSERT_TRUE(l.next("POPUPQ p1 popup1\tplayer\t"));
-  // Its caption soon follows the document's title: find it as the other secondary window.
-  HWND p = nullptr;
-  EXPECT_TRUE(holds_within([&] {
-    for (HWND h : l.windows_of_class(L"VorlixSecondary"))
-      if (h != w) p = h;
-    return p != nullptr;
-  }));
+  HWND p = l.popup(w);
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
   struct row {
@@ -282,6 +276,8 @@ TEST(ShareFilesElsewhere, DeclaredRulesGiveSharesToTheirPagesOnly) {
   secondary_launcher l(env_list{{L"VORLIX_POLICY", L"https://media.example navigate shares; https://app.example navigate"}});
   l.send("WINOPEN media\thttps://media.example/p.html");
   l.send("WINOPEN app\thttps://app.example/p.html");
+  l.send("POLICY@narrow https://media.example navigate");  // the window's own list takes "shares" away
+  l.send("WINOPEN narrow\thttps://media.example/p.html");
   struct row {
     const wchar_t* window;
     const char* origin;
@@ -292,6 +288,8 @@ TEST(ShareFilesElsewhere, DeclaredRulesGiveSharesToTheirPagesOnly) {
       {L"media", "null", true},
       {L"media", "https://evil.example", false},
       {L"app", "https://app.example", false},  // opened by the backend, but no "shares"
+      {L"narrow", "https://media.example", false},
+      {L"narrow", "null", false},
   };
   for (const row& r : rows) {
     HWND w = l.window(r.window);

@@ -102,10 +102,16 @@ function fakeWebview(answers, syncAnswers) {
 })();`;
 }
 
+// The client shim behind the guard of declared rules: `lists` as calls_patterns_literal builds it.
+function guardedShim(lists) {
+  return callsGuard(JSON.stringify(lists));
+}
+
 // The document-start scripts of each kind of window, in injection order.
 function windowScripts(opts) {
   if (opts.kind === 'secondary') {
-    return [bridgeShim(opts.id || 'second', opts.frameless), opts.clientShim || script('client_shim'), script('drop')];
+    const shim = opts.clientShim || (opts.lists ? guardedShim(opts.lists) : script('client_shim'));
+    return [bridgeShim(opts.id || 'second', opts.frameless), shim, script('drop')];
   }
   return [
     script('post_alias'),
@@ -143,7 +149,7 @@ async function launch() {
   };
 }
 
-// opts: kind 'main' (default) or 'secondary', id, frameless, html, answers, syncAnswers (answer
+// opts: kind 'main' (default) or 'secondary', id, frameless, lists (the guard's), html, answers, syncAnswers (answer
 // inside postMessage itself), before (scripts run after the fake web view, before the window's).
 async function openPage(browser, opts = {}) {
   const page = await browser.context.newPage();

@@ -26,6 +26,15 @@ void policy_book::window_closed(std::string_view window) {
   if (auto found = windows_.find(window); found != windows_.end()) windows_.erase(found);
 }
 
+void policy_book::window_opened_by(std::string_view window, std::string_view opener) {
+  if (const origin_rules* own = window_rules(opener)) {
+    origin_rules copy = *own;
+    windows_.insert_or_assign(std::string(window), std::move(copy));
+  } else {
+    window_closed(window);
+  }
+}
+
 const origin_rules* policy_book::window_rules(std::string_view window) const {
   auto found = windows_.find(window);
   return found == windows_.end() ? nullptr : &found->second;

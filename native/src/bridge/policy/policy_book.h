@@ -18,6 +18,9 @@ class policy_book {
   void set_process(std::string_view text, std::vector<std::string>* problems = nullptr);
   void set_window(std::string_view window, std::string_view text, std::vector<std::string>* problems = nullptr);
   void window_closed(std::string_view window);
+  // A popup gets its opener's own list (or none where the opener has none): a page its
+  // list narrows reaches into a same-origin popup, so the popup must be narrowed as well.
+  void window_opened_by(std::string_view window, std::string_view opener);
 
   // Whether any list applies to the window's pages.
   bool declared(std::string_view window) const;

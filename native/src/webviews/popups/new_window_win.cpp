@@ -192,6 +192,7 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     const std::string id = next_popup_id(popup_counter(), [](const std::string& candidate) {
       return windows::find_window_record(candidate) != nullptr;
     });
+    bridge::policy::page_policy().window_opened_by(id, opener_);  // before its scripts are chosen
     HWND hwnd = create_popup_window(id, features_of(args));
     if (!hwnd) {
       args->put_Handled(TRUE);
