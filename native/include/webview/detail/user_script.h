@@ -25,7 +25,7 @@ class user_script {
   const impl& get_impl() const { return *impl_; }
 
   static impl_ptr make_impl(std::wstring id, std::wstring code) {
-    return impl_ptr(new impl{std::move(id), std::move(code)}, [](impl* p) { delete p; });
+    return impl_ptr(new impl{std::move(id), std::move(code), nullptr}, [](impl* p) { delete p; });
   }
 
  private:
