@@ -121,19 +121,28 @@ TEST(LinkLines, ConcurrentWritersNeverInterleave) {
   EXPECT_EQ(c->wait(kWait), 0u);
 }
 
-// Lines left to a writer that the backend holds up go out after its own, before it returns.
+// Lines left to a writer that the backend holds up go out after its own, before it returns,
+// and before the process ends when it ends the launcher's way meanwhile.
 TEST(LinkLines, LinesLeftToABlockedWriterFollowItsLine) {
-  pipe_server server;
-  const std::wstring queued = L"Local\\vorlix-link-held-" + std::to_wstring(GetCurrentProcessId());
-  vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
-  ASSERT_TRUE(event);
-  auto c = start_connected(server, probe(L"held", server.name(), {queued}));
-  ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
-  auto big = server.read_line(kWait);
-  ASSERT_TRUE(big.has_value());
-  EXPECT_EQ(big->size(), 2 + (std::size_t{4} << 20));
-  for (const char* want : {"N 1", "N 2", "N 3", "DONE"}) EXPECT_EQ(server.read_line(kWait), want);
-  EXPECT_EQ(c->wait(kWait), 0u);
+  struct {
+    const wchar_t* mode;
+    std::vector<std::string> after;
+  } cases[] = {{L"held", {"N 1", "N 2", "N 3", "DONE"}}, {L"held-exit", {"N 1", "N 2", "N 3"}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::string(k.mode, k.mode + wcslen(k.mode)));
+    pipe_server server;
+    const std::wstring queued = L"Local\\vorlix-link-held-" + std::to_wstring(GetCurrentProcessId());
+    vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
+    ASSERT_TRUE(event);
+    auto c = start_connected(server, probe(k.mode, server.name(), {queued}));
+    ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+    auto big = server.read_line(kWait);
+    ASSERT_TRUE(big.has_value());
+    EXPECT_EQ(big->size(), 2 + (std::size_t{4} << 20));
+    for (const auto& want : k.after) EXPECT_EQ(server.read_line(kWait), want);
+    EXPECT_EQ(c->wait(kWait), 0u);
+    EXPECT_EQ(server.read_line(kWait), std::nullopt) << "nothing more, and the pipe ends with the process";
+  }
 }
 
 TEST(LinkLines, LinesWithRawBreaksAreDropped) {

@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -203,6 +204,12 @@ void send_line_nowait(std::string_view line) {
     return;
   }
   queue_line(line, false);
+}
+
+void finish_writes(unsigned long ms) {
+  std::unique_lock lock(g_writes.mutex);
+  const std::uint64_t upto = g_writes.queued_upto;
+  g_writes.written.wait_for(lock, std::chrono::milliseconds(ms), [&] { return g_writes.written_upto >= upto; });
 }
 
 void send_got(std::string_view id, std::string_view json) {

@@ -12,6 +12,8 @@
 
 #include "core/launch.h"
 #include "core/launch_config.h"
+#include "core/shutdown.h"
+#include "webview/detail/engine_base.h"
 #include "wire/link.h"
 
 namespace {
@@ -55,7 +57,9 @@ void many_lines(int threads, int per_thread) {
 // One thread's write is held by a backend that does not read yet; lines other threads
 // leave to it meanwhile must follow it out. `queued` (a named event) tells the backend when
 // they are queued; "DONE" then goes straight to the pipe once the writer has returned.
-void held_writer(const std::wstring& queued) {
+// With `then_exit` the process ends the launcher's way instead, while the writer is still
+// held: the lines must be out before it goes.
+void held_writer(const std::wstring& queued, bool then_exit) {
   std::thread writer([] { vorlix::wire::send_line("B " + std::string(std::size_t{4} << 20, 'b')); });
   // Time for the writer to get into its write; if it has not, these lines simply go first.
   Sleep(200);
@@ -63,6 +67,10 @@ void held_writer(const std::wstring& queued) {
   if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, queued.c_str())) {
     SetEvent(event);
     CloseHandle(event);
+  }
+  if (then_exit) {
+    writer.detach();
+    vorlix::core::shut_down(nullptr);
   }
   writer.join();
   char done[] = "DONE\n";
@@ -138,8 +146,8 @@ int wmain(int argc, wchar_t** argv) {
     vorlix::wire::send_got("", "");
     vorlix::wire::send_line("");
     vorlix::wire::send_line("END");
-  } else if (mode == L"held" && argc >= 4) {
-    held_writer(argv[3]);
+  } else if ((mode == L"held" || mode == L"held-exit") && argc >= 4) {
+    held_writer(argv[3], mode == L"held-exit");
   } else if (mode == L"read") {
     read_while_writing();
   } else {
