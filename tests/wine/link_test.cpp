@@ -145,6 +145,27 @@ TEST(LinkLines, LinesLeftToABlockedWriterFollowItsLine) {
   }
 }
 
+// The queue's buffers do not keep the size of a large line once it is out.
+TEST(LinkLines, ALargeLineLeavesNoLargeBufferBehind) {
+  pipe_server server;
+  const std::wstring queued = L"Local\\vorlix-link-memory-" + std::to_wstring(GetCurrentProcessId());
+  vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
+  ASSERT_TRUE(event);
+  auto c = start_connected(server, probe(L"memory", server.name(), {queued}));
+  ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+  auto big = server.read_line(kWait);
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(big->size(), 2 + (std::size_t{16} << 20));  // sizes only: these lines are too long to print
+  auto small = server.read_line(kWait);
+  ASSERT_TRUE(small.has_value());
+  EXPECT_EQ(small->size(), 3u);
+  auto grown = server.read_line(kWait);
+  ASSERT_TRUE(grown.has_value());
+  ASSERT_EQ(grown->rfind("GROWN ", 0), 0u) << *grown;
+  EXPECT_LT(std::stoul(grown->substr(6)), 8u) << "MB still held after the line went out";
+  EXPECT_EQ(c->wait(kWait), 0u);
+}
+
 TEST(LinkLines, LinesWithRawBreaksAreDropped) {
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug ? "debug" : "quiet");

@@ -3,6 +3,7 @@
 //   link_probe <mode> <pipe> [args]
 // Exit code 0 when the scenario ran, 1 when the connection failed, 2 on bad usage.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,34 @@ void held_writer(const std::wstring& queued, bool then_exit) {
   vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
 }
 
+std::size_t private_bytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof counters))
+    return 0;
+  return counters.PrivateUsage;
+}
+
+// A large line goes out while another line queues behind it; once both are out, the
+// process holds about the memory it held before ("GROWN" and the bytes more, in MB).
+void large_line_memory(const std::wstring& queued) {
+  const std::size_t before = private_bytes();
+  std::string big = "B " + std::string(std::size_t{16} << 20, 'b');
+  std::thread writer([&big] { vorlix::wire::send_line(big); });
+  // Time for the writer to get into its write, so that this line queues behind it.
+  Sleep(200);
+  vorlix::wire::send_line_nowait("N 1");
+  if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, queued.c_str())) {
+    SetEvent(event);
+    CloseHandle(event);
+  }
+  writer.join();
+  std::string().swap(big);
+  const std::size_t after = private_bytes();
+  vorlix::wire::send_line("GROWN " + std::to_string(after > before ? (after - before) >> 20 : 0));
+}
+
 // A read stays pending on one thread while another writes: the backend must still get
 // the write, then its answer reaches the reader.
 void read_while_writing() {
@@ -148,6 +177,8 @@ int wmain(int argc, wchar_t** argv) {
     vorlix::wire::send_line("END");
   } else if ((mode == L"held" || mode == L"held-exit") && argc >= 4) {
     held_writer(argv[3], mode == L"held-exit");
+  } else if (mode == L"memory" && argc >= 4) {
+    large_line_memory(argv[3]);
   } else if (mode == L"read") {
     read_while_writing();
   } else {
