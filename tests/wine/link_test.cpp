@@ -161,8 +161,13 @@ TEST(LinkLines, ALargeLineLeavesNoLargeBufferBehind) {
   EXPECT_EQ(small->size(), 3u);
   auto grown = server.read_line(kWait);
   ASSERT_TRUE(grown.has_value());
-  ASSERT_EQ(grown->rfind("GROWN ", 0), 0u) << *grown;
-  EXPECT_LT(std::stoul(grown->substr(6)), 8u) << "MB still held after the line went out";
+  std::istringstream words(*grown);
+  std::string word;
+  unsigned long megabytes = 0, before = 0;
+  words >> word >> megabytes >> before;
+  ASSERT_EQ(word, "GROWN") << *grown;
+  ASSERT_GT(before, 0u) << "the probe could not read its memory use";
+  EXPECT_LT(megabytes, 8u) << "MB still held after the line went out: " << *grown;
   EXPECT_EQ(c->wait(kWait), 0u);
 }
 

@@ -79,17 +79,16 @@ void held_writer(const std::wstring& queued, bool then_exit) {
   vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
 }
 
+// The process's private committed bytes.
 std::size_t private_bytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof counters))
-    return 0;
-  return counters.PrivateUsage;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PagefileUsage : 0;
 }
 
 // A large line goes out while another line queues behind it; once both are out, the
-// process holds about the memory it held before ("GROWN" and the bytes more, in MB).
+// process holds about the memory it held before ("GROWN", the megabytes more, then the
+// bytes before and after).
 void large_line_memory(const std::wstring& queued) {
   const std::size_t before = private_bytes();
   std::string big = "B " + std::string(std::size_t{16} << 20, 'b');
@@ -104,7 +103,8 @@ void large_line_memory(const std::wstring& queued) {
   writer.join();
   std::string().swap(big);
   const std::size_t after = private_bytes();
-  vorlix::wire::send_line("GROWN " + std::to_string(after > before ? (after - before) >> 20 : 0));
+  vorlix::wire::send_line("GROWN " + std::to_string(after > before ? (after - before) >> 20 : 0) + " " +
+                          std::to_string(before) + " " + std::to_string(after));
 }
 
 // A read stays pending on one thread while another writes: the backend must still get
