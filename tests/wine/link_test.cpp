@@ -145,6 +145,30 @@ TEST(LinkLines, LinesLeftToABlockedWriterFollowItsLine) {
   }
 }
 
+// A sender that waits is not let go while its line still waits for the backend, even
+// when the line before it has gone.
+TEST(LinkLines, AWaitingSenderReturnsOnlyOnceItsLineIsOut) {
+  pipe_server server;
+  const std::wstring returned = L"Local\\vorlix-link-waiting-" + std::to_wstring(GetCurrentProcessId());
+  vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, returned.c_str()));
+  ASSERT_TRUE(event);
+  auto c = start_connected(server, probe(L"waiting", server.name(), {returned}));
+  // Give the probe time to queue its second line behind the first, held one.
+  Sleep(500);
+  auto first = server.read_line(kWait);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size(), 2 + (std::size_t{4} << 20));  // sizes only: these lines are too long to print
+  // The second line is larger than the pipe holds: until it is read its sender must wait.
+  EXPECT_EQ(WaitForSingleObject(event.get(), 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the sender returned before its line was out";
+  auto second = server.read_line(kWait);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size(), 2 + (std::size_t{4} << 20));
+  EXPECT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+  EXPECT_EQ(server.read_line(kWait), "DONE");
+  EXPECT_EQ(c->wait(kWait), 0u);
+}
+
 // The queue's buffers do not keep the size of a large line once it is out.
 TEST(LinkLines, ALargeLineLeavesNoLargeBufferBehind) {
   pipe_server server;

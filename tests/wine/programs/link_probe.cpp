@@ -79,6 +79,26 @@ void held_writer(const std::wstring& queued, bool then_exit) {
   vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
 }
 
+// A sender that waits returns only once its own line is out: its line queues behind one
+// the backend holds up, and `returned` (a named event) is set when the sender returns.
+// "DONE" then goes straight to the pipe.
+void waiting_sender(const std::wstring& returned) {
+  std::thread writer([] { vorlix::wire::send_line("B " + std::string(std::size_t{4} << 20, 'b')); });
+  Sleep(200);
+  std::thread sender([&returned] {
+    vorlix::wire::send_line("W " + std::string(std::size_t{4} << 20, 'w'));
+    if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, returned.c_str())) {
+      SetEvent(event);
+      CloseHandle(event);
+    }
+  });
+  writer.join();
+  sender.join();
+  char done[] = "DONE\n";
+  unsigned long moved = 0;
+  vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
+}
+
 // The process's private committed bytes.
 std::size_t private_bytes() {
   PROCESS_MEMORY_COUNTERS counters{};
@@ -177,6 +197,8 @@ int wmain(int argc, wchar_t** argv) {
     vorlix::wire::send_line("END");
   } else if ((mode == L"held" || mode == L"held-exit") && argc >= 4) {
     held_writer(argv[3], mode == L"held-exit");
+  } else if (mode == L"waiting" && argc >= 4) {
+    waiting_sender(argv[3]);
   } else if (mode == L"memory" && argc >= 4) {
     large_line_memory(argv[3]);
   } else if (mode == L"read") {
