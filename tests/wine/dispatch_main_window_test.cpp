@@ -31,6 +31,46 @@ std::string json_string(const std::string& s) {
   return out + "\"";
 }
 
+// What ran in the page of main-window replies and EVAL marks, in order; replies that ran
+// as one script (each in a try of its own, one a line) are taken apart. `joined` counts
+// those scripts, `largest` is the size of the largest script a reply was in.
+std::vector<std::string> ran_replies(const value& s, std::size_t* joined, std::size_t* largest = nullptr) {
+  std::vector<std::string> ran;
+  for (std::size_t i = 0; i < s["executed"].size(); ++i) {
+    const std::string& code = s["executed"][i].str();
+    if (code.find("onReply(") == std::string::npos && code.rfind("mark", 0) != 0) continue;
+    if (largest && code.find("onReply(") != std::string::npos) *largest = std::max(*largest, code.size());
+    if (code.rfind("try { ", 0) != 0) {
+      ran.push_back(code);
+      continue;
+    }
+    ++*joined;
+    const std::string head = "try { ", tail = " } catch (e) {}\n";
+    for (std::size_t at = 0; at < code.size();) {
+      const std::size_t end = code.find(tail, at);
+      if (code.compare(at, head.size(), head) != 0 || end == std::string::npos) {
+        ADD_FAILURE() << "not a joined reply at " << code.substr(at, 80);
+        return ran;
+      }
+      ran.push_back(code.substr(at + head.size(), end - at - head.size()));
+      at = end + tail.size();
+    }
+  }
+  return ran;
+}
+
+// The first difference, shortened: these scripts can be long and many.
+void expect_same_scripts(const std::vector<std::string>& ran, const std::vector<std::string>& expected) {
+  for (std::size_t i = 0; i < std::min(ran.size(), expected.size()); ++i) {
+    if (ran[i] != expected[i]) {
+      ADD_FAILURE() << "script " << i << " ran " << ran[i].substr(0, 120) << " where "
+                    << expected[i].substr(0, 120) << " was due";
+      return;
+    }
+  }
+  EXPECT_EQ(ran.size(), expected.size());
+}
+
 TEST(DispatchMainWindow, TitleSizeAndScriptsReachTheMainWindow) {
   normal_launcher l;
   value s = l.state_when(navigated);
@@ -190,33 +230,39 @@ TEST(DispatchMainWindow, FloodOfRepliesToMainWindowCallsArrivesCompleteAndInOrde
   burst += "PERMCHK sync camera\n";
   ASSERT_TRUE(l.server.write(burst));
   EXPECT_EQ(l.server.read_until("GOT sync ", launch_wait), "GOT sync {\"status\":\"granted\"}");
-  value s = l.state();
-  std::size_t next = 0, joined = 0;
-  for (std::size_t i = 0; i < s["executed"].size(); ++i) {
-    const std::string& code = s["executed"][i].str();
-    if (code.find("onReply(") == std::string::npos && code.rfind("mark", 0) != 0) continue;
-    // Replies that came together run as one script: each in a try of its own, one a line.
-    std::vector<std::string> parts{code};
-    if (code.rfind("try { ", 0) == 0) {
-      ++joined;
-      parts.clear();
-      const std::string head = "try { ", tail = " } catch (e) {}\n";
-      for (std::size_t at = 0; at < code.size();) {
-        const std::size_t end = code.find(tail, at);
-        ASSERT_EQ(code.compare(at, head.size(), head), 0) << code.substr(at, 80);
-        ASSERT_NE(end, std::string::npos) << code.substr(at, 80);
-        parts.push_back(code.substr(at + head.size(), end - at - head.size()));
-        at = end + tail.size();
-      }
-    }
-    for (const auto& part : parts) {
-      ASSERT_LT(next, expected.size()) << part;
-      ASSERT_EQ(part, expected[next]);
-      ++next;
-    }
-  }
-  EXPECT_EQ(next, expected.size());
+  std::size_t joined = 0;
+  expect_same_scripts(ran_replies(l.state(), &joined), expected);
   EXPECT_GT(joined, 0u) << "a flood of replies should reach the page in fewer scripts than replies";
+  EXPECT_EQ(l.quit(), 0u);
+}
+
+// Large replies in one run still come in order, but not as one script the size of the run.
+TEST(DispatchMainWindow, ARunOfLargeRepliesIsNotJoinedIntoOneScript) {
+  constexpr int count = 12;
+  const std::string payload = "\"" + std::string(std::size_t{256} << 10, 'x') + "\"";
+  normal_launcher l;
+  HWND top = top_of(l.state_when(navigated));
+  ASSERT_TRUE(IsWindow(top));
+  std::vector<std::string> expected;
+  std::string burst;
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "r" + std::to_string(i);
+    burst += "RET " + id + " 0 " + payload + "\n";
+    expected.push_back("window.__webview__.onReply(" + json_string(id) + ", 0, " + json_string(payload) + ")");
+  }
+  burst += "PERMCHK sync camera\n";
+  // The UI thread is held while the replies come in, so that they run as one run.
+  value blocked = l.call(R"({"op":"block","ms":2000})");
+  ASSERT_TRUE(blocked["ok"].boolean()) << blocked.dump();
+  ASSERT_TRUE(holds_within([&] {
+    DWORD_PTR r = 0;
+    return SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 100, &r) == 0;
+  }));
+  ASSERT_TRUE(l.server.write(burst));
+  EXPECT_EQ(l.server.read_until("GOT sync ", launch_wait), "GOT sync {\"status\":\"granted\"}");
+  std::size_t joined = 0, largest = 0;
+  expect_same_scripts(ran_replies(l.state(), &joined, &largest), expected);
+  EXPECT_LT(largest, count * expected.front().size() / 2) << "one script carried most of the run";
   EXPECT_EQ(l.quit(), 0u);
 }
 

@@ -121,18 +121,77 @@ TEST(LinkLines, ConcurrentWritersNeverInterleave) {
   EXPECT_EQ(c->wait(kWait), 0u);
 }
 
-// Lines left to a writer that the backend holds up go out after its own, before it returns.
+// Lines left to a writer that the backend holds up go out after its own, before it returns,
+// and before the process ends when it ends the launcher's way meanwhile.
 TEST(LinkLines, LinesLeftToABlockedWriterFollowItsLine) {
+  struct {
+    const wchar_t* mode;
+    std::vector<std::string> after;
+  } cases[] = {{L"held", {"N 1", "N 2", "N 3", "DONE"}}, {L"held-exit", {"N 1", "N 2", "N 3"}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::string(k.mode, k.mode + wcslen(k.mode)));
+    pipe_server server;
+    const std::wstring queued = L"Local\\vorlix-link-held-" + std::to_wstring(GetCurrentProcessId());
+    vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
+    ASSERT_TRUE(event);
+    auto c = start_connected(server, probe(k.mode, server.name(), {queued}));
+    ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+    auto big = server.read_line(kWait);
+    ASSERT_TRUE(big.has_value());
+    EXPECT_EQ(big->size(), 2 + (std::size_t{4} << 20));
+    for (const auto& want : k.after) EXPECT_EQ(server.read_line(kWait), want);
+    EXPECT_EQ(c->wait(kWait), 0u);
+    EXPECT_EQ(server.read_line(kWait), std::nullopt) << "nothing more, and the pipe ends with the process";
+  }
+}
+
+// A sender that waits is not let go while its line still waits for the backend, even
+// when the line before it has gone.
+TEST(LinkLines, AWaitingSenderReturnsOnlyOnceItsLineIsOut) {
   pipe_server server;
-  const std::wstring queued = L"Local\\vorlix-link-held-" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring returned = L"Local\\vorlix-link-waiting-" + std::to_wstring(GetCurrentProcessId());
+  vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, returned.c_str()));
+  ASSERT_TRUE(event);
+  auto c = start_connected(server, probe(L"waiting", server.name(), {returned}));
+  // Give the probe time to queue its second line behind the first, held one.
+  Sleep(500);
+  auto first = server.read_line(kWait);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size(), 2 + (std::size_t{4} << 20));  // sizes only: these lines are too long to print
+  // The second line is larger than the pipe holds: until it is read its sender must wait.
+  EXPECT_EQ(WaitForSingleObject(event.get(), 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the sender returned before its line was out";
+  auto second = server.read_line(kWait);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size(), 2 + (std::size_t{4} << 20));
+  EXPECT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
+  EXPECT_EQ(server.read_line(kWait), "DONE");
+  EXPECT_EQ(c->wait(kWait), 0u);
+}
+
+// The queue's buffers do not keep the size of a large line once it is out.
+TEST(LinkLines, ALargeLineLeavesNoLargeBufferBehind) {
+  pipe_server server;
+  const std::wstring queued = L"Local\\vorlix-link-memory-" + std::to_wstring(GetCurrentProcessId());
   vorlix::win::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, queued.c_str()));
   ASSERT_TRUE(event);
-  auto c = start_connected(server, probe(L"held", server.name(), {queued}));
+  auto c = start_connected(server, probe(L"memory", server.name(), {queued}));
   ASSERT_EQ(WaitForSingleObject(event.get(), kWait), WAIT_OBJECT_0);
   auto big = server.read_line(kWait);
   ASSERT_TRUE(big.has_value());
-  EXPECT_EQ(big->size(), 2 + (std::size_t{4} << 20));
-  for (const char* want : {"N 1", "N 2", "N 3", "DONE"}) EXPECT_EQ(server.read_line(kWait), want);
+  EXPECT_EQ(big->size(), 2 + (std::size_t{16} << 20));  // sizes only: these lines are too long to print
+  auto small = server.read_line(kWait);
+  ASSERT_TRUE(small.has_value());
+  EXPECT_EQ(small->size(), 3u);
+  auto grown = server.read_line(kWait);
+  ASSERT_TRUE(grown.has_value());
+  std::istringstream words(*grown);
+  std::string word;
+  unsigned long megabytes = 0, before = 0;
+  words >> word >> megabytes >> before;
+  ASSERT_EQ(word, "GROWN") << *grown;
+  ASSERT_GT(before, 0u) << "the probe could not read its memory use";
+  EXPECT_LT(megabytes, 8u) << "MB still held after the line went out: " << *grown;
   EXPECT_EQ(c->wait(kWait), 0u);
 }
 

@@ -8,9 +8,12 @@
 #include "webviews/shared_environment.h"
 #include "windows/hooks.h"
 #include "windows/window_registry.h"
+#include "wire/link.h"
 #include "wire/ui_queue.h"
 
 namespace vorlix::core {
+
+constexpr unsigned long kFinishWritesMs = 2000;
 
 void shut_down(std::unique_ptr<webview::detail::engine_base> engine) {
   if (engine) {
@@ -27,6 +30,9 @@ void shut_down(std::unique_ptr<webview::detail::engine_base> engine) {
   }
   // Owners give back what the system keeps after the process (the tray icon).
   windows::run_shutdown_hooks();
+  // Lines a sender left to another thread's write go out before that thread is cut off;
+  // a backend that stopped reading holds the end up only this long.
+  wire::finish_writes(kFinishWritesMs);
   // The reader thread is not joined; it ends with the process.
   ExitProcess(0);
 }

@@ -22,6 +22,10 @@ void send_line(std::string_view line);
 // writer sends the line; for callers that must not wait on another thread (a web view's
 // event handler).
 void send_line_nowait(std::string_view line);
+// Waits up to `ms` milliseconds for every line queued so far to be written (or to fail):
+// the process's end would otherwise cut off a writer still at work on lines that their
+// senders left to it.
+void finish_writes(unsigned long ms);
 void send_got(std::string_view id, std::string_view json);
 void send_unsupported(std::string_view id);
 

@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,7 @@ write_queue g_writes;
 constexpr int kConnectAttempts = 50;
 constexpr int kHandoffAttempts = 5;
 constexpr DWORD kChunk = 1u << 30;  // one transfer's byte count must fit a DWORD
+constexpr std::size_t kKeptBuffer = std::size_t{64} << 10;
 
 // Writes every byte or stops at the first failed transfer; nothing is retried.
 void write_all(const char* data, std::size_t size) {
@@ -126,7 +128,10 @@ void queue_line(std::string_view line, bool wait) {
   g_writes.writing = true;
   std::string batch;
   while (!g_writes.queued.empty()) {
+    // The two buffers trade places each round; one that held a large line is let go
+    // rather than kept as the queue's for the rest of the process.
     batch.clear();
+    if (batch.capacity() > kKeptBuffer) std::string().swap(batch);
     batch.swap(g_writes.queued);
     const std::uint64_t upto = g_writes.queued_upto;
     lock.unlock();
@@ -203,6 +208,12 @@ void send_line_nowait(std::string_view line) {
     return;
   }
   queue_line(line, false);
+}
+
+void finish_writes(unsigned long ms) {
+  std::unique_lock lock(g_writes.mutex);
+  const std::uint64_t upto = g_writes.queued_upto;
+  g_writes.written.wait_for(lock, std::chrono::milliseconds(ms), [&] { return g_writes.written_upto >= upto; });
 }
 
 void send_got(std::string_view id, std::string_view json) {

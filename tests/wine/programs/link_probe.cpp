@@ -3,6 +3,7 @@
 //   link_probe <mode> <pipe> [args]
 // Exit code 0 when the scenario ran, 1 when the connection failed, 2 on bad usage.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 
 #include "core/launch.h"
 #include "core/launch_config.h"
+#include "core/shutdown.h"
+#include "webview/detail/engine_base.h"
 #include "wire/link.h"
 
 namespace {
@@ -55,7 +58,9 @@ void many_lines(int threads, int per_thread) {
 // One thread's write is held by a backend that does not read yet; lines other threads
 // leave to it meanwhile must follow it out. `queued` (a named event) tells the backend when
 // they are queued; "DONE" then goes straight to the pipe once the writer has returned.
-void held_writer(const std::wstring& queued) {
+// With `then_exit` the process ends the launcher's way instead, while the writer is still
+// held: the lines must be out before it goes.
+void held_writer(const std::wstring& queued, bool then_exit) {
   std::thread writer([] { vorlix::wire::send_line("B " + std::string(std::size_t{4} << 20, 'b')); });
   // Time for the writer to get into its write; if it has not, these lines simply go first.
   Sleep(200);
@@ -64,10 +69,62 @@ void held_writer(const std::wstring& queued) {
     SetEvent(event);
     CloseHandle(event);
   }
+  if (then_exit) {
+    writer.detach();
+    vorlix::core::shut_down(nullptr);
+  }
   writer.join();
   char done[] = "DONE\n";
   unsigned long moved = 0;
   vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
+}
+
+// A sender that waits returns only once its own line is out: its line queues behind one
+// the backend holds up, and `returned` (a named event) is set when the sender returns.
+// "DONE" then goes straight to the pipe.
+void waiting_sender(const std::wstring& returned) {
+  std::thread writer([] { vorlix::wire::send_line("B " + std::string(std::size_t{4} << 20, 'b')); });
+  Sleep(200);
+  std::thread sender([&returned] {
+    vorlix::wire::send_line("W " + std::string(std::size_t{4} << 20, 'w'));
+    if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, returned.c_str())) {
+      SetEvent(event);
+      CloseHandle(event);
+    }
+  });
+  writer.join();
+  sender.join();
+  char done[] = "DONE\n";
+  unsigned long moved = 0;
+  vorlix::wire::pipe_transfer(true, done, sizeof done - 1, &moved);
+}
+
+// The process's private committed bytes.
+std::size_t private_bytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PagefileUsage : 0;
+}
+
+// A large line goes out while another line queues behind it; once both are out, the
+// process holds about the memory it held before ("GROWN", the megabytes more, then the
+// bytes before and after).
+void large_line_memory(const std::wstring& queued) {
+  const std::size_t before = private_bytes();
+  std::string big = "B " + std::string(std::size_t{16} << 20, 'b');
+  std::thread writer([&big] { vorlix::wire::send_line(big); });
+  // Time for the writer to get into its write, so that this line queues behind it.
+  Sleep(200);
+  vorlix::wire::send_line_nowait("N 1");
+  if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, queued.c_str())) {
+    SetEvent(event);
+    CloseHandle(event);
+  }
+  writer.join();
+  std::string().swap(big);
+  const std::size_t after = private_bytes();
+  vorlix::wire::send_line("GROWN " + std::to_string(after > before ? (after - before) >> 20 : 0) + " " +
+                          std::to_string(before) + " " + std::to_string(after));
 }
 
 // A read stays pending on one thread while another writes: the backend must still get
@@ -138,8 +195,12 @@ int wmain(int argc, wchar_t** argv) {
     vorlix::wire::send_got("", "");
     vorlix::wire::send_line("");
     vorlix::wire::send_line("END");
-  } else if (mode == L"held" && argc >= 4) {
-    held_writer(argv[3]);
+  } else if ((mode == L"held" || mode == L"held-exit") && argc >= 4) {
+    held_writer(argv[3], mode == L"held-exit");
+  } else if (mode == L"waiting" && argc >= 4) {
+    waiting_sender(argv[3]);
+  } else if (mode == L"memory" && argc >= 4) {
+    large_line_memory(argv[3]);
   } else if (mode == L"read") {
     read_while_writing();
   } else {
