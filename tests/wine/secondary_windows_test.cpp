@@ -232,6 +232,25 @@ TEST(SecondaryWindows, CloseSendsWinclosedAndMainIsNeverClosed) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// Both lines in one write, so both run before any posted message would.
+TEST(SecondaryWindows, AWindowReopenedRightBehindItsCloseIsANewWindow) {
+  secondary_launcher l;
+  l.send("WINOPEN w1\t" + utf8_of(l.page));
+  HWND first = l.window(L"w1");
+  ASSERT_TRUE(first);
+  l.state_when(first, [](const value& v) { return finished(v, 1); });
+  l.send("WINCLOSE w1\nWINOPEN w1\t" + utf8_of(l.page));
+  EXPECT_EQ(l.next("WINCLOSED "), "WINCLOSED w1");
+  for (int i = 0; i < 100 && IsWindow(first); ++i) Sleep(20);
+  EXPECT_FALSE(IsWindow(first));
+  HWND again = l.window(L"w1");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, first);
+  value s = l.state_when(again, [](const value& v) { return finished(v, 1); });
+  EXPECT_FALSE(s["closed"].boolean());
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(SecondaryWindows, AControllerArrivingAfterItsWindowClosedIsClosedAtOnce) {
   secondary_launcher l;
   l.send("WINOPEN first\t" + utf8_of(l.page));

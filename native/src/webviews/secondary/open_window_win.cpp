@@ -156,7 +156,9 @@ void open_window(const open_request& r) {
 
 void close_window(const std::string& window_id) {
   if (windows::is_main_id(window_id)) return;
-  if (HWND hwnd = windows::resolve_window(window_id)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  // Closed before the next command runs: a WINOPEN of the same id right behind it must
+  // make a new window, not find this one about to go.
+  if (HWND hwnd = windows::resolve_window(window_id)) SendMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
 }  // namespace vorlix::webviews::secondary
