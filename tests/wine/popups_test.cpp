@@ -185,6 +185,28 @@ TEST(Popups, APopupWhoseWebViewNeverComesEndsItsRequestWithoutOneAndCloses) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// The wait for a popup's web view ends only the popups still without one: a popup whose
+// web view came stays open past it. The second popup's web view never comes, so its
+// wait, started later, is over after the first one's.
+TEST(Popups, APopupWhoseWebViewCameOutlivesTheWait) {
+  secondary_launcher l(
+      env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,ok,never"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  value raised = l.call(new_window("https://example.test/kept"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/kept\twindow");
+  HWND kept = l.window(L"popup1");
+  ASSERT_TRUE(kept);
+  value request = event_when(l, raised["event"].integer(), completed);
+  ASSERT_TRUE(request["completed"].boolean()) << request.dump();
+  EXPECT_FALSE(request["newWindow"].is_null()) << request.dump();
+
+  l.call(new_window("https://example.test/never"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p2 popup2\tmain\thttps://example.test/never\twindow");
+  EXPECT_EQ(l.next("WINCLOSED "), "WINCLOSED popup2");
+  EXPECT_TRUE(IsWindow(kept));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
   // The main web view's controller comes at once, the popup's late.
   secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,slow:1500"}},
