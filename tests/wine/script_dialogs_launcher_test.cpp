@@ -57,7 +57,8 @@ TEST(ScriptDialogsLauncher, ADialogEndsWithItsWindowOrPage) {
   const gone_case cases[] = {{"window closed", "close"}, {"page navigated", "navigate"}, {"quit", "quit"}};
   for (const gone_case& c : cases) {
     SCOPED_TRACE(c.name);
-    secondary_launcher l;
+    // With the main window, whose engine frees the runtime's loader at the quit.
+    secondary_launcher l(env_list{}, false);
     const std::string webview = open_window(l, "w1");
     ASSERT_FALSE(webview.empty());
     const long long event = ask(l, webview, "confirm", "Sure?");
