@@ -85,20 +85,28 @@ TEST(ScriptDialogsLauncher, ADialogEndsWithItsWindowOrPage) {
   }
 }
 
-// One dialog on screen at a time; the other window's waits and comes next, and each
-// page gets its own answer.
-TEST(ScriptDialogsLauncher, DialogsOfTwoWindowsComeOneAfterTheOther) {
+// One dialog on screen at a time; the others wait and come in turn, each page gets its
+// own answer, and the waiting dialog of a window closed meanwhile never shows.
+TEST(ScriptDialogsLauncher, DialogsOfSeveralWindowsComeOneAfterTheOther) {
   secondary_launcher l;
   const std::string first = open_window(l, "w1");
   const std::string second = open_window(l, "w2");
+  const std::string third = open_window(l, "w3");
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
+  ASSERT_FALSE(third.empty());
   const long long one = ask(l, first, "confirm", "First?");
   const long long two = ask(l, second, "confirm", "Second?");
+  const long long three = ask(l, third, "confirm", "Third?");
 
   HWND box = wait_for_dialog(l.process->pid());
   ASSERT_NE(box, nullptr);
   EXPECT_NE(static_texts(box).find(L"First?"), std::wstring::npos);
+  l.send("WINCLOSE w3");
+  EXPECT_TRUE(l.next("WINCLOSED w3"));
+  value closed = completed_event(l, three);
+  EXPECT_TRUE(closed["completed"].boolean()) << closed.dump();
+  EXPECT_FALSE(closed["accepted"].boolean()) << closed.dump();
   press(box, IDOK);
   ASSERT_TRUE(gone(box));
   EXPECT_TRUE(completed_event(l, one)["accepted"].boolean());
@@ -108,9 +116,17 @@ TEST(ScriptDialogsLauncher, DialogsOfTwoWindowsComeOneAfterTheOther) {
   ASSERT_NE(box, nullptr);
   EXPECT_NE(static_texts(box).find(L"Second?"), std::wstring::npos);
   press(box, IDCANCEL);
+  ASSERT_TRUE(gone(box));
   value v = completed_event(l, two);
   EXPECT_TRUE(v["completed"].boolean()) << v.dump();
   EXPECT_FALSE(v["accepted"].boolean()) << v.dump();
+
+  // The next box is a new one, not the closed window's.
+  ask(l, first, "alert", "Last");
+  box = wait_for_dialog(l.process->pid());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(static_texts(box).find(L"Last"), std::wstring::npos) << peer::to_utf8(static_texts(box));
+  press(box, IDOK);
   EXPECT_EQ(l.quit(), 0u);
 }
 
