@@ -231,3 +231,20 @@ TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
 
 }  // namespace
 }  // namespace vorlix::testing
+
+namespace vorlix::testing {
+namespace {
+
+// A quit while a popup still waits for its web view: the request is let go of before
+// the loader goes (the stand-in ends a process that frees it with its objects alive).
+TEST(Popups, AQuitWithAPopupWaitingForItsWebViewEndsCleanly) {
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,never"}},
+                       false);
+  l.next(nav_line("main", "finish", l.page_url));
+  l.call(new_window("https://example.test/never"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/never\twindow");
+  EXPECT_EQ(l.quit(), 0u) << l.process->err();
+}
+
+}  // namespace
+}  // namespace vorlix::testing
