@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "polling.h"
 #include "secondary_fixture.h"
 
 namespace vorlix::testing {
@@ -183,6 +184,28 @@ TEST(Popups, APopupWhoseWebViewNeverComesEndsItsRequestWithoutOneAndCloses) {
   EXPECT_FALSE(request["browserWindow"].boolean());
   EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
   EXPECT_EQ(l.quit(), 0u);
+}
+
+// A popup's controller that comes back with an error: the request ends without a new
+// window and the empty popup closes, as one whose controller never comes.
+TEST(Popups, APopupWhoseControllerFailsEndsItsRequestWithoutOneAndCloses) {
+  for (const wchar_t* outcome : {L"ok,error:0x80004005", L"ok,abort"}) {
+    SCOPED_TRACE(utf8_of(outcome));
+    secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", outcome}}, false);
+    l.next(nav_line("main", "finish", l.page_url));
+    value raised = l.call(new_window("https://example.test/failed"));
+    EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/failed\twindow");
+    value request = event_when(l, raised["event"].integer(), completed);
+    EXPECT_TRUE(request["completed"].boolean()) << request.dump();
+    EXPECT_TRUE(request["handled"].boolean());
+    EXPECT_TRUE(request["newWindow"].is_null());
+    EXPECT_FALSE(request["browserWindow"].boolean());
+    EXPECT_TRUE(l.next("WINCLOSED popup1"));
+    // WINCLOSED goes out from the window's teardown, just before it is gone.
+    EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
+    EXPECT_EQ(l.quit(), 0u);
+    EXPECT_EQ(l.process->err().find("called on closed web view"), std::string::npos) << l.process->err();
+  }
 }
 
 // The wait for a popup's web view ends only the popups still without one: a popup whose
