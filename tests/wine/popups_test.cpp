@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "polling.h"
 #include "secondary_fixture.h"
 
 namespace vorlix::testing {
@@ -186,6 +187,50 @@ TEST(Popups, APopupWhoseWebViewNeverComesEndsItsRequestWithoutOneAndCloses) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// A popup's controller that comes back with an error: the request ends without a new
+// window and the empty popup closes, as one whose controller never comes.
+TEST(Popups, APopupWhoseControllerFailsEndsItsRequestWithoutOneAndCloses) {
+  for (const wchar_t* outcome : {L"ok,error:0x80004005", L"ok,abort"}) {
+    SCOPED_TRACE(utf8_of(outcome));
+    secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", outcome}}, false);
+    l.next(nav_line("main", "finish", l.page_url));
+    value raised = l.call(new_window("https://example.test/failed"));
+    EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/failed\twindow");
+    value request = event_when(l, raised["event"].integer(), completed);
+    EXPECT_TRUE(request["completed"].boolean()) << request.dump();
+    EXPECT_TRUE(request["handled"].boolean());
+    EXPECT_TRUE(request["newWindow"].is_null());
+    EXPECT_FALSE(request["browserWindow"].boolean());
+    EXPECT_TRUE(l.next("WINCLOSED popup1"));
+    // WINCLOSED goes out from the window's teardown, just before it is gone.
+    EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
+    EXPECT_EQ(l.quit(), 0u);
+    EXPECT_EQ(l.process->err().find("called on closed web view"), std::string::npos) << l.process->err();
+  }
+}
+
+// The wait for a popup's web view ends only the popups still without one: a popup whose
+// web view came stays open past it. The second popup's web view never comes, so its
+// wait, started later, is over after the first one's.
+TEST(Popups, APopupWhoseWebViewCameOutlivesTheWait) {
+  secondary_launcher l(
+      env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,ok,never"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  value raised = l.call(new_window("https://example.test/kept"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/kept\twindow");
+  HWND kept = l.window(L"popup1");
+  ASSERT_TRUE(kept);
+  value request = event_when(l, raised["event"].integer(), completed);
+  ASSERT_TRUE(request["completed"].boolean()) << request.dump();
+  EXPECT_FALSE(request["newWindow"].is_null()) << request.dump();
+
+  l.call(new_window("https://example.test/never"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p2 popup2\tmain\thttps://example.test/never\twindow");
+  EXPECT_EQ(l.next("WINCLOSED "), "WINCLOSED popup2");
+  EXPECT_TRUE(IsWindow(kept));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
   // The main web view's controller comes at once, the popup's late.
   secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,slow:1500"}},
@@ -206,6 +251,23 @@ TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
   EXPECT_TRUE(request["newWindow"].is_null());
   EXPECT_FALSE(request["browserWindow"].boolean());
   EXPECT_EQ(l.quit(), 0u);
+}
+
+}  // namespace
+}  // namespace vorlix::testing
+
+namespace vorlix::testing {
+namespace {
+
+// A quit while a popup still waits for its web view: the request is let go of before
+// the loader goes (the stand-in ends a process that frees it with its objects alive).
+TEST(Popups, AQuitWithAPopupWaitingForItsWebViewEndsCleanly) {
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}, {L"VORLIX_STANDIN_CONTROLLER", L"ok,never"}},
+                       false);
+  l.next(nav_line("main", "finish", l.page_url));
+  l.call(new_window("https://example.test/never"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/never\twindow");
+  EXPECT_EQ(l.quit(), 0u) << l.process->err();
 }
 
 }  // namespace

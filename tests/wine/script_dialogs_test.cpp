@@ -131,6 +131,7 @@ TEST(ScriptDialogs, EachKindShowsItsDialogAndAnswersThePage) {
     EXPECT_EQ(seen.caption, c.expect.caption);
     EXPECT_NE(seen.text.find(c.expect.text), std::wstring::npos) << peer::to_utf8(seen.text);
     EXPECT_EQ(seen.edit, c.expect.edit);
+    EXPECT_TRUE(event["completed"].boolean()) << event.dump();  // the page goes on
     EXPECT_EQ(event["accepted"].boolean(), c.accepted) << event.dump();
     if (c.result_text) EXPECT_EQ(event["resultText"].str(), c.result_text);
   }
