@@ -126,8 +126,9 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
 
  private:
   void step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, navigation_outcome outcome);
-  void step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind);
-  void step_finish(UINT64 id);
+  void step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind, bool error_page = false,
+                   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+  void step_finish(UINT64 id, bool error_page, COREWEBVIEW2_WEB_ERROR_STATUS status);
   navigation_record* nav(UINT64 id);
 
   webview_record* rec_;

@@ -99,6 +99,7 @@ json::value record_json(const webview_record& r, bool full) {
     e.set("done", flag(n.done));
     e.set("dropped", flag(n.dropped));
     e.set("status", num(n.status));
+    e.set("errorPage", flag(n.error_page));
     e.set("scripts", strings(n.scripts));
     e.set("startedQpc", num(static_cast<double>(n.started_qpc)));
     navs.push(e);

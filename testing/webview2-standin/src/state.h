@@ -22,8 +22,10 @@ class page;
 
 // How a navigation ends, from a list set with "navigationOutcomes" / configure "navigations".
 struct navigation_outcome {
-  enum class kind { ok, drop, fail, late_cancel, silent_cancel } what = kind::ok;
-  int status = 0;  // COREWEBVIEW2_WEB_ERROR_STATUS for fail
+  // error_page: the navigation commits an error page (ContentLoading with IsErrorPage),
+  // then completes with FALSE and the status.
+  enum class kind { ok, drop, fail, late_cancel, silent_cancel, error_page } what = kind::ok;
+  int status = 0;  // COREWEBVIEW2_WEB_ERROR_STATUS for fail and error_page
   UINT ms = 0;     // late_cancel: delay of the cancelled NavigationCompleted
 };
 bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_outcome>& out);
@@ -37,6 +39,7 @@ struct navigation_record {
   bool done = false;
   bool dropped = false;  // never started, as a runtime that ignores the call
   int status = 0;        // web error status it completed with
+  bool error_page = false;  // committed the runtime's error page
   std::vector<std::string> scripts;  // document-start scripts that ran, in order
   LONGLONG started_qpc = 0;  // QueryPerformanceCounter at the call: comparable across processes
 };

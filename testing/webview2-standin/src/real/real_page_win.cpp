@@ -289,9 +289,7 @@ void page::navigate(UINT64 id, const std::string& url) {
     asked_.push_back(n);
   } else {
     // The browser does not hold these: the host is asked before the browser is.
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
-    current_ = n;
-    if (!raise_starting(*current_, target, false)) {
+    if (!replace_current(n, target)) {
       finish(*current_, false, web_error_operation_canceled);
       return;
     }
@@ -326,9 +324,7 @@ void page::reload(UINT64 id) {
   if (pausable(main_url_)) {
     asked_.push_back(n);
   } else {
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
-    current_ = n;
-    if (!raise_starting(*current_, main_url_.empty() ? "about:blank" : main_url_, false)) {
+    if (!replace_current(n, main_url_.empty() ? "about:blank" : main_url_)) {
       finish(*current_, false, web_error_operation_canceled);
       return;
     }
@@ -385,6 +381,16 @@ bool page::raise_starting(nav& n, const std::string& url, bool redirected) {
   return !args->cancelled();
 }
 
+bool page::replace_current(nav n, const std::string& url) {
+  // The runtime asks about the new navigation before it reports the end of the old one.
+  std::optional<nav> replaced;
+  if (current_ && !current_->done) replaced = *current_;
+  current_ = n;
+  bool go_on = raise_starting(*current_, url, false);
+  if (replaced) finish(*replaced, false, web_error_operation_canceled);
+  return go_on;
+}
+
 void page::finish(nav& n, bool success, int status) {
   if (n.done) return;
   n.done = true;
@@ -405,12 +411,10 @@ void page::on_request_paused(const json& params) {
       current_->request == network) {
     go_on = raise_starting(*current_, url, true);  // the same navigation, redirected
   } else {
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
     nav n;
     take_or_make(n, url, network);
     n.request = network;
-    current_ = n;
-    go_on = raise_starting(*current_, url, false);
+    go_on = replace_current(n, url);
   }
   json decision = object();
   decision.set("requestId", text(request_id));
@@ -430,11 +434,9 @@ void page::on_frame_navigated(const json& frame) {
   std::string url = frame["url"].str();
   if (!current_ || current_->done || current_->committed) {
     // A document whose start the browser did not hold (history, data:, about:).
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
     nav n;
     take_or_make(n, url, frame["loaderId"].str());
-    current_ = n;
-    raise_starting(*current_, url, false);  // too late to cancel: the document is there
+    replace_current(n, url);  // too late to cancel: the document is there
   }
   commit(*current_, url);
 }

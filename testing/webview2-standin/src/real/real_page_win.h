@@ -116,6 +116,8 @@ class page : public std::enable_shared_from_this<page> {
   void on_title(const std::string& raw_title);
   void take_or_make(nav& n, const std::string& url, const std::string& loader);
   bool raise_starting(nav& n, const std::string& url, bool redirected);
+  // n becomes the current navigation; one still running ends after n's NavigationStarting.
+  bool replace_current(nav n, const std::string& url);
   void finish(nav& n, bool success, int status);
   void commit(nav& n, const std::string& browser_url);
   void complete_after_title(UINT64 id);
