@@ -224,6 +224,27 @@ TEST(NavigationPolicy, FailuresReportTheAttemptsUrlExceptCancellations) {
             std::vector<std::string>{nav("w1", "crash", "https://x/")});
 }
 
+TEST(NavigationPolicy, AFailureIsReportedOncePerEpisode) {
+  fixture f;
+  const std::vector<std::string> crash{nav("w1", "crash", "https://x/")};
+  const std::vector<std::string> none;
+  // Repeated reports of one episode (an unresponsive renderer is raised every few seconds).
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), crash);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), none);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("", "https://x/")), std::vector<std::string>{nav("main", "crash", "https://x/")});
+  EXPECT_EQ(fixture::lines(f.p.process_failed("main", "https://x/")), none);  // "" is the main window
+  // Another window has episodes of its own.
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w2", "https://x/")), std::vector<std::string>{nav("w2", "crash", "https://x/")});
+  // The window's next completion, success or not, ends the episode; a start does not.
+  f.p.starting("w1", "file:///C:/a.html", nav_kind::new_document, 5, f.now);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), none);
+  f.p.completed("w1", 5, false, 14, "", f.now);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), crash);
+  // A window closed and opened again under its id starts afresh.
+  f.p.forget_window("w2");
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w2", "https://x/")), std::vector<std::string>{nav("w2", "crash", "https://x/")});
+}
+
 TEST(NavigationPolicy, AWindowWithoutAWebViewIsNotNavigated) {
   fixture f;
   f.p.starting("gone", "https://a/", nav_kind::new_document, 1, f.now);
