@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "data_folder_claim.h"
 #include "loop.h"
 #include "objects.h"
 #include "real/real_browser_win.h"
@@ -68,11 +69,13 @@ HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user
   if (!handler) return E_POINTER;
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);
   std::string folder = utf8(user_data_folder);
+  std::string options_text = environments().back().options.dump();
   return deliver(
       next_outcome(creation::environment),
-      [h, folder] {
+      [h, folder, options_text] {
         ComPtr<environment> env = make<environment>();
         env->user_data_folder = folder;
+        env->options_text = options_text;
         h->Invoke(S_OK, env.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });
@@ -93,6 +96,12 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
   if (!handler) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> h(handler);
+  if (!folder_claim) folder_claim = data_folder_claim::take(wide(user_data_folder), options_text);
+  if (!folder_claim) {
+    // Another instance runs the folder's browser process with other options.
+    loop::post([h] { h->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), nullptr); });
+    return S_OK;
+  }
   ComPtr<environment> self(this);
   auto make_controller = [self, parent] {
     auto rec = std::make_unique<webview_record>();

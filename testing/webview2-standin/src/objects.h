@@ -2,15 +2,20 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "com_base.h"
 #include "state.h"
 
 namespace vorlix::standin {
 
+class data_folder_claim;
+
 class environment : public com_object<notimpl_ICoreWebView2Environment14> {
  public:
   std::string user_data_folder;  // one browser context each, in real-browser mode
+  std::string options_text;      // the options it was created with, as the state shows them
+  std::shared_ptr<data_folder_claim> folder_claim;  // taken with the first web view
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
