@@ -189,12 +189,12 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
 #undef VORLIX_STANDIN_EVENT
 
   view* web() { return view_.Get(); }
+  webview_record* record() { return rec_; }
 
  private:
   webview_record* rec_;
   ComPtr<view> view_;
   std::size_t version_limit_;
-  double scale_ = 1.0;
   BOOL external_drop_ = TRUE;
 };
 

@@ -65,6 +65,7 @@ struct webview_record {
   RECT bounds{};
   COREWEBVIEW2_COLOR background{255, 255, 255, 255};
   double zoom = 1.0;
+  double rasterization_scale = 1.0;  // the parent's monitor scale unless the host sets one
   std::vector<int> focus;
   int devtools = 0;
   std::vector<navigation_record> navigations;
@@ -125,8 +126,10 @@ void set_default_navigation_outcomes(std::vector<navigation_outcome> list);
 std::string env_text(const char* name);
 std::wstring browser_version();
 
-// The placeholder window drawn where the page would be.
-HWND create_page_window(webview_record& r);
+// The placeholder window drawn where the page would be: made as the controller's child
+// window inside the creation call, and given to its record once the record exists.
+HWND create_page_window(HWND parent);
+void adopt_page_window(webview_record& r, HWND page);
 void repaint(webview_record& r);
 // At unload: the placeholders stop calling into the DLL (the calling thread's are destroyed).
 void release_page_windows();

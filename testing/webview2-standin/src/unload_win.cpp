@@ -10,6 +10,7 @@
 #include "loop.h"
 #include "objects.h"
 #include "parkable_thread.h"
+#include "pending_creation.h"
 #include "raised.h"
 #include "unload.h"
 
@@ -31,6 +32,7 @@ void drop_own_references() {
   drop_event_snapshots();
   drop_downloads();
   drop_cookie_manager();
+  drop_pending_creations();
 }
 
 void on_free() {
