@@ -67,10 +67,8 @@ LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
       if (r && r->real && r->real->input(w, msg, wp, lp)) return 0;
       break;
-    case WM_DESTROY:
-      abort_pending(w);  // a controller on its way: its completion runs now, with E_ABORT
-      break;
     case WM_NCDESTROY:
+      abort_pending(w);  // a controller on its way: its completion runs now, with E_ABORT
       // Destroyed with its host window: forget the handle.
       if (r && r->page == w) r->page = nullptr;
       break;
