@@ -139,6 +139,15 @@ class http_page_server {
       if (request.rfind("GET /next.html ", 0) == 0) {
         ++served_;
         reply(s, "200 OK", body_);
+      } else if (request.rfind("GET /slow.bin ", 0) == 0) {
+        // A download that starts and then waits: still under way when the test ends.
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=\"slow.bin\"\r\nContent-Length: 10000000\r\n\r\n";
+        send(s, head.data(), static_cast<int>(head.size()), 0);
+        const std::string some(4096, 'x');
+        send(s, some.data(), static_cast<int>(some.size()), 0);
+        while (!stopping_) Sleep(50);
       } else if (!request.empty()) {
         reply(s, "404 Not Found", "");
       }
@@ -513,6 +522,36 @@ TEST_F(PageThroughLauncher, SecondaryWindowPageTalksOnItsOwnRoute) {
 
   send("WINCLOSE w1");
   EXPECT_TRUE(next_line([](const std::string& l) { return l == "WINCLOSED w1"; })) << wire();
+}
+
+// The stand-in's unload check must find none of its own references left at a clean end:
+// the real cookie manager and a download still under way both used to hold one.
+TEST_F(PageThroughLauncher, CookiesThroughTheBrowserLeaveACleanEnd) {
+  START("<html><body>cookies</body></html>");
+  send("COOKIES k1 set\tsid\tv1\texample.test\t/");
+  auto set = next_line([](const std::string& l) { return l.rfind("GOT k1 ", 0) == 0; });
+  ASSERT_TRUE(set) << wire();
+  EXPECT_EQ(*set, R"j(GOT k1 {"ok":true})j");
+  send("COOKIES k2 get\thttp://example.test/");
+  auto got = next_line([](const std::string& l) { return l.rfind("GOT k2 ", 0) == 0; });
+  ASSERT_TRUE(got) << wire();
+  EXPECT_NE(got->find(R"j("name":"sid","value":"v1")j"), std::string::npos) << *got;
+  // TearDown: QUIT ends the launcher with 0, not with the unload check's exit code.
+}
+
+TEST_F(PageThroughLauncher, AQuitDuringABrowserDownloadLeavesACleanEnd) {
+  http_page_server server("<html></html>");
+  ASSERT_NE(server.port(), 0);
+  START("<html><body>download</body></html>");
+  eval("location.href = " + quote(server.url("/slow.bin")));
+  auto q = next_line([](const std::string& l) { return l.rfind("NAVQ ", 0) == 0; });
+  ASSERT_TRUE(q) << wire();
+  send("NAVR " + q->substr(5, q->find(' ', 5) - 5) + " allow");
+  auto started = next_line([](const std::string& l) {
+    return l.rfind("DOWNLOAD ", 0) == 0 && l.find(R"("state":"started")") != std::string::npos;
+  });
+  ASSERT_TRUE(started) << wire();
+  // TearDown quits with the download still under way.
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "parkable_thread.h"
 #include "pending_creation.h"
 #include "raised.h"
+#include "real/real_page_win.h"
 #include "unload.h"
 
 namespace vorlix::standin {
@@ -33,6 +34,7 @@ void drop_own_references() {
   drop_downloads();
   drop_cookie_manager();
   drop_pending_creations();
+  real::drop_own_references();
 }
 
 void on_free() {

@@ -57,6 +57,8 @@ class page : public std::enable_shared_from_this<page> {
   void set_visible(bool visible);
   void close();
   bool closed() const { return closed_; }
+  // At a clean unload: the page's own reference to its cookie manager goes.
+  void drop_cookie_manager() { cookies_.Reset(); }
 
   // Mouse and keyboard messages of the page window, passed on to the page; true when taken.
   bool input(HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -147,6 +149,11 @@ class page : public std::enable_shared_from_this<page> {
   ComPtr<ICoreWebView2CookieManager> cookies_;
   int frames_seen_ = 0;
 };
+
+// At a clean unload: what the real pages keep for themselves (their cookie managers, the
+// downloads under way) lets go, so that only the caller's references count as alive.
+void drop_own_references();
+void drop_download_operations();
 
 // The window's scale against 96 dpi (1 where it cannot be read).
 double window_scale(HWND w);
