@@ -186,13 +186,7 @@ bool page::attach(const std::string& target_id, std::string* error) {
   json focus = object();
   focus.set("enabled", flag(true));
   command("Emulation.setFocusEmulationEnabled", focus);
-  json cast = object();
-  cast.set("format", text("jpeg"));
-  cast.set("quality", number(90));
-  cast.set("maxWidth", number(3840));
-  cast.set("maxHeight", number(2160));
-  cast.set("everyNthFrame", number(1));
-  if (env_text("VORLIX_STANDIN_FRAMES") != "0") command("Page.startScreencast", cast);
+  start_screencast();
   for (const auto& f : features())
     if (f.prefix == "attached") f.fn(*this, "attached", object());
   return true;
@@ -441,8 +435,26 @@ void page::on_frame_navigated(const json& frame) {
   commit(*current_, url);
 }
 
+void page::start_screencast() {
+  if (env_text("VORLIX_STANDIN_FRAMES") == "0") return;
+  json cast = object();
+  cast.set("format", text("jpeg"));
+  cast.set("quality", number(90));
+  cast.set("maxWidth", number(3840));
+  cast.set("maxHeight", number(2160));
+  cast.set("everyNthFrame", number(1));
+  command("Page.startScreencast", cast);
+}
+
+void page::restart_screencast() {
+  if (env_text("VORLIX_STANDIN_FRAMES") == "0") return;
+  command("Page.stopScreencast", object());
+  start_screencast();
+}
+
 void page::commit(nav& n, const std::string& browser_url) {
   n.committed = true;
+
   main_url_ = browser_url;
   std::wstring url = wide(launcher_url(browser_url, string_document_));
   bool changed = url != rec_.url;
@@ -538,6 +550,10 @@ void page::on_event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Page.loadEventFired") {
+    // A new document may have a renderer of its own, which a screencast started on the one
+    // before does not always follow (the browser then sends no frame of it at all); once
+    // it has loaded, the page is the active one and the screencast starts there afresh.
+    restart_screencast();
     if (current_ && current_->committed && !current_->done) complete_after_title(current_->id);
     return;
   }
