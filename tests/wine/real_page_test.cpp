@@ -524,6 +524,63 @@ TEST_F(PageThroughLauncher, SecondaryWindowPageTalksOnItsOwnRoute) {
   EXPECT_TRUE(next_line([](const std::string& l) { return l == "WINCLOSED w1"; })) << wire();
 }
 
+// A secondary window shows its page: its pixels are the page's, read from the screen
+// where the window is (a launcher that never shows its web view leaves them black).
+TEST_F(PageThroughLauncher, ASecondaryWindowShowsItsPage) {
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::wstring about = dir_ + L"\\about.html";
+  write_file(about, "<html><head><title>About</title></head>"
+                    "<body style='margin:0;background:rgb(255,128,0)'></body></html>");
+  send("WINOPEN about\t" + to_utf8(about) + "\tAbout\t300x200");
+  // The window of the launcher's process captioned "About", and the page's window in it.
+  HWND top = nullptr;
+  const ULONGLONG until = GetTickCount64() + page_wait;
+  while (!top && GetTickCount64() < until) {
+    struct find {
+      DWORD pid;
+      HWND found;
+    } f{process_->pid(), nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto& f = *reinterpret_cast<find*>(lp);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          wchar_t text[64] = {};
+          GetWindowTextW(h, text, 64);
+          if (pid == f.pid && std::wstring(text) == L"About" && IsWindowVisible(h)) f.found = h;
+          return f.found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    top = f.found;
+    if (!top) Sleep(20);
+  }
+  ASSERT_TRUE(top) << wire();
+  auto orange = [&](COLORREF c) {
+    return c != CLR_INVALID && GetRValue(c) > 230 && GetGValue(c) > 100 && GetGValue(c) < 156 && GetBValue(c) < 30;
+  };
+  COLORREF seen = CLR_INVALID;
+  int matching = 0;
+  const ULONGLONG deadline = GetTickCount64() + page_wait;
+  while (GetTickCount64() < deadline) {
+    RECT client{};
+    GetClientRect(top, &client);
+    POINT probes[] = {{client.right / 4, client.bottom / 4}, {client.right / 2, client.bottom / 2},
+                      {client.right * 3 / 4, client.bottom * 3 / 4}};
+    HDC screen = GetDC(nullptr);
+    matching = 0;
+    for (POINT p : probes) {
+      ClientToScreen(top, &p);
+      seen = GetPixel(screen, p.x, p.y);
+      matching += orange(seen);
+    }
+    ReleaseDC(nullptr, screen);
+    if (matching == 3) break;
+    Sleep(50);
+  }
+  EXPECT_EQ(matching, 3) << "last pixel " << std::hex << seen;
+}
+
 // The stand-in's unload check must find none of its own references left at a clean end:
 // the real cookie manager and a download still under way both used to hold one.
 TEST_F(PageThroughLauncher, CookiesThroughTheBrowserLeaveACleanEnd) {

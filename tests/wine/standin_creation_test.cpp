@@ -116,4 +116,21 @@ TEST_F(StandinCreation, ADestroyedParentGetsEAbortInsideDestroyWindowAndNothingL
   }
 }
 
+TEST_F(StandinCreation, ANewControllerIsShownUntilTheHostHidesIt) {
+  HWND parent = make_parent();
+  ShowWindow(parent, SW_SHOWNA);
+  stt::hosted h = stt::open_webview(parent, env_.Get());
+  ASSERT_TRUE(h.controller);
+  BOOL visible = FALSE;
+  ASSERT_EQ(h.controller->get_IsVisible(&visible), S_OK);
+  EXPECT_TRUE(visible);
+  HWND child = GetWindow(parent, GW_CHILD);
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(IsWindowVisible(child)) << "a host that never calls put_IsVisible sees nothing";
+  ASSERT_EQ(h.controller->put_IsVisible(FALSE), S_OK);
+  EXPECT_FALSE(IsWindowVisible(child));
+  h.controller->Close();
+  DestroyWindow(parent);
+}
+
 }  // namespace

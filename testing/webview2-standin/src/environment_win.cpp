@@ -117,6 +117,7 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
     ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
     ComPtr<controller> c = make<controller>(r, v);
     adopt_page_window(*r, child);
+    if (child && r->visible) ShowWindow(child, SW_SHOWNA);
     parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
     if (real::enabled()) {
       std::string error;
@@ -130,6 +131,7 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
         c->Close();
         return ComPtr<controller>();
       }
+      if (r->visible) r->real->set_visible(true);
     }
     return c;
   };

@@ -61,7 +61,7 @@ struct webview_record {
   std::wstring url = L"about:blank";
   std::wstring title = L"about:blank";
   bool closed = false;
-  bool visible = false;
+  bool visible = true;  // the runtime shows a new controller until the host hides it
   RECT bounds{};
   COREWEBVIEW2_COLOR background{255, 255, 255, 255};
   double zoom = 1.0;

@@ -117,6 +117,7 @@ class page : public std::enable_shared_from_this<page> {
   void on_binding(const json& params);
   void on_title(const std::string& raw_title);
   void take_or_make(nav& n, const std::string& url, const std::string& loader);
+  bool shortcut(UINT msg, WPARAM vk);
   void start_screencast();
   void restart_screencast();
   bool raise_starting(nav& n, const std::string& url, bool redirected);
