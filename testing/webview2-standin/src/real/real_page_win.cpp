@@ -454,7 +454,6 @@ void page::restart_screencast() {
 
 void page::commit(nav& n, const std::string& browser_url) {
   n.committed = true;
-
   main_url_ = browser_url;
   std::wstring url = wide(launcher_url(browser_url, string_document_));
   bool changed = url != rec_.url;
