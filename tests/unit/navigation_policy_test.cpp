@@ -181,6 +181,36 @@ TEST(NavigationPolicy, AStartInTheMeantimeDropsTheDeferredNavigation) {
   EXPECT_TRUE(f.p.timer_fired(deferred, f.now + 2000).empty());
 }
 
+// The runtime reports a replaced navigation after the newer one's NavigationStarting:
+// Starting(new), then Completed(old) with FALSE. The late end of the old one must neither
+// report a failure nor release or revive anything of the new one.
+TEST(NavigationPolicy, AReplacedNavigationEndsAfterTheNextOneStarted) {
+  fixture f;
+  // Held path: the launcher's own navigation (3) is replaced by a page's https link (4).
+  f.p.starting("w1", "https://a.test/", nav_kind::new_document, 1, f.now);
+  f.p.completed("w1", 1, false, 14, "", f.now);
+  f.p.answer("n1", decision::allow, f.now);
+  EXPECT_FALSE(f.p.starting("w1", "https://a.test/", nav_kind::new_document, 3, f.now).cancel);
+  auto link = f.p.starting("w1", "https://b.test/", nav_kind::new_document, 4, f.now);
+  EXPECT_TRUE(link.cancel);
+  for (int status : {14, 9}) EXPECT_TRUE(f.p.completed("w1", 3, false, status, "", f.now).empty()) << status;
+  // Deferred path: answered before the cancelled attempt (4) ended, carried out when it does.
+  auto allow = f.p.answer("n2", decision::allow, f.now);
+  EXPECT_EQ(fixture::find(allow, action::navigate), nullptr);
+  auto ended = f.p.completed("w1", 4, false, 14, "", f.now);
+  ASSERT_NE(fixture::find(ended, action::navigate), nullptr);
+  EXPECT_EQ(fixture::find(ended, action::navigate)->text, "https://b.test/");
+
+  // A deferred navigation dropped by a newer start stays dropped when its cancelled
+  // attempt reports only after that start.
+  f.p.starting("w2", "https://c.test/", nav_kind::new_document, 1, f.now);
+  timer_token deferred = fixture::started(f.p.answer("n3", decision::allow, f.now), 2000);
+  ASSERT_NE(deferred, 0u);
+  f.p.starting("w2", "file:///C:/app/page.html", nav_kind::new_document, 2, f.now);
+  EXPECT_TRUE(f.p.completed("w2", 1, false, 14, "", f.now).empty());
+  EXPECT_TRUE(f.p.timer_fired(deferred, f.now + 2000).empty());
+}
+
 TEST(NavigationPolicy, ApprovalHoldsForTenSecondsExactly) {
   for (auto [delay, passes] : {std::pair<std::uint64_t, bool>{10000, true}, {10001, false}}) {
     fixture f;
@@ -252,6 +282,27 @@ TEST(NavigationPolicy, FailuresReportTheAttemptsUrlExceptCancellations) {
   EXPECT_FALSE(f.p.knows_window("w2"));
   EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")),
             std::vector<std::string>{nav("w1", "crash", "https://x/")});
+}
+
+TEST(NavigationPolicy, AFailureIsReportedOncePerEpisode) {
+  fixture f;
+  const std::vector<std::string> crash{nav("w1", "crash", "https://x/")};
+  const std::vector<std::string> none;
+  // Repeated reports of one episode (an unresponsive renderer is raised every few seconds).
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), crash);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), none);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("", "https://x/")), std::vector<std::string>{nav("main", "crash", "https://x/")});
+  EXPECT_EQ(fixture::lines(f.p.process_failed("main", "https://x/")), none);  // "" is the main window
+  // Another window has episodes of its own.
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w2", "https://x/")), std::vector<std::string>{nav("w2", "crash", "https://x/")});
+  // The window's next completion, success or not, ends the episode; a start does not.
+  f.p.starting("w1", "file:///C:/a.html", nav_kind::new_document, 5, f.now);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), none);
+  f.p.completed("w1", 5, false, 14, "", f.now);
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w1", "https://x/")), crash);
+  // A window closed and opened again under its id starts afresh.
+  f.p.forget_window("w2");
+  EXPECT_EQ(fixture::lines(f.p.process_failed("w2", "https://x/")), std::vector<std::string>{nav("w2", "crash", "https://x/")});
 }
 
 TEST(NavigationPolicy, AWindowWithoutAWebViewIsNotNavigated) {

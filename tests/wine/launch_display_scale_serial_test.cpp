@@ -42,5 +42,7 @@ TEST(LaunchNormal, ClientAreaFollowsTheDisplayScale) {
   EXPECT_EQ(client.bottom, 900);
   EXPECT_EQ(s["bounds"][2].integer(), 1200);
   EXPECT_EQ(s["bounds"][3].integer(), 900);
+  // The page lays out at the monitor's scale: the bounds are 800 x 600 CSS pixels.
+  EXPECT_DOUBLE_EQ(s["rasterizationScale"].number(), 1.5);
   EXPECT_EQ(l.quit(), 0u);
 }

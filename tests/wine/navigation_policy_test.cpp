@@ -255,6 +255,27 @@ TEST(Navigation, ACrashedRendererIsReported) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+TEST(Navigation, AnUnresponsiveRendererIsReportedOncePerEpisode) {
+  secondary_launcher l;
+  loaded_window w(l, "w1");
+  // The runtime raises it again every few seconds (here every 100 ms) while the page hangs.
+  ASSERT_TRUE(l.call("{\"op\":\"processFailed\"," + w.webview + R"(,"kind":"renderUnresponsive","everyMs":100})")["ok"].boolean());
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "crash", l.page_url));
+  l.state_when(w.hwnd, [](const value& v) {
+    int n = 0;
+    for (std::size_t i = 0; i < v["events"].size(); ++i) n += v["events"][i].str() == "ProcessFailed";
+    return n >= 4;
+  });
+  auto lines = l.lines_until_barrier();
+  EXPECT_FALSE(any_starts_with(lines, "NAV")) << lines.front();
+  // The next completion ends the episode: a new failure is news again.
+  w.navigate(l.page_url);
+  EXPECT_EQ(l.next("NAV {\"window\":\"w1\",\"kind\":\"finish\""), nav_line("w1", "finish", l.page_url));
+  ASSERT_TRUE(l.call("{\"op\":\"processFailed\"," + w.webview + ",\"kind\":\"renderExited\"}")["ok"].boolean());
+  EXPECT_EQ(l.next("NAV "), nav_line("w1", "crash", l.page_url));
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(Navigation, ReloadInHeadlessModeReloadsEverySecondaryWindow) {
   secondary_launcher l;
   loaded_window a(l, "a");

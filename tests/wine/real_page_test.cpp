@@ -140,6 +140,15 @@ class http_page_server {
       if (request.rfind("GET /next.html ", 0) == 0) {
         ++served_;
         reply(s, "200 OK", body_);
+      } else if (request.rfind("GET /slow.bin ", 0) == 0) {
+        // A download that starts and then waits: still under way when the test ends.
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Disposition: attachment; filename=\"slow.bin\"\r\nContent-Length: 10000000\r\n\r\n";
+        send(s, head.data(), static_cast<int>(head.size()), 0);
+        const std::string some(4096, 'x');
+        send(s, some.data(), static_cast<int>(some.size()), 0);
+        while (!stopping_) Sleep(50);
       } else if (!request.empty()) {
         reply(s, "404 Not Found", "");
       }
@@ -652,5 +661,93 @@ TEST_F(PageThroughLauncher, ARemotePageMayCallOnlyWhatTheRulesGiveIt) {
   for (const auto& line : lines_) EXPECT_EQ(line.find("secret."), std::string::npos) << line;
 }
 
+
+
+// A secondary window shows its page: its pixels are the page's, read from the screen
+// where the window is (a launcher that never shows its web view leaves them black).
+TEST_F(PageThroughLauncher, ASecondaryWindowShowsItsPage) {
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  const std::wstring about = dir_ + L"\\about.html";
+  write_file(about, "<html><head><title>About</title></head>"
+                    "<body style='margin:0;background:rgb(255,128,0)'></body></html>");
+  send("WINOPEN about\t" + to_utf8(about) + "\tAbout\t300x200");
+  // The window of the launcher's process captioned "About", and the page's window in it.
+  HWND top = nullptr;
+  const ULONGLONG until = GetTickCount64() + page_wait;
+  while (!top && GetTickCount64() < until) {
+    struct find {
+      DWORD pid;
+      HWND found;
+    } f{process_->pid(), nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          auto& f = *reinterpret_cast<find*>(lp);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          wchar_t text[64] = {};
+          GetWindowTextW(h, text, 64);
+          if (pid == f.pid && std::wstring(text) == L"About" && IsWindowVisible(h)) f.found = h;
+          return f.found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    top = f.found;
+    if (!top) Sleep(20);
+  }
+  ASSERT_TRUE(top) << wire();
+  auto orange = [&](COLORREF c) {
+    return c != CLR_INVALID && GetRValue(c) > 230 && GetGValue(c) > 100 && GetGValue(c) < 156 && GetBValue(c) < 30;
+  };
+  COLORREF seen = CLR_INVALID;
+  int matching = 0;
+  const ULONGLONG deadline = GetTickCount64() + page_wait;
+  while (GetTickCount64() < deadline) {
+    RECT client{};
+    GetClientRect(top, &client);
+    POINT probes[] = {{client.right / 4, client.bottom / 4}, {client.right / 2, client.bottom / 2},
+                      {client.right * 3 / 4, client.bottom * 3 / 4}};
+    HDC screen = GetDC(nullptr);
+    matching = 0;
+    for (POINT p : probes) {
+      ClientToScreen(top, &p);
+      seen = GetPixel(screen, p.x, p.y);
+      matching += orange(seen);
+    }
+    ReleaseDC(nullptr, screen);
+    if (matching == 3) break;
+    Sleep(50);
+  }
+  EXPECT_EQ(matching, 3) << "last pixel " << std::hex << seen;
+}
+
+// The stand-in's unload check must find none of its own references left at a clean end:
+// the real cookie manager and a download still under way both used to hold one.
+TEST_F(PageThroughLauncher, CookiesThroughTheBrowserLeaveACleanEnd) {
+  START("<html><body>cookies</body></html>");
+  send("COOKIES k1 set\tsid\tv1\texample.test\t/");
+  auto set = next_line([](const std::string& l) { return l.rfind("GOT k1 ", 0) == 0; });
+  ASSERT_TRUE(set) << wire();
+  EXPECT_EQ(*set, R"j(GOT k1 {"ok":true})j");
+  send("COOKIES k2 get\thttp://example.test/");
+  auto got = next_line([](const std::string& l) { return l.rfind("GOT k2 ", 0) == 0; });
+  ASSERT_TRUE(got) << wire();
+  EXPECT_NE(got->find(R"j("name":"sid","value":"v1")j"), std::string::npos) << *got;
+  // TearDown: QUIT ends the launcher with 0, not with the unload check's exit code.
+}
+
+TEST_F(PageThroughLauncher, AQuitDuringABrowserDownloadLeavesACleanEnd) {
+  http_page_server server("<html></html>");
+  ASSERT_NE(server.port(), 0);
+  START("<html><body>download</body></html>");
+  eval("location.href = " + quote(server.url("/slow.bin")));
+  auto q = next_line([](const std::string& l) { return l.rfind("NAVQ ", 0) == 0; });
+  ASSERT_TRUE(q) << wire();
+  send("NAVR " + q->substr(5, q->find(' ', 5) - 5) + " allow");
+  auto started = next_line([](const std::string& l) {
+    return l.rfind("DOWNLOAD ", 0) == 0 && l.find(R"("state":"started")") != std::string::npos;
+  });
+  ASSERT_TRUE(started) << wire();
+  // TearDown quits with the download still under way.
+}
 
 }  // namespace

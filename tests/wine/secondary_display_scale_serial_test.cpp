@@ -57,6 +57,7 @@ TEST(SecondaryDisplayScale, SizeAndPositionAreLogicalPixels) {
   EXPECT_EQ(w2.top, 60);
   value s = l.state_when(s1, [](const value& v) { return v["bounds"][2].integer() == 600; });
   EXPECT_EQ(s["bounds"][3].integer(), 450);
+  EXPECT_DOUBLE_EQ(s["rasterizationScale"].number(), 1.5);  // 400 x 300 CSS pixels, as asked
   EXPECT_EQ(l.quit(), 0u);
 }
 

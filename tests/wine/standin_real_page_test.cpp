@@ -464,6 +464,41 @@ TEST_F(RealPage, MouseAndKeysInTheWindowReachThePage) {
   EXPECT_EQ(value, "\"he\"");
 }
 
+TEST_F(RealPage, EditingShortcutsWithCtrlReachThePage) {
+  navigate(page(L"keys.html", "<title>keys</title><body style='margin:0'><input id=i value='hello'>"
+                              "<script>document.getElementById('i').focus();</script>"));
+  HWND page_window = FindWindowExW(parent_, nullptr, L"VorlixStandinPage", nullptr);
+  ASSERT_NE(page_window, nullptr);
+  ASSERT_EQ(run("document.activeElement.id"), "\"i\"");
+  run("document.getElementById('i').setSelectionRange(5, 5)");
+  // Ctrl held as the keyboard state of this thread says, as a user's key press leaves it.
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  auto ctrl = [&](bool down) {
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  };
+  ctrl(true);
+  SendMessageW(page_window, WM_KEYDOWN, 'A', 1);
+  SendMessageW(page_window, WM_CHAR, 0x01, 1);  // what TranslateMessage makes of Ctrl+A
+  SendMessageW(page_window, WM_KEYUP, 'A', 1);
+  ctrl(false);
+  std::string selection;
+  stt::pump_until([&] {
+    selection = run("var e = document.getElementById('i'); e.selectionStart + '-' + e.selectionEnd");
+    return selection == "\"0-5\"";
+  });
+  EXPECT_EQ(selection, "\"0-5\"") << "Ctrl+A did not select the field";
+  // The selection is all of it: typing replaces the whole value.
+  SendMessageW(page_window, WM_CHAR, L'x', 1);
+  std::string value;
+  stt::pump_until([&] {
+    value = run("document.getElementById('i').value");
+    return value == "\"x\"";
+  });
+  EXPECT_EQ(value, "\"x\"");
+}
+
 TEST_F(RealPage, TheWindowsSizeIsThePagesViewport) {
   navigate(page(L"size.html", "<title>size</title>"));
   h_.controller->put_Bounds(RECT{0, 0, 500, 320});

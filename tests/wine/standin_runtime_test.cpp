@@ -413,7 +413,18 @@ TEST_F(StandinRuntime, NavigationRaisesItsEventsInOrderFromTheMessageLoop) {
 TEST_F(StandinRuntime, ANewerNavigationCancelsTheOneStillRunning) {
   open();
   std::vector<std::pair<UINT64, BOOL>> done;
+  std::vector<std::string> order;
   EventRegistrationToken t;
+  webview_->add_NavigationStarting(
+      stt::handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+            UINT64 id = 0;
+            a->get_NavigationId(&id);
+            order.push_back("start " + std::to_string(id));
+            return S_OK;
+          })
+          .Get(),
+      &t);
   webview_->add_NavigationCompleted(
       stt::handler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*>(
           [&](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* a) {
@@ -422,6 +433,7 @@ TEST_F(StandinRuntime, ANewerNavigationCancelsTheOneStillRunning) {
             a->get_NavigationId(&id);
             a->get_IsSuccess(&ok);
             done.emplace_back(id, ok);
+            order.push_back("done " + std::to_string(id) + " ok=" + std::to_string(ok));
             return S_OK;
           })
           .Get(),
@@ -430,6 +442,29 @@ TEST_F(StandinRuntime, ANewerNavigationCancelsTheOneStillRunning) {
   webview_->Navigate(L"https://example.test/second");
   ASSERT_TRUE(stt::pump_until([&] { return done.size() >= 2; }));
   EXPECT_EQ(done, (std::vector<std::pair<UINT64, BOOL>>{{1, FALSE}, {2, TRUE}}));
+  // As the runtime documents it: the newer one is asked about before the older one ends.
+  EXPECT_EQ(order, (std::vector<std::string>{"start 1", "start 2", "done 1 ok=0", "done 2 ok=1"}));
+
+  // Cancelling the newer one does not bring the older one back.
+  order.clear();
+  done.clear();
+  EventRegistrationToken cancel;
+  webview_->add_NavigationStarting(
+      stt::handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+            UINT64 id = 0;
+            a->get_NavigationId(&id);
+            if (id == 4) a->put_Cancel(TRUE);
+            return S_OK;
+          })
+          .Get(),
+      &cancel);
+  webview_->Navigate(L"https://example.test/kept-going");
+  webview_->Navigate(L"https://example.test/refused");
+  ASSERT_TRUE(stt::pump_until([&] { return done.size() >= 2; }));
+  stt::pump_for(50);
+  EXPECT_EQ(order, (std::vector<std::string>{"start 3", "start 4", "done 3 ok=0", "done 4 ok=0"}));
+  webview_->remove_NavigationStarting(cancel);
   LPWSTR src = nullptr;
   webview_->get_Source(&src);
   EXPECT_EQ(take(src), "https://example.test/second");
@@ -437,11 +472,11 @@ TEST_F(StandinRuntime, ANewerNavigationCancelsTheOneStillRunning) {
   // Stop ends a running navigation too, but from the message loop.
   done.clear();
   webview_->Navigate(L"https://example.test/third");
-  ASSERT_TRUE(stt::pump_until([&] { return state()["navigations"].size() == 3; }));
+  ASSERT_TRUE(stt::pump_until([&] { return state()["navigations"].size() == 5; }));
   webview_->Navigate(L"https://example.test/fourth");
   webview_->Stop();
-  EXPECT_TRUE(done.empty() || done.back().first != 4);
-  ASSERT_TRUE(stt::pump_until([&] { return !done.empty() && done.back().first == 4; }));
+  EXPECT_TRUE(done.empty() || done.back().first != 6);
+  ASSERT_TRUE(stt::pump_until([&] { return !done.empty() && done.back().first == 6; }));
   EXPECT_EQ(done.back().second, FALSE);
 }
 

@@ -17,6 +17,7 @@
 #include "core/launch.h"
 #include "core/launch_config.h"
 #include "core/shutdown.h"
+#include "engine/startup_failure.h"
 #include "engine/webview_settings.h"
 #include "page_scripts.h"
 #include "text/text.h"
@@ -61,7 +62,10 @@ int normal_launch() {
 
   webview::webview_t created = nullptr;
   if (webview::webview_create(cfg.developer_mode, &created) != 0 || !created) {
-    std::fputs("launcher: failed to create webview (is the WebView2 runtime installed?)\n", stderr);
+    if (const char* why = engine::startup_failure())
+      std::fprintf(stderr, "launcher: %s\n", why);
+    else
+      std::fputs("launcher: failed to create webview (is the WebView2 runtime installed?)\n", stderr);
     return 1;
   }
   std::unique_ptr<engine_base> engine(created);

@@ -6,6 +6,7 @@
 
 #include "engine/engine_utf.h"
 #include "engine/page_log_feed.h"
+#include "engine/startup_failure.h"
 
 namespace webview::detail {
 
@@ -54,9 +55,14 @@ HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* contro
     on_complete_(controller, webview.Get());
     return S_OK;
   }
-  if (hr == static_cast<HRESULT>(hr_abort) || hr == static_cast<HRESULT>(hr_invalid_state)) {
+  if (hr == static_cast<HRESULT>(hr_invalid_state)) {
+    // Another instance runs this data folder with other options: no retry can help, and
+    // waiting out the start-up limit would leave the user with no window and no word.
+    vorlix::engine::set_startup_failure(vorlix::engine::data_folder_in_use);
+    on_complete_(nullptr, nullptr);
     return S_OK;
   }
+  if (hr == static_cast<HRESULT>(hr_abort)) return S_OK;
   try_create_environment();
   return S_OK;
 }

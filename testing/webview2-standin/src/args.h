@@ -67,15 +67,16 @@ class source_changed_args : public com_object<notimpl_ICoreWebView2SourceChanged
 
 class content_loading_args : public com_object<notimpl_ICoreWebView2ContentLoadingEventArgs> {
  public:
-  explicit content_loading_args(UINT64 id) : id_(id) {}
+  explicit content_loading_args(UINT64 id, bool error_page = false) : id_(id), error_page_(error_page) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     return answer(riid, out, {&IID_ICoreWebView2ContentLoadingEventArgs});
   }
-  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* v) override { return out_value<BOOL>(FALSE, v); }
+  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* v) override { return out_value<BOOL>(error_page_, v); }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* v) override { return out_value(id_, v); }
 
  private:
   UINT64 id_;
+  bool error_page_;
 };
 
 class file_object : public com_object<notimpl_ICoreWebView2File> {

@@ -14,6 +14,9 @@ const IID* const controller_chain[] = {&IID_ICoreWebView2Controller, &IID_ICoreW
 controller::controller(webview_record* r, ComPtr<view> v)
     : rec_(r), view_(std::move(v)), version_limit_(static_cast<std::size_t>(controller_version())) {
   rec_->live_controller = this;
+  // By default the runtime follows the monitor's scale (ShouldDetectMonitorScaleChanges).
+  UINT dpi = rec_->parent ? GetDpiForWindow(rec_->parent) : 0;
+  if (dpi) rec_->rasterization_scale = dpi / 96.0;
 }
 
 controller::~controller() {
@@ -134,12 +137,15 @@ HRESULT controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) {
   return S_OK;
 }
 
-HRESULT controller::get_RasterizationScale(double* s) { VORLIX_STANDIN_OWNER_THREAD(); return out_value(scale_, s); }
+HRESULT controller::get_RasterizationScale(double* s) {
+  VORLIX_STANDIN_OWNER_THREAD();
+  return out_value(rec_->rasterization_scale, s);
+}
 
 HRESULT controller::put_RasterizationScale(double s) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (s <= 0) return E_INVALIDARG;
-  scale_ = s;
+  rec_->rasterization_scale = s;
   return S_OK;
 }
 

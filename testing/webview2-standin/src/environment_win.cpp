@@ -1,6 +1,8 @@
 #include <cstdio>
 
+#include "data_folder_claim.h"
 #include "loop.h"
+#include "pending_creation.h"
 #include "objects.h"
 #include "real/real_browser_win.h"
 #include "real/real_page_win.h"
@@ -68,11 +70,13 @@ HRESULT create_environment(const char* entry, PCWSTR browser_folder, PCWSTR user
   if (!handler) return E_POINTER;
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);
   std::string folder = utf8(user_data_folder);
+  std::string options_text = environments().back().options.dump();
   return deliver(
       next_outcome(creation::environment),
-      [h, folder] {
+      [h, folder, options_text] {
         ComPtr<environment> env = make<environment>();
         env->user_data_folder = folder;
+        env->options_text = options_text;
         h->Invoke(S_OK, env.Get());
       },
       [h](HRESULT hr) { h->Invoke(hr, nullptr); });
@@ -93,8 +97,18 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
   if (!handler) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> h(handler);
+  if (!folder_claim) folder_claim = data_folder_claim::take(wide(user_data_folder), options_text);
+  if (!folder_claim) {
+    // Another instance runs the folder's browser process with other options.
+    loop::post([h] { h->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), nullptr); });
+    return S_OK;
+  }
+  outcome o = next_outcome(creation::controller);
+  if (o.what == outcome::kind::fail) return o.hr;
+  // The runtime makes the controller's child window before the call returns.
+  HWND child = create_page_window(parent);
   ComPtr<environment> self(this);
-  auto make_controller = [self, parent] {
+  auto make_controller = [self, parent, child] {
     auto rec = std::make_unique<webview_record>();
     rec->id = static_cast<int>(webviews().size()) + 1;
     rec->parent = parent;
@@ -102,7 +116,8 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
     webviews().push_back(std::move(rec));
     ComPtr<view> v = make<view>(r, ComPtr<ICoreWebView2Environment>(self.Get()));
     ComPtr<controller> c = make<controller>(r, v);
-    r->page = create_page_window(*r);
+    adopt_page_window(*r, child);
+    if (child && r->visible) ShowWindow(child, SW_SHOWNA);
     parse_navigation_outcomes(env_text("VORLIX_STANDIN_NAVIGATIONS"), r->nav_outcomes);
     if (real::enabled()) {
       std::string error;
@@ -116,27 +131,40 @@ HRESULT environment::CreateCoreWebView2Controller(HWND parent,
         c->Close();
         return ComPtr<controller>();
       }
+      if (r->visible) r->real->set_visible(true);
     }
     return c;
   };
-  outcome o = next_outcome(creation::controller);
+  auto p = std::make_shared<pending_creation>();
+  p->handler = h;
+  // A creation that never completes is not ended by its window either.
+  if (o.what != outcome::kind::never) watch_pending(child, p);
   if (o.what == outcome::kind::late) {
-    // Made now, handed over later whatever became of the window meanwhile.
+    // Made now, handed over later, unless its window goes first.
     ComPtr<controller> c = make_controller();
-    if (!c) return E_FAIL;
-    return deliver(o, [h, c] { h->Invoke(S_OK, c.Get()); }, {});
+    if (!c) {
+      finish_pending(child, *p);
+      return E_FAIL;
+    }
+    p->made = c;
+    return deliver(o, [p, child] {
+      if (!finish_pending(child, *p)) return;
+      ComPtr<controller> c = std::move(p->made);
+      p->handler->Invoke(S_OK, c.Get());
+    }, {});
   }
   return deliver(
       o,
-      [h, make_controller, parent] {
-        if (!IsWindow(parent)) {
-          h->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE), nullptr);
-          return;
-        }
+      [p, make_controller, child] {
+        if (!finish_pending(child, *p)) return;
         ComPtr<controller> c = make_controller();
-        h->Invoke(c ? S_OK : E_FAIL, c.Get());
+        p->handler->Invoke(c ? S_OK : E_FAIL, c.Get());
       },
-      [h](HRESULT hr) { h->Invoke(hr, nullptr); });
+      [p, child](HRESULT hr) {
+        if (!finish_pending(child, *p)) return;
+        if (IsWindow(child)) DestroyWindow(child);
+        p->handler->Invoke(hr, nullptr);
+      });
 }
 
 HRESULT environment::get_BrowserVersionString(LPWSTR* version) { VORLIX_STANDIN_OWNER_THREAD(); return out_string(browser_version(), version); }

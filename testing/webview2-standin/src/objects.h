@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "com_base.h"
 #include "state.h"
@@ -12,10 +13,13 @@ namespace vorlix::standin {
 // remove_ and Remove… methods); a call still made is recorded (state "afterClose") and
 // reported on standard error: the launcher must not make it. S_OK while r is open.
 HRESULT refused_after_close(webview_record& r, const char* method);
+class data_folder_claim;
 
 class environment : public com_object<notimpl_ICoreWebView2Environment14> {
  public:
   std::string user_data_folder;  // one browser context each, in real-browser mode
+  std::string options_text;      // the options it was created with, as the state shows them
+  std::shared_ptr<data_folder_claim> folder_claim;  // taken with the first web view
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
@@ -133,8 +137,9 @@ class view : public com_object<notimpl_ICoreWebView2_27> {
 
  private:
   void step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, navigation_outcome outcome);
-  void step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind);
-  void step_finish(UINT64 id);
+  void step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind, bool error_page = false,
+                   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+  void step_finish(UINT64 id, bool error_page, COREWEBVIEW2_WEB_ERROR_STATUS status);
   navigation_record* nav(UINT64 id);
 
   webview_record* rec_;
@@ -191,6 +196,7 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
 #undef VORLIX_STANDIN_EVENT
 
   view* web() { return view_.Get(); }
+  webview_record* record() { return rec_; }
 
  private:
   void close_now();
@@ -198,7 +204,6 @@ class controller : public com_object<notimpl_ICoreWebView2Controller4> {
   webview_record* rec_;
   ComPtr<view> view_;
   std::size_t version_limit_;
-  double scale_ = 1.0;
   BOOL external_drop_ = TRUE;
 };
 

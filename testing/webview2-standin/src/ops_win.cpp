@@ -84,6 +84,7 @@ json::value record_json(const webview_record& r, bool full) {
   for (BYTE x : {r.background.A, r.background.R, r.background.G, r.background.B}) bg.push(num(x));
   v.set("background", bg);
   v.set("zoom", num(r.zoom));
+  v.set("rasterizationScale", num(r.rasterization_scale));
   json::value focus = json::value::make_array();
   for (int f : r.focus) focus.push(num(f));
   v.set("focus", focus);
@@ -99,6 +100,7 @@ json::value record_json(const webview_record& r, bool full) {
     e.set("done", flag(n.done));
     e.set("dropped", flag(n.dropped));
     e.set("status", num(n.status));
+    e.set("errorPage", flag(n.error_page));
     e.set("scripts", strings(n.scripts));
     e.set("startedQpc", num(static_cast<double>(n.started_qpc)));
     navs.push(e);

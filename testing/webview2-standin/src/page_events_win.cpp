@@ -5,6 +5,7 @@
 #include "loop.h"
 #include "new_window_args.h"
 #include "objects.h"
+#include "process_failure.h"
 #include "raised.h"
 
 namespace vorlix::standin {
@@ -196,16 +197,14 @@ void raise_process_failed(const json::value& req, webview_record&, view& v, cons
       enum_field(req["kind"], {"browserExited", "renderExited", "renderUnresponsive"}, 1));
   auto reason = static_cast<COREWEBVIEW2_PROCESS_FAILED_REASON>(req["reason"].integer());
   int code = static_cast<int>(req["exitCode"].integer());
+  UINT every = req.has("everyMs") ? static_cast<UINT>(req["everyMs"].integer()) : unresponsive_repeat_ms;
   raise_and_answer(req, reply, [=](int id) {
-    ComPtr<process_failed_args> args = make<process_failed_args>(kind, reason, code);
     describe(id, [] {
       json::value s = json::value::make_object();
       s.set("raised", flag_value(true));
       return s;
     });
-    keep->note("ProcessFailed");
-    keep->ProcessFailed_.raise(static_cast<ICoreWebView2*>(keep.Get()),
-                               static_cast<ICoreWebView2ProcessFailedEventArgs*>(args.Get()));
+    process_failed(*keep.Get(), kind, reason, code, every);
   });
 }
 

@@ -1,6 +1,7 @@
 // The placeholder drawn where the page would be, so a screenshot shows the web view's
 // place, URL and title.
 #include "objects.h"
+#include "pending_creation.h"
 #include "real/real_page_win.h"
 
 namespace vorlix::standin {
@@ -67,6 +68,7 @@ LRESULT CALLBACK page_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (r && r->real && r->real->input(w, msg, wp, lp)) return 0;
       break;
     case WM_NCDESTROY:
+      abort_pending(w);  // a controller on its way: its completion runs now, with E_ABORT
       // Destroyed with its host window: forget the handle.
       if (r && r->page == w) r->page = nullptr;
       break;
@@ -90,7 +92,7 @@ HMODULE self_module() {
 
 }  // namespace
 
-HWND create_page_window(webview_record& r) {
+HWND create_page_window(HWND parent) {
   const wchar_t* cls = page_class;
   HMODULE self = self_module();
   WNDCLASSW wc{};
@@ -99,9 +101,12 @@ HWND create_page_window(webview_record& r) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = cls;
   RegisterClassW(&wc);
-  HWND w = CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, r.parent, nullptr, self, nullptr);
-  if (w) SetWindowLongPtrW(w, GWLP_USERDATA, r.id);
-  return w;
+  return CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr, self, nullptr);
+}
+
+void adopt_page_window(webview_record& r, HWND page) {
+  r.page = page;
+  if (page) SetWindowLongPtrW(page, GWLP_USERDATA, r.id);
 }
 
 void release_page_windows() {

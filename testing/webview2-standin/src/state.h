@@ -22,8 +22,10 @@ class page;
 
 // How a navigation ends, from a list set with "navigationOutcomes" / configure "navigations".
 struct navigation_outcome {
-  enum class kind { ok, drop, fail, late_cancel, silent_cancel } what = kind::ok;
-  int status = 0;  // COREWEBVIEW2_WEB_ERROR_STATUS for fail
+  // error_page: the navigation commits an error page (ContentLoading with IsErrorPage),
+  // then completes with FALSE and the status.
+  enum class kind { ok, drop, fail, late_cancel, silent_cancel, error_page } what = kind::ok;
+  int status = 0;  // COREWEBVIEW2_WEB_ERROR_STATUS for fail and error_page
   UINT ms = 0;     // late_cancel: delay of the cancelled NavigationCompleted
 };
 bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_outcome>& out);
@@ -37,6 +39,7 @@ struct navigation_record {
   bool done = false;
   bool dropped = false;  // never started, as a runtime that ignores the call
   int status = 0;        // web error status it completed with
+  bool error_page = false;  // committed the runtime's error page
   std::vector<std::string> scripts;  // document-start scripts that ran, in order
   LONGLONG started_qpc = 0;  // QueryPerformanceCounter at the call: comparable across processes
 };
@@ -67,10 +70,11 @@ struct webview_record {
   std::wstring url = L"about:blank";
   std::wstring title = L"about:blank";
   bool closed = false;
-  bool visible = false;
+  bool visible = true;  // the runtime shows a new controller until the host hides it
   RECT bounds{};
   COREWEBVIEW2_COLOR background{255, 255, 255, 255};
   double zoom = 1.0;
+  double rasterization_scale = 1.0;  // the parent's monitor scale unless the host sets one
   std::vector<int> focus;
   int devtools = 0;
   std::vector<navigation_record> navigations;
@@ -133,8 +137,10 @@ void set_default_navigation_outcomes(std::vector<navigation_outcome> list);
 std::string env_text(const char* name);
 std::wstring browser_version();
 
-// The placeholder window drawn where the page would be.
-HWND create_page_window(webview_record& r);
+// The placeholder window drawn where the page would be: made as the controller's child
+// window inside the creation call, and given to its record once the record exists.
+HWND create_page_window(HWND parent);
+void adopt_page_window(webview_record& r, HWND page);
 void repaint(webview_record& r);
 // At unload: the placeholders stop calling into the DLL (the calling thread's are destroyed).
 void release_page_windows();

@@ -162,6 +162,11 @@ bool parse_navigation_outcomes(const std::string& text, std::vector<navigation_o
       o.what = navigation_outcome::kind::fail;
       o.status = static_cast<int>(std::strtol(item.c_str() + 5, &end, 10));
       if (*end) return false;
+    } else if (item.rfind("errorPage:", 0) == 0 && item.size() > 10) {
+      char* end = nullptr;
+      o.what = navigation_outcome::kind::error_page;
+      o.status = static_cast<int>(std::strtol(item.c_str() + 10, &end, 10));
+      if (*end) return false;
     } else {
       return false;
     }

@@ -10,7 +10,9 @@
 #include "loop.h"
 #include "objects.h"
 #include "parkable_thread.h"
+#include "pending_creation.h"
 #include "raised.h"
+#include "real/real_page_win.h"
 #include "unload.h"
 
 namespace vorlix::standin {
@@ -31,6 +33,8 @@ void drop_own_references() {
   drop_event_snapshots();
   drop_downloads();
   drop_cookie_manager();
+  drop_pending_creations();
+  real::drop_own_references();
 }
 
 void on_free() {

@@ -1,5 +1,6 @@
 #include "args.h"
 #include "loop.h"
+#include "navigation_target.h"
 #include "objects.h"
 #include "popup_setup.h"
 #include "real/real_page_win.h"
@@ -67,7 +68,8 @@ HRESULT view::get_Source(LPWSTR* uri) { VORLIX_STANDIN_OWNER_THREAD(); return ou
 HRESULT view::Navigate(LPCWSTR uri) {
   VORLIX_STANDIN_OWNER_THREAD();
   if (is_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-  if (!uri || !*uri) return E_INVALIDARG;
+  // The runtime refuses what is not an absolute URI, such as "localhost" or a bare path.
+  if (!uri || !navigable_uri(uri)) return E_INVALIDARG;
   if (rec_->real) {
     UINT64 id = record_navigation(uri, COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
     rec_->real->navigate(id, utf8(uri));
@@ -351,6 +353,12 @@ UINT64 view::start_navigation(const std::wstring& url, COREWEBVIEW2_NAVIGATION_K
     return id;
   }
   navigation_outcome outcome = next_navigation_outcome(*rec_);
+  // A file that is not there gets the runtime's error page; the status it reports for
+  // that is not documented, so it is "unknown".
+  if (outcome.what == navigation_outcome::kind::ok && missing_file(url)) {
+    outcome.what = navigation_outcome::kind::error_page;
+    outcome.status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  }
   if (outcome.what == navigation_outcome::kind::drop) {
     rec_->navigations.back().dropped = true;
     rec_->navigations.back().done = true;
@@ -378,13 +386,15 @@ void view::complete(UINT64 id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS statu
 void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, navigation_outcome outcome) {
   navigation_record* n = nav(id);
   if (!n || n->done || is_closed()) return;
-  // A newer navigation ends the one still running.
-  if (inflight_ && inflight_ != id) complete(inflight_, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  // A newer navigation ends the one still running, but the runtime reports that only
+  // after asking about the newer one: Starting(new), then Completed(old) with FALSE.
+  UINT64 replaced = inflight_ && inflight_ != id ? inflight_ : 0;
   inflight_ = id;
   ComPtr<nav_starting_args> args = make<nav_starting_args>(wide(n->url), id, user, kind);
   note("NavigationStarting");
   NavigationStarting_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationStartingEventArgs*>(args.Get()));
-  if (inflight_ != id) return;  // a handler started another navigation meanwhile
+  if (replaced && !is_closed()) complete(replaced, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  if (inflight_ != id || is_closed()) return;  // a handler started another navigation meanwhile
   if (args->cancelled()) {
     if (outcome.what == navigation_outcome::kind::silent_cancel) {
       inflight_ = 0;
@@ -410,10 +420,16 @@ void view::step_start(UINT64 id, bool user, COREWEBVIEW2_NAVIGATION_KIND kind, n
     return;
   }
   ComPtr<view> self(this);
+  if (outcome.what == navigation_outcome::kind::error_page) {
+    auto status = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(outcome.status);
+    loop::post([self, id, kind, status] { self->step_commit(id, kind, true, status); });
+    return;
+  }
   loop::post([self, id, kind] { self->step_commit(id, kind); });
 }
 
-void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
+void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind, bool error_page,
+                       COREWEBVIEW2_WEB_ERROR_STATUS status) {
   if (inflight_ != id || is_closed()) return;
   navigation_record* n = nav(id);
   std::wstring url = wide(n->url);
@@ -435,7 +451,8 @@ void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
     SourceChanged_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2SourceChangedEventArgs*>(sargs.Get()));
     if (inflight_ != id) return;
   }
-  ComPtr<content_loading_args> cargs = make<content_loading_args>(id);
+  if ((n = nav(id))) n->error_page = error_page;
+  ComPtr<content_loading_args> cargs = make<content_loading_args>(id, error_page);
   note("ContentLoading");
   ContentLoading_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2ContentLoadingEventArgs*>(cargs.Get()));
   if (inflight_ != id) return;
@@ -448,12 +465,13 @@ void view::step_commit(UINT64 id, COREWEBVIEW2_NAVIGATION_KIND kind) {
   set_title(url);
   repaint(*rec_);
   ComPtr<view> self(this);
-  loop::post([self, id] { self->step_finish(id); });
+  loop::post([self, id, error_page, status] { self->step_finish(id, error_page, status); });
 }
 
-void view::step_finish(UINT64 id) {
+void view::step_finish(UINT64 id, bool error_page, COREWEBVIEW2_WEB_ERROR_STATUS status) {
   if (inflight_ != id || is_closed()) return;
-  complete(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+  if (error_page) complete(id, false, status);
+  else complete(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
 }
 
 void view::set_title(const std::wstring& title) {

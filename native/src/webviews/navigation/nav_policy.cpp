@@ -174,6 +174,7 @@ actions policy::completed(const std::string& window_in, std::uint64_t navigation
                           int web_error_status, const std::string& source, std::uint64_t now) {
   actions out;
   const std::string window = canonical(window_in);
+  crashed_.erase(window);
   // A completion never creates state: one arriving while a window is torn down leaves none.
   auto found = windows_.find(window);
   if (found != windows_.end() && found->second.held && *found->second.held == navigation_id) {
@@ -199,7 +200,7 @@ actions policy::content_loading(const std::string& window, const std::string& so
 
 actions policy::process_failed(const std::string& window, const std::string& source) {
   actions out;
-  send_nav(canonical(window), "crash", source, out);
+  if (crashed_.insert(canonical(window)).second) send_nav(canonical(window), "crash", source, out);
   return out;
 }
 
@@ -231,6 +232,7 @@ actions policy::forget_window(const std::string& window_in) {
     }
   }
   windows_.erase(window);
+  crashed_.erase(window);
   return out;
 }
 

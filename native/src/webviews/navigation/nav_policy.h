@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class policy {
   actions completed(const std::string& window, std::uint64_t navigation_id, bool success, int web_error_status,
                     const std::string& source, std::uint64_t now);
   actions content_loading(const std::string& window, const std::string& source);
+  // Reported once per episode: an unresponsive renderer is raised again every few seconds,
+  // so nothing more is sent until the window's next NavigationCompleted.
   actions process_failed(const std::string& window, const std::string& source);
 
   // A scheme the system would launch: asked like a navigation, with an empty frame field.
@@ -134,6 +137,7 @@ class policy {
   std::map<std::string, question> questions_;
   std::map<timer_token, timer_entry> timers_;
   std::map<timer_token, watchdog> watchdogs_;
+  std::set<std::string> crashed_;  // windows whose failure was reported, until a completion
   std::uint64_t question_counter_ = 0;
   timer_token next_timer_ = 1;
 };

@@ -135,4 +135,9 @@ const bool registered = (page::add_feature("Page.download", on_download), page::
 
 }  // namespace
 
+void drop_download_operations() {
+  auto all = std::move(operations());
+  operations().clear();
+}
+
 }  // namespace vorlix::standin::real

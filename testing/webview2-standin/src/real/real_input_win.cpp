@@ -39,6 +39,23 @@ const char* key_name(WPARAM vk) {
 
 }  // namespace
 
+// A letter or digit with Ctrl or Alt held (Ctrl+A, Ctrl+C, Ctrl+V, ...): the page's
+// editing shortcuts, which the page takes as a key with its modifiers, never as text.
+bool page::shortcut(UINT msg, WPARAM vk) {
+  int mods = modifiers();
+  bool letter = vk >= 'A' && vk <= 'Z', digit = vk >= '0' && vk <= '9';
+  if (!(mods & 3) || (!letter && !digit)) return false;
+  std::string key(1, static_cast<char>(letter && !(mods & 8) ? vk - 'A' + 'a' : vk));
+  json params = json::make_object();
+  params.set("type", json::from_string(msg == WM_KEYUP ? "keyUp" : "rawKeyDown"));
+  params.set("key", json::from_string(key));
+  params.set("code", json::from_string((letter ? "Key" : "Digit") + std::string(1, static_cast<char>(vk))));
+  params.set("windowsVirtualKeyCode", json::from_number(static_cast<double>(vk)));
+  params.set("modifiers", json::from_number(mods));
+  command("Input.dispatchKeyEvent", params);
+  return true;
+}
+
 bool page::input(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (closed_) return false;
   const char* type = nullptr;
@@ -87,7 +104,7 @@ bool page::input(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_KEYDOWN || msg == WM_KEYUP) {
     const char* key = key_name(wp);
-    if (!key) return false;
+    if (!key) return shortcut(msg, wp);
     json params = json::make_object();
     bool enter = wp == VK_RETURN;
     params.set("type", json::from_string(msg == WM_KEYUP ? "keyUp" : enter ? "keyDown" : "rawKeyDown"));

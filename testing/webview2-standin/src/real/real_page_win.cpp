@@ -186,13 +186,7 @@ bool page::attach(const std::string& target_id, std::string* error) {
   json focus = object();
   focus.set("enabled", flag(true));
   command("Emulation.setFocusEmulationEnabled", focus);
-  json cast = object();
-  cast.set("format", text("jpeg"));
-  cast.set("quality", number(90));
-  cast.set("maxWidth", number(3840));
-  cast.set("maxHeight", number(2160));
-  cast.set("everyNthFrame", number(1));
-  if (env_text("VORLIX_STANDIN_FRAMES") != "0") command("Page.startScreencast", cast);
+  start_screencast();
   for (const auto& f : features())
     if (f.prefix == "attached") f.fn(*this, "attached", object());
   return true;
@@ -289,9 +283,7 @@ void page::navigate(UINT64 id, const std::string& url) {
     asked_.push_back(n);
   } else {
     // The browser does not hold these: the host is asked before the browser is.
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
-    current_ = n;
-    if (!raise_starting(*current_, target, false)) {
+    if (!replace_current(n, target)) {
       finish(*current_, false, web_error_operation_canceled);
       return;
     }
@@ -326,9 +318,7 @@ void page::reload(UINT64 id) {
   if (pausable(main_url_)) {
     asked_.push_back(n);
   } else {
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
-    current_ = n;
-    if (!raise_starting(*current_, main_url_.empty() ? "about:blank" : main_url_, false)) {
+    if (!replace_current(n, main_url_.empty() ? "about:blank" : main_url_)) {
       finish(*current_, false, web_error_operation_canceled);
       return;
     }
@@ -385,6 +375,16 @@ bool page::raise_starting(nav& n, const std::string& url, bool redirected) {
   return !args->cancelled();
 }
 
+bool page::replace_current(nav n, const std::string& url) {
+  // The runtime asks about the new navigation before it reports the end of the old one.
+  std::optional<nav> replaced;
+  if (current_ && !current_->done) replaced = *current_;
+  current_ = n;
+  bool go_on = raise_starting(*current_, url, false);
+  if (replaced) finish(*replaced, false, web_error_operation_canceled);
+  return go_on;
+}
+
 void page::finish(nav& n, bool success, int status) {
   if (n.done) return;
   n.done = true;
@@ -405,12 +405,10 @@ void page::on_request_paused(const json& params) {
       current_->request == network) {
     go_on = raise_starting(*current_, url, true);  // the same navigation, redirected
   } else {
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
     nav n;
     take_or_make(n, url, network);
     n.request = network;
-    current_ = n;
-    go_on = raise_starting(*current_, url, false);
+    go_on = replace_current(n, url);
   }
   json decision = object();
   decision.set("requestId", text(request_id));
@@ -430,13 +428,28 @@ void page::on_frame_navigated(const json& frame) {
   std::string url = frame["url"].str();
   if (!current_ || current_->done || current_->committed) {
     // A document whose start the browser did not hold (history, data:, about:).
-    if (current_ && !current_->done) finish(*current_, false, web_error_operation_canceled);
     nav n;
     take_or_make(n, url, frame["loaderId"].str());
-    current_ = n;
-    raise_starting(*current_, url, false);  // too late to cancel: the document is there
+    replace_current(n, url);  // too late to cancel: the document is there
   }
   commit(*current_, url);
+}
+
+void page::start_screencast() {
+  if (env_text("VORLIX_STANDIN_FRAMES") == "0") return;
+  json cast = object();
+  cast.set("format", text("jpeg"));
+  cast.set("quality", number(90));
+  cast.set("maxWidth", number(3840));
+  cast.set("maxHeight", number(2160));
+  cast.set("everyNthFrame", number(1));
+  command("Page.startScreencast", cast);
+}
+
+void page::restart_screencast() {
+  if (env_text("VORLIX_STANDIN_FRAMES") == "0") return;
+  command("Page.stopScreencast", object());
+  start_screencast();
 }
 
 void page::commit(nav& n, const std::string& browser_url) {
@@ -536,6 +549,10 @@ void page::on_event(const std::string& method, const json& params) {
     return;
   }
   if (method == "Page.loadEventFired") {
+    // A new document may have a renderer of its own, which a screencast started on the one
+    // before does not always follow (the browser then sends no frame of it at all); once
+    // it has loaded, the page is the active one and the screencast starts there afresh.
+    restart_screencast();
     if (current_ && current_->committed && !current_->done) complete_after_title(current_->id);
     return;
   }

@@ -57,6 +57,8 @@ class page : public std::enable_shared_from_this<page> {
   void set_visible(bool visible);
   void close();
   bool closed() const { return closed_; }
+  // At a clean unload: the page's own reference to its cookie manager goes.
+  void drop_cookie_manager() { cookies_.Reset(); }
 
   // Mouse and keyboard messages of the page window, passed on to the page; true when taken.
   bool input(HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -115,7 +117,12 @@ class page : public std::enable_shared_from_this<page> {
   void on_binding(const json& params);
   void on_title(const std::string& raw_title);
   void take_or_make(nav& n, const std::string& url, const std::string& loader);
+  bool shortcut(UINT msg, WPARAM vk);
+  void start_screencast();
+  void restart_screencast();
   bool raise_starting(nav& n, const std::string& url, bool redirected);
+  // n becomes the current navigation; one still running ends after n's NavigationStarting.
+  bool replace_current(nav n, const std::string& url);
   void finish(nav& n, bool success, int status);
   void commit(nav& n, const std::string& browser_url);
   void complete_after_title(UINT64 id);
@@ -145,6 +152,11 @@ class page : public std::enable_shared_from_this<page> {
   ComPtr<ICoreWebView2CookieManager> cookies_;
   int frames_seen_ = 0;
 };
+
+// At a clean unload: what the real pages keep for themselves (their cookie managers, the
+// downloads under way) lets go, so that only the caller's references count as alive.
+void drop_own_references();
+void drop_download_operations();
 
 // The window's scale against 96 dpi (1 where it cannot be read).
 double window_scale(HWND w);
