@@ -168,3 +168,42 @@ test('page calls from the main window and a secondary window reach their handler
     app.kill();
   }
 });
+
+test('declared page rules refuse calls in their page before they reach the backend, and a window list narrows the process list', { skip: (!inWine || !browser) && !required && 'no Wine session with Chromium' }, async () => {
+  const app = start({
+    title: 'client policy test',
+    env: { VORLIX_STANDIN_BROWSER: browser },
+    policy: [{ origin: 'file://', calls: ['client.', 'test.'] }],
+  });
+  const answered = new Map();
+  const reached = [];
+  const seen = (window) => new Promise((resolve) => {
+    const poll = () => (answered.has(window) ? resolve(answered.get(window)) : setTimeout(poll, 50));
+    poll();
+  });
+  app
+    .handle('client.hello', () => null)
+    .handle('test.hello', (params) => {
+      reached.push(params.window);
+      return { to: params.window };
+    })
+    .handle('test.answered', (params) => {
+      answered.set(params.window, params);
+      return null;
+    });
+  try {
+    // The process list lets the main page call every test. method.
+    assert.deepEqual((await within(30000, 'the main answer', seen('main'))).answer, { to: 'main' });
+
+    // The window's own list, sent before it opens, leaves it only test.answered: its hello
+    // is rejected in the page with the fixed text and never becomes a CALL.
+    app.setPolicy([{ origin: 'file://', calls: ['test.answered'] }], { window: 'about' });
+    app.openWindow({ id: 'about', page, title: 'About', width: 420, height: 300 });
+    assert.equal((await within(30000, 'the refused call', seen('about'))).rejected, 'vorlix: calls from this page are not allowed');
+    assert.deepEqual(reached, ['main']);
+
+    assert.equal(await within(15000, 'the exit', app.quit()), 0);
+  } finally {
+    app.kill();
+  }
+});
