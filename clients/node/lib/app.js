@@ -183,7 +183,7 @@ class App extends EventEmitter {
   }
 
   // fn(question) returns 'allow', 'deny', 'external' or nothing; answered within 400 ms or
-  // the launcher allows the navigation.
+  // the launcher allows the navigation. Under page rules only external schemes are asked.
   onNavigate(fn) {
     this.navigationPolicy = fn;
     return this;
