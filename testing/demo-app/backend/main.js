@@ -114,7 +114,8 @@ A page and a Node backend, talking over the launcher's wire:
  - Copy as HTML puts text and HTML on the clipboard
  - ${HOTKEY} brings this window back from anywhere
  - the tray icon has a menu, the About window is a second window
- - web links and popups are stopped by the backend's guard
+ - only these pages may call the backend (the page rules it declares):
+   web links are refused at once, popups stopped by the backend's guard
 `;
 
 async function main() {
