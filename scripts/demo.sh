@@ -109,10 +109,11 @@ cat <<'EOF'
 
   The showcase application (testing/demo-app, "vorlix notes"): a Node backend on the client
   library starts a windowed launcher on the stand-in runtime in real-browser mode. It sets up
-  a menu bar with accelerators, a tray menu and a global hotkey; a scripted tour copies the
-  note as text and HTML, presses the hotkey, tries a web link and a popup (both stopped by
-  the backend's guard), edits and saves (a notification says so), opens the About window,
-  takes a screenshot of both windows and quits, confirming the unsaved change.
+  a menu bar with accelerators, a tray menu, a global hotkey and page rules (only its own
+  pages may call it); a scripted tour copies the note as text and HTML, presses the hotkey,
+  tries a web link (refused by the rules) and a popup (denied by the backend's guard), edits
+  and saves (a notification says so), opens the About window, whose rules refuse it a notes
+  call, takes a screenshot of both windows and quits, confirming the unsaved change.
 
 EOF
 

@@ -18,12 +18,29 @@ export interface StartOptions {
   headless?: boolean;
   /** VORLIX_PIPE_TOKEN: the launcher greets with HELLO <token>. */
   token?: string;
+  /** VORLIX_POLICY: the page rules in force from the first page on. */
+  policy?: PolicyRules;
   env?: Record<string, string>;
   /** ms the relay keeps reading after the backend ends (Wine only). */
   linger?: number;
   cwd?: string;
   stderr?: 'inherit' | 'ignore' | 'pipe';
 }
+
+/** One rule: an origin pattern ("file://", an exact origin, or "https://*.example.com") and what its pages get. */
+export interface PolicyRule {
+  origin: string;
+  /** true: every page call reaches the backend; a list: only methods starting with one of these prefixes. */
+  calls?: boolean | string[];
+  /** Loaded without a navigation question; navigations to origins without it are refused at once. */
+  navigate?: boolean;
+  /** May open popups (asked with POPUPQ); other pages' popups are denied at once. */
+  popups?: boolean;
+  /** May read share files by script. */
+  shares?: boolean;
+}
+/** A non-empty list of rules, or their text as the launcher reads it. */
+export type PolicyRules = PolicyRule[] | string;
 
 export interface Call {
   kind: 'CALL';
@@ -87,6 +104,9 @@ export class App extends EventEmitter {
   handle(method: string, fn: (params: any, call: Call) => unknown): this;
   onNavigate(fn: (q: NavigationQuestion) => 'allow' | 'deny' | 'external' | void | Promise<'allow' | 'deny' | 'external' | void>): this;
   onPopup(fn: (q: PopupQuestion) => 'window' | 'external' | 'deny' | void | Promise<'window' | 'external' | 'deny' | void>): this;
+  /** POLICY (the process's rules) or, with a window, POLICY@<window> (a list that narrows them for that window; send it before openWindow). null takes the rules away. */
+  setPolicy(rules: PolicyRules | null, target?: Target): boolean;
+  clearPolicy(target?: Target): boolean;
   send(...lines: string[]): boolean;
   /** A raw request: make(id) builds its line; routed ids (q<n>) are for commands answered like page calls. */
   request(make: (id: string) => string, options?: { routed?: boolean; what?: string }): Promise<any>;
@@ -187,5 +207,7 @@ export const wire: {
   contextLines(items: MenuItemSpec[]): string[];
   winopenLine(options: WindowOptions): string;
   chromeLine(options: ChromeOptions): string;
+  policyText(rules: PolicyRules | null): string;
+  policyLine(rules: PolicyRules | null, window?: string): string;
   emitScript(event: string, data?: unknown): string;
 };

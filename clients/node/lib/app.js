@@ -53,6 +53,7 @@ class App extends EventEmitter {
     const env = { ...o.env };
     if (o.headless) env.VORLIX_NO_MAIN_WINDOW = '1';
     if (o.token) env.VORLIX_PIPE_TOKEN = o.token;
+    if (o.policy !== undefined && o.policy !== null) env.VORLIX_POLICY = w.policyText(o.policy);
     this.token = o.token;
     const size = `${Math.round(o.width)}x${Math.round(o.height)}`;
     if (process.platform === 'win32' && !o.peer) return this.startOnPipe(o, env, size);
@@ -182,7 +183,7 @@ class App extends EventEmitter {
   }
 
   // fn(question) returns 'allow', 'deny', 'external' or nothing; answered within 400 ms or
-  // the launcher allows the navigation.
+  // the launcher allows the navigation. Under page rules only external schemes are asked.
   onNavigate(fn) {
     this.navigationPolicy = fn;
     return this;
@@ -192,6 +193,17 @@ class App extends EventEmitter {
   onPopup(fn) {
     this.popupPolicy = fn;
     return this;
+  }
+
+  // Which pages may call the backend, be navigated to, open popups and read share files
+  // (rules as wire.policyText takes them; null takes them away). With {window} the list
+  // narrows the process's for that window: send it before openWindow so the window's
+  // pages are set up under it; it lasts until the window closes.
+  setPolicy(rules, { window } = {}) {
+    return this.send(w.policyLine(rules, window));
+  }
+  clearPolicy({ window } = {}) {
+    return this.setPolicy(null, { window });
   }
 
   send(...lines) {

@@ -125,6 +125,44 @@ function chromeLine(o = {}) {
   );
 }
 
+// The page rules of POLICY and VORLIX_POLICY from plain objects:
+//   [{ origin: 'file://', calls: true, navigate: true, popups: true, shares: true },
+//    { origin: 'https://remote.example', calls: ['public.'], navigate: true }]
+// or the rule text itself. null takes the rules away (''); an empty list is refused, as
+// the launcher would read it as "no rules" and let every page do everything.
+function policyText(rules) {
+  if (rules === null || rules === undefined) return '';
+  if (typeof rules === 'string') return lineText(rules, 'policy');
+  if (!Array.isArray(rules)) throw new TypeError('policy: a list of rules, their text, or null');
+  if (rules.length === 0) throw new TypeError('policy: no rules would allow everything; pass null to take the rules away');
+  const token = (text, what) => {
+    const s = String(text ?? '');
+    if (s === '' || /[\s;,]/.test(s)) throw new TypeError(`policy: not a usable ${what}: ${JSON.stringify(text)}`);
+    return s;
+  };
+  return rules
+    .map((rule) => {
+      if (!rule || typeof rule !== 'object') throw new TypeError(`policy: not a rule: ${JSON.stringify(rule)}`);
+      const words = [token(rule.origin, 'origin pattern')];
+      if (rule.calls === true) words.push('calls');
+      else if (Array.isArray(rule.calls)) {
+        if (rule.calls.length === 0) throw new TypeError(`policy: calls of ${rule.origin}: true or method-name prefixes`);
+        words.push('calls:' + rule.calls.map((p) => token(p, 'method prefix')).join(','));
+      } else if (rule.calls !== undefined && rule.calls !== false) throw new TypeError(`policy: calls of ${rule.origin}: true or method-name prefixes`);
+      for (const capability of ['navigate', 'popups', 'shares']) if (rule[capability]) words.push(capability);
+      return words.join(' ');
+    })
+    .join('; ');
+}
+
+// POLICY for the process, POLICY@<window> for one window's narrowing list ("main" too:
+// it is a window here, not the process). The space after the target is part of the
+// command even when the rules are blank.
+function policyLine(rules, window) {
+  const head = window === undefined || window === null ? 'POLICY ' : `POLICY@${word(window, 'window id')} `;
+  return head + policyText(rules);
+}
+
 // The script that raises a page event: JSON text, never pasted strings.
 function emitScript(event, data) {
   return `window.__emit(${JSON.stringify({ event: String(event), data: data === undefined ? null : data })})`;
@@ -245,6 +283,8 @@ module.exports = {
   contextLines,
   winopenLine,
   chromeLine,
+  policyText,
+  policyLine,
   emitScript,
   parseEvent,
 };

@@ -168,3 +168,61 @@ test('page calls from the main window and a secondary window reach their handler
     app.kill();
   }
 });
+
+test('declared page rules refuse calls in their page before they reach the backend, and a window list narrows the process list', { skip: (!inWine || !browser) && !required && 'no Wine session with Chromium' }, async () => {
+  const app = start({
+    title: 'client policy test',
+    env: { VORLIX_STANDIN_BROWSER: browser },
+    policy: [{ origin: 'file://', calls: ['client.', 'test.hello', 'test.answered', 'test.tried'] }],
+  });
+  const answered = new Map();
+  const reached = [];
+  const seen = (key) => new Promise((resolve) => {
+    const poll = () => (answered.has(key) ? resolve(answered.get(key)) : setTimeout(poll, 50));
+    poll();
+  });
+  app
+    .handle('client.hello', () => null)
+    .handle('test.hello', (params) => {
+      reached.push(params.window);
+      return { to: params.window };
+    })
+    .handle('test.answered', (params) => {
+      answered.set(params.window, params);
+      return null;
+    })
+    .handle('test.tried', (params) => {
+      answered.set(`last:${params.window}`, params);
+      return null;
+    })
+    .handle('test.secret', () => 'told');
+  const tried = async (window, what) => {
+    answered.delete(`last:${window}`);
+    app.emitToPage('try', { method: 'test.secret' }, { window });
+    return within(10000, what, seen(`last:${window}`));
+  };
+  const refusal = 'vorlix: calls from this page are not allowed';
+  try {
+    // The rules of the start option: the main page's hello goes through, a method they do
+    // not name is rejected in the page.
+    assert.deepEqual((await within(30000, 'the main answer', seen('main'))).answer, { to: 'main' });
+    assert.equal((await tried('main', 'the refused main-window call')).rejected, refusal);
+
+    // The window's own list, sent before it opens, leaves it no hello: rejected in its page
+    // with the fixed text, never a CALL, although the process's rules allow it.
+    app.setPolicy([{ origin: 'file://', calls: ['client.', 'test.answered', 'test.tried'] }], { window: 'about' });
+    app.openWindow({ id: 'about', page, title: 'About', width: 420, height: 300 });
+    assert.equal((await within(30000, 'the refused call', seen('about'))).rejected, refusal);
+    assert.deepEqual(reached, ['main']);
+
+    // Taking the process's rules away lets the main page's call through; the window's own
+    // list still holds.
+    app.clearPolicy();
+    assert.equal((await tried('main', 'the main-window call without rules')).answer, 'told');
+    assert.equal((await tried('about', 'the window call under its own list')).rejected, refusal);
+
+    assert.equal(await within(15000, 'the exit', app.quit()), 0);
+  } finally {
+    app.kill();
+  }
+});

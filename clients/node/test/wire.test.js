@@ -104,6 +104,37 @@ test('a window is opened with every field in its place', () => {
   assert.equal(tabs(wire.chromeLine({ controls: [] }))[1], 'none');
 });
 
+test('page rules are written as the launcher reads them, and rule lists that would mean something else are refused', () => {
+  const own = { origin: 'file://', calls: true, navigate: true, popups: true, shares: true };
+  const cases = [
+    [[own], undefined, 'POLICY file:// calls navigate popups shares'],
+    [[{ origin: 'file://', calls: true, navigate: true }, { origin: 'https://remote.example', calls: ['public.'], navigate: true }], undefined,
+      'POLICY file:// calls navigate; https://remote.example calls:public. navigate'],
+    [[{ origin: 'https://*.app.example', calls: ['notes.', 'app.'] }, { origin: 'https://cdn.example' }], 'w1',
+      'POLICY@w1 https://*.app.example calls:notes.,app.; https://cdn.example'],
+    [[{ origin: 'file://', calls: false, shares: true }], 'main', 'POLICY@main file:// shares'],
+    ['file:// calls', undefined, 'POLICY file:// calls'],
+    // Taking the rules away: the space stays, the rules are blank.
+    [null, undefined, 'POLICY '],
+    [null, 'w1', 'POLICY@w1 '],
+  ];
+  for (const [rules, window, line] of cases) assert.equal(wire.policyLine(rules, window), line, JSON.stringify(rules));
+  const refused = [
+    [],  // the launcher would read no rules as "nothing declared": everything allowed
+    {},
+    [{ calls: true }],
+    [{ origin: 'https://a.example calls' }],
+    [{ origin: 'https://a.example;file://', calls: true }],
+    [{ origin: 'file://', calls: [] }],
+    [{ origin: 'file://', calls: 'notes.' }],
+    [{ origin: 'file://', calls: ['notes.,app.'] }],
+    [{ origin: 'file://', calls: ['a b'] }],
+    'file:// calls\nQUIT',
+  ];
+  for (const rules of refused) assert.throws(() => wire.policyLine(rules), TypeError, JSON.stringify(rules));
+  assert.throws(() => wire.policyLine(null, 'w 1'), TypeError);
+});
+
 test('launcher lines parse into their fields; malformed ones are marked bad', () => {
   const payload = JSON.stringify({ method: 'dice.roll', params: { sides: 6 } });
   const call = wire.parseEvent(`CALL 0123abcd ${JSON.stringify([payload, 'file://'])}`);

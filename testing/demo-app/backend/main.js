@@ -3,7 +3,8 @@
 // vorlix notes: the showcase application's backend, built on the client library
 // (clients/node). A notes editor with a menu bar and accelerators, a tray menu, open and
 // save dialogs, clipboard text and HTML, a notification on save, a global hotkey, an About
-// window, window state kept across runs, and a guard on navigations and popups.
+// window, window state kept across runs, page rules that keep the backend to its own
+// pages, and a guard on popups and external links.
 //
 //   node main.js [--browser HOST:PORT] [--tour] [--screenshot FILE] [--screenshot-about FILE]
 //                [--state FILE] [--notes FILE] [--quiet] [--peer vorlix-peer.exe]
@@ -27,6 +28,14 @@ const ABOUT_TITLE = `About ${APP}`;
 const VERSION = '1.1.0';
 const HOTKEY = 'ctrl+alt+n';
 const NO_CALL = 3;
+
+// Only the app's own pages may call, and only the methods it answers; a web page a window
+// reached would get no window.vorl, and no window is navigated to the web (refused by the
+// launcher at once, nobody asked). The app's pages may open popups, which the guard below
+// is asked about.
+const PAGE_RULES = [{ origin: 'file://', calls: ['client.', 'notes.', 'about.', 'win.startDrag', 'win.zoom', 'quit'], popups: true }];
+// The About window narrows that to its own methods: a notes call from it is refused in its page.
+const ABOUT_CALLS = ['client.', 'about.'];
 
 function options(argv) {
   const o = {
@@ -105,7 +114,8 @@ A page and a Node backend, talking over the launcher's wire:
  - Copy as HTML puts text and HTML on the clipboard
  - ${HOTKEY} brings this window back from anywhere
  - the tray icon has a menu, the About window is a second window
- - web links and popups are stopped by the backend's guard
+ - only these pages may call the backend (the page rules it declares):
+   web links are refused at once, popups stopped by the backend's guard
 `;
 
 async function main() {
@@ -113,7 +123,7 @@ async function main() {
   const app = new App();
   const saved = readState(o.state);
   const note = { text: o.notes && fs.existsSync(o.notes) ? fs.readFileSync(o.notes, 'utf8') : welcome, path: o.notes || null, dirty: false };
-  const seen = { ready: false, calls: 0, hotkeys: 0, guards: 0, copies: 0, saves: 0, about: false };
+  const seen = { ready: false, calls: 0, hotkeys: 0, guards: 0, copies: 0, saves: 0, about: false, refusedInAbout: '' };
   let ontop = false;
 
   if (!o.quiet) {
@@ -159,7 +169,8 @@ async function main() {
   }
 
   function openAbout() {
-    app.openWindow({ id: 'about', page: path.join(pages, 'about.html'), title: ABOUT_TITLE, width: 380, height: 330, menuBar: false, owner: 'main' });
+    app.setPolicy([{ origin: 'file://', calls: ABOUT_CALLS }], { window: 'about' });  // before it opens; it lasts until it closes
+    app.openWindow({ id: 'about', page: path.join(pages, 'about.html'), title: ABOUT_TITLE, width: 400, height: 380, menuBar: false, owner: 'main' });
   }
 
   const readyOnce = new Promise((resolve) => {
@@ -204,7 +215,18 @@ async function main() {
       .handle('notes.about', () => openAbout())
       .handle('about.ready', async (params, call) => {
         seen.about = true;
-        return { version: VERSION, windows: await app.windows(), runtime: `Node ${process.version}`, origin: call.origin };
+        return { version: VERSION, windows: await app.windows(), runtime: `Node ${process.version}`, origin: call.origin, calls: ABOUT_CALLS };
+      })
+      // The About page tries a notes call its window's rules refuse, and says what it got.
+      .handle('about.refused', ({ method, reason }) => {
+        seen.refusedInAbout = `${method}: ${reason}`;
+        return null;
+      })
+      // A page still here after following a web link: the rules refused the navigation.
+      .handle('notes.stayed', ({ url }) => {
+        seen.guards++;
+        emit('guard', { kind: 'navigation', url, action: 'refused by the page rules, nobody asked' });
+        return null;
       })
       .handle('about.close', () => app.closeWindow('about'))
       // The header is a data-vorl-drag title bar: the page asks, the backend moves.
@@ -216,8 +238,8 @@ async function main() {
       });
   });
 
-  // The guard: the app's own pages are files and are never asked about; anything on the
-  // web stays out, and an external scheme is never launched.
+  // The guard: web navigations never get here (the page rules refuse them); an external
+  // scheme (mailto:) is asked about and never launched, a popup is asked about and denied.
   app.onNavigate((q) => {
     seen.guards++;
     emit('guard', { kind: q.external ? 'external link' : 'navigation', url: q.url, action: 'denied' });
@@ -274,6 +296,7 @@ async function main() {
     height: saved ? saved.height : 640,
     version: VERSION,
     env,
+    policy: PAGE_RULES,
   });
 
   // Everything native is set up from plain objects.
@@ -323,7 +346,9 @@ async function main() {
   await within(3000, app.next('hotkey'));
   await step('tour: follow a web link and open a popup');
   click('web-link');
-  await within(3000, app.next('navigationQuestion'));
+  await sleep(1000);
+  // Still our page: it says so with a call of its own.
+  app.eval(`vorl.api.call('notes.stayed', { url: document.getElementById('web-link').href, at: location.href })`);
   click('popup-link');
   await within(3000, app.next('popupQuestion'));
   await step('tour: edit and save');
@@ -352,7 +377,11 @@ async function main() {
     const poll = () => (seen.about ? resolve(true) : setTimeout(poll, 100));
     poll();
   }));
-  await sleep(1500);  // its page painted
+  await within(5000, new Promise((resolve) => {
+    const poll = () => (seen.refusedInAbout ? resolve(true) : setTimeout(poll, 100));
+    poll();
+  }));
+  await sleep(1000);  // its page painted
   await shot(o.screenshotAbout, ABOUT_TITLE);
   app.closeWindow('about');
   await within(3000, app.next('winClosed'));
@@ -362,7 +391,7 @@ async function main() {
   const code = await quit();
   process.stderr.write(
     `notes: page calls: ${seen.calls}; copies: ${seen.copies}; saves: ${seen.saves}; hotkeys: ${seen.hotkeys}; ` +
-      `guarded: ${seen.guards}; about window: ${seen.about ? 'yes' : 'no'}; window state: ${o.state}; launcher exit code: ${code}\n`,
+      `guarded: ${seen.guards}; about window: ${seen.about ? 'yes' : 'no'}; refused in it: ${seen.refusedInAbout || 'nothing'}; window state: ${o.state}; launcher exit code: ${code}\n`,
   );
   return code;
 }
