@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "dialog_windows.h"
+#include "headless_fixture.h"
 #include "launch_fixture.h"
 #include "platform/message_ids.h"
 #include "process_windows.h"
@@ -89,6 +91,39 @@ void quit_with_open_tray_menu(ending end) {
   auto code = l.process->wait(8000);
   EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running with the menu open";
   if (!code) l.process->kill();
+}
+
+// A dialog's own loop is running when the request comes: the box, the prompt and a file
+// dialog alike, on a headless launcher and on one with its main window.
+TEST(QuitInModalLoop, QuitAndPipeEndEndAnOpenDialog) {
+  const char* const dialogs[] = {"DLG q1 confirm\tSure?", "DLG q1 prompt\tName?", "DLG q1 open\ttxt"};
+  for (const char* dialog : dialogs)
+    for (bool headless : {true, false})
+      for (ending end : {ending::quit, ending::pipe_end}) {
+        SCOPED_TRACE(std::string(dialog) + (headless ? ", headless" : ", main window") +
+                     (end == ending::quit ? ", QUIT" : ", pipe end"));
+        std::unique_ptr<headless_launcher> h;
+        std::unique_ptr<normal_launcher> n;
+        peer::pipe_server* server = nullptr;
+        peer::child* process = nullptr;
+        if (headless) {
+          h = std::make_unique<headless_launcher>();
+          server = &h->server;
+          process = h->process.get();
+        } else {
+          n = std::make_unique<normal_launcher>();
+          n->state_when(navigated);
+          server = &n->server;
+          process = n->process.get();
+        }
+        server->write_line(dialog);
+        ASSERT_NE(wait_for_dialog(process->pid()), nullptr) << process->err();
+        if (end == ending::pipe_end) server->close();
+        else server->write_line("QUIT");
+        auto code = process->wait(8000);
+        EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running with the dialog open";
+        if (!code) process->kill();
+      }
 }
 
 TEST(QuitInModalLoop, QuitEndsADragwinMove) { quit_during_held_move(start::dragwin, ending::quit); }
