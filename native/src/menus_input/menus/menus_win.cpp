@@ -172,10 +172,8 @@ void rebuild_menu_bar(HWND hwnd) {
     win32_menu_sink sink;
     for (const bar_menu& m : shown) {
       HMENU popup = CreatePopupMenu();
-      if (!popup) continue;
+      if (!popup || !sink.append_popup(bar, popup, m.title)) continue;  // attached first, as in a build
       build_popup(table, sink, popup, *m.items, item_kind::menu, hwnd);
-      if (!AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::utf8_to_utf16(m.title).c_str()))
-        DestroyMenu(popup);
     }
     if (GetMenuItemCount(bar) <= 0) {
       DestroyMenu(bar);
