@@ -137,7 +137,7 @@ void dump_into(std::string& out, HMENU menu, int depth) {
     }
     if (info.hSubMenu) {
       out += "{";
-      if (depth < 16) dump_into(out, info.hSubMenu, depth + 1);
+      if (depth < static_cast<int>(wire::max_menu_depth)) dump_into(out, info.hSubMenu, depth + 1);  // the builder bounds it
       out += "}";
       continue;
     }
