@@ -13,6 +13,7 @@
 #include "dialog_windows.h"
 #include "headless_fixture.h"
 #include "launch_fixture.h"
+#include "secondary_fixture.h"
 #include "platform/message_ids.h"
 #include "process_windows.h"
 
@@ -93,6 +94,33 @@ void quit_with_open_tray_menu(ending end) {
   if (!code) l.process->kill();
 }
 
+// Headless, a secondary window's move runs inside the host loop's dispatch.
+void quit_during_held_secondary_move(ending end) {
+  secondary_launcher l;
+  l.send("WINOPEN side\t" + utf8_of(l.page) + "\tside");
+  HWND side = l.window(L"side");
+  ASSERT_TRUE(side);
+  l.lines_until_barrier();
+  SetForegroundWindow(side);
+  RECT r{};
+  GetWindowRect(side, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  SetCursorPos(x, y);
+  {
+    held_button held;
+    ASSERT_TRUE(within(2000, [] { return GetAsyncKeyState(VK_LBUTTON) < 0; }));
+    l.send("DRAGWIN@side");
+    ASSERT_TRUE(within(5000, [&] { return in_move_loop(side); })) << "no move loop";
+    SetCursorPos(x + 20, y + 10);
+    if (end == ending::pipe_end) l.server.close();
+    else l.send("QUIT");
+    EXPECT_EQ(l.process->wait(5000), std::optional<DWORD>(0)) << "still running with the button held";
+  }
+  auto code = l.process->wait(8000);
+  EXPECT_EQ(code, std::optional<DWORD>(0)) << l.process->err();
+  if (!code) l.process->kill();
+}
+
 // A dialog's own loop is running when the request comes: the box, the prompt and a file
 // dialog alike, on a headless launcher and on one with its main window.
 TEST(QuitInModalLoop, QuitAndPipeEndEndAnOpenDialog) {
@@ -130,6 +158,8 @@ TEST(QuitInModalLoop, QuitEndsADragwinMove) { quit_during_held_move(start::dragw
 TEST(QuitInModalLoop, PipeEndEndsADragwinMove) { quit_during_held_move(start::dragwin, ending::pipe_end); }
 TEST(QuitInModalLoop, QuitEndsAMoveByTheCaption) { quit_during_held_move(start::caption, ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsAMoveByTheCaption) { quit_during_held_move(start::caption, ending::pipe_end); }
+TEST(QuitInModalLoop, QuitEndsAHeadlessSecondaryWindowsMove) { quit_during_held_secondary_move(ending::quit); }
+TEST(QuitInModalLoop, PipeEndEndsAHeadlessSecondaryWindowsMove) { quit_during_held_secondary_move(ending::pipe_end); }
 TEST(QuitInModalLoop, QuitEndsAnOpenTrayMenu) { quit_with_open_tray_menu(ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsAnOpenTrayMenu) { quit_with_open_tray_menu(ending::pipe_end); }
 
