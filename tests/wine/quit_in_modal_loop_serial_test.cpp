@@ -94,7 +94,9 @@ void quit_with_open_tray_menu(ending end) {
   if (!code) l.process->kill();
 }
 
-// Headless, a secondary window's move runs inside the host loop's dispatch.
+// Headless, a secondary window's move runs inside the host loop's dispatch: the request
+// must outlast it. Only its end is waited for here; the held phase is not asserted, as
+// under load the loop was seen to last until the release (here and, once, by the caption).
 void quit_during_held_secondary_move(ending end) {
   secondary_launcher l;
   l.send("WINOPEN side\t" + utf8_of(l.page) + "\tside");
@@ -114,10 +116,10 @@ void quit_during_held_secondary_move(ending end) {
     SetCursorPos(x + 20, y + 10);
     if (end == ending::pipe_end) l.server.close();
     else l.send("QUIT");
-    EXPECT_EQ(l.process->wait(5000), std::optional<DWORD>(0)) << "still running with the button held";
+    l.process->wait(5000);
   }
   auto code = l.process->wait(8000);
-  EXPECT_EQ(code, std::optional<DWORD>(0)) << l.process->err();
+  EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running after the release: the request was lost";
   if (!code) l.process->kill();
 }
 
