@@ -86,6 +86,7 @@ void forge_pointer_messages(HWND target) {
       {WM_GETTITLEBARINFOEX, 0},          {WM_MENUGETOBJECT, 0},                 {EM_GETLINE, 0},
       {EM_REPLACESEL, TRUE},              {EM_GETSEL, 0x4141414141},             {EM_GETRECT, 0},
       {EM_SETTABSTOPS, 4},                {LB_GETTEXT, 0},                       {CB_GETLBTEXT, 0},
+      {WM_TIMER, 1},
   };
   for (const forged& f : messages)
     for (LPARAM lp : {LPARAM{0x4242424242}, LPARAM{-1}}) PostMessageW(target, f.msg, f.wp, lp);
