@@ -25,8 +25,9 @@ class fake_sink : public menu_sink {
     return reinterpret_cast<menu_handle>(menus_.size());
   }
   void append_separator(menu_handle m) override { at(m).push_back("---"); }
-  void append_popup(menu_handle m, menu_handle child, const std::string& label) override {
+  bool append_popup(menu_handle m, menu_handle child, const std::string& label) override {
     at(m).push_back("> " + label + " #" + std::to_string(reinterpret_cast<std::uintptr_t>(child)));
+    return true;
   }
   void append_item(menu_handle m, unsigned id, const std::string& text, bool checked, bool grayed) override {
     at(m).push_back(std::to_string(id) + " " + text + (checked ? " [c]" : "") + (grayed ? " [g]" : ""));
@@ -125,6 +126,74 @@ TEST(MenuBuild, EntriesRecordsAndRoles) {
   EXPECT_TRUE(table.with_id("").empty());  // role items are not indexed
   EXPECT_EQ(table.first_with_id("deep")->menu, reinterpret_cast<menu_handle>(2));
   EXPECT_EQ(table.first_with_id("more"), nullptr);  // submenu entries are not choosable
+}
+
+// Like the system's menus: a submenu gets entries only once it is attached, and an attach
+// can be refused (the sink then lets the child go).
+class attach_first_sink : public menu_sink {
+ public:
+  explicit attach_first_sink(std::size_t refuse_at_depth) : refuse_at_(refuse_at_depth) {}
+  menu_handle root() {
+    depth_.push_back(0);
+    return handle(depth_.size() - 1);
+  }
+  menu_handle create_popup() override {
+    depth_.push_back(unattached);
+    return handle(depth_.size() - 1);
+  }
+  void append_separator(menu_handle m) override { fill(m); }
+  bool append_popup(menu_handle m, menu_handle child, const std::string&) override {
+    fill(m);
+    EXPECT_EQ(depth_.at(index(child)), unattached) << "attached twice";
+    if (depth_.at(index(m)) + 1 >= refuse_at_) return false;
+    depth_.at(index(child)) = depth_.at(index(m)) + 1;
+    return true;
+  }
+  void append_item(menu_handle m, unsigned, const std::string&, bool, bool) override { fill(m); }
+  std::size_t depth_of(menu_handle m) const { return depth_.at(index(m)); }
+
+ private:
+  static constexpr std::size_t unattached = static_cast<std::size_t>(-1);
+  static menu_handle handle(std::size_t i) { return reinterpret_cast<menu_handle>(i + 1); }
+  static std::size_t index(menu_handle m) { return reinterpret_cast<std::uintptr_t>(m) - 1; }
+  void fill(menu_handle m) { EXPECT_NE(depth_.at(index(m)), unattached) << "filled before it was attached"; }
+  std::vector<std::size_t> depth_;
+  std::size_t refuse_at_;
+};
+
+TEST(MenuBuild, SubmenusAreAttachedBeforeTheyAreFilled) {
+  // A chain: level i holds item "i<i>" and the submenu of level i + 1.
+  constexpr std::size_t levels = 40;
+  item_list specs;
+  for (std::size_t i = levels; i-- > 0;) {
+    item_list level{item("i" + std::to_string(i))};
+    if (!specs.empty()) {
+      menu_item sub = item("s" + std::to_string(i));
+      sub.children = std::move(specs);
+      level.push_back(std::move(sub));
+    }
+    specs = std::move(level);
+  }
+  struct attach_case {
+    std::size_t refuse_at_depth;
+    std::size_t deepest_recorded;  // levels whose items get records
+  };
+  const attach_case cases[] = {{levels + 1, levels - 1}, {10, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refuse_at_depth);
+    menu_table table;
+    attach_first_sink sink(c.refuse_at_depth);
+    build_popup(table, sink, sink.root(), specs, item_kind::menu, window(1));
+    for (std::size_t i = 0; i < levels; ++i) {
+      const item_record* r = table.first_with_id("i" + std::to_string(i));
+      if (i <= c.deepest_recorded) {
+        ASSERT_NE(r, nullptr) << i;
+        EXPECT_EQ(sink.depth_of(r->menu), i);
+      } else {
+        EXPECT_EQ(r, nullptr) << i << ": a record in a menu that was let go";
+      }
+    }
+  }
 }
 
 TEST(MenuBuild, TrayMenusShowNoRoleItems) {

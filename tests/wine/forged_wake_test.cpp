@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "dialog_windows.h"
 #include "headless_fixture.h"
 #include "launch_fixture.h"
 #include "secondary_fixture.h"
@@ -81,7 +82,11 @@ void forge_pointer_messages(HWND target) {
       {WM_STYLECHANGING, static_cast<WPARAM>(GWL_STYLE)}, {WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE)},
       {WM_NCCREATE, 0},                   {WM_CREATE, 0},                        {WM_NOTIFY, 1},
       {WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE}, {WM_DEVICECHANGE, DBT_DEVICEARRIVAL}, {WM_HELP, 0},
-      {WM_DRAWITEM, 1},                   {WM_MEASUREITEM, 1},
+      {WM_DRAWITEM, 1},                   {WM_MEASUREITEM, 1},                   {WM_INITDIALOG, 0},
+      {WM_GETTITLEBARINFOEX, 0},          {WM_MENUGETOBJECT, 0},                 {EM_GETLINE, 0},
+      {EM_REPLACESEL, TRUE},              {EM_GETSEL, 0x4141414141},             {EM_GETRECT, 0},
+      {EM_SETTABSTOPS, 4},                {LB_GETTEXT, 0},                       {CB_GETLBTEXT, 0},
+      {WM_TIMER, 1},
   };
   for (const forged& f : messages)
     for (LPARAM lp : {LPARAM{0x4242424242}, LPARAM{-1}}) PostMessageW(target, f.msg, f.wp, lp);
@@ -117,6 +122,33 @@ TEST(ForgedPointerMessages, EveryWindowOfTheLauncherDropsThem) {
     l.send("QUIT");
     EXPECT_EQ(l.process->wait(launch_wait), std::optional<DWORD>(0)) << l.process->err();
   }
+}
+
+// A dialog's own window procedure and its controls read their creation data and buffers
+// through these pointers too: the prompt and the message box, each open, survive them all.
+TEST(ForgedPointerMessages, OpenDialogsAndTheirControlsDropThem) {
+  headless_launcher l;
+  struct open_dialog {
+    const char* command;
+    const char* answer;
+  };
+  const open_dialog dialogs[] = {
+      {"DLG q1 prompt\tName?\tdefault", "GOT 1 \"default\""},
+      {"DLG q2 confirm\tSure?", "GOT 2 true"},
+  };
+  for (const open_dialog& d : dialogs) {
+    SCOPED_TRACE(d.command);
+    l.send(d.command);
+    HWND box = wait_for_dialog(l.process->pid());
+    ASSERT_NE(box, nullptr);
+    for (int round = 0; round < 2; ++round)
+      for (HWND target : all_windows_of(l.process->pid())) forge_pointer_messages(target);
+    l.send("PERMCHK 9 camera");  // answered while the dialog's loop runs
+    ASSERT_EQ(l.next(), "GOT 9 {\"status\":\"granted\"}") << l.process->err();
+    press(box, IDOK);
+    EXPECT_EQ(l.next(), d.answer);
+  }
+  EXPECT_EQ(l.quit(), 0u);
 }
 
 TEST(ForgedWake, HeadlessHostWindowKeepsAnswering) {

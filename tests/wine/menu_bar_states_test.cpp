@@ -97,5 +97,36 @@ TEST(MenuBarStates, ABarChangedWhileMinimizedKeepsThePageSize) {
   }
 }
 
+// Full screen asked for while minimized: the window comes back with its bar and its page
+// size whichever way it is left.
+TEST(MenuBarStates, FullScreenEnteredWhileMinimized) {
+  struct minimized_full_screen_case {
+    const char* what;
+    std::vector<std::string> after_minimize;
+  };
+  const minimized_full_screen_case cases[] = {
+      {"left while still minimized", {"WINOP fullscreen 1", "WINOP fullscreen 0", "WINOP restore"}},
+      {"restored, then left", {"WINOP fullscreen 1", "WINOP restore", "WINOP fullscreen 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    normal_launcher l;
+    HWND main = top_of(l.state_when(navigated));
+    ASSERT_TRUE(IsWindow(main));
+    run(l, a_bar);
+    const SIZE page = client_of(main);
+    run(l, {"WINOP minimize"});
+    ASSERT_TRUE(IsIconic(main));
+    run(l, c.after_minimize);
+    if (IsIconic(main)) run(l, {"WINOP restore"});
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_NE(GetMenu(main), nullptr);
+    EXPECT_NE(GetWindowLongW(main, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(client_of(main).cx, page.cx);
+    EXPECT_EQ(client_of(main).cy, page.cy);
+    EXPECT_EQ(l.quit(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace vorlix::testing

@@ -10,7 +10,10 @@
 
 #include <string>
 
+#include "dialog_windows.h"
+#include "headless_fixture.h"
 #include "launch_fixture.h"
+#include "secondary_fixture.h"
 #include "platform/message_ids.h"
 #include "process_windows.h"
 
@@ -91,10 +94,74 @@ void quit_with_open_tray_menu(ending end) {
   if (!code) l.process->kill();
 }
 
+// Headless, a secondary window's move runs inside the host loop's dispatch: the request
+// must outlast it. Only its end is waited for here; the held phase is not asserted, as
+// under load the loop was seen to last until the release (here and, once, by the caption).
+void quit_during_held_secondary_move(ending end) {
+  secondary_launcher l;
+  l.send("WINOPEN side\t" + utf8_of(l.page) + "\tside");
+  HWND side = l.window(L"side");
+  ASSERT_TRUE(side);
+  l.lines_until_barrier();
+  SetForegroundWindow(side);
+  RECT r{};
+  GetWindowRect(side, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  SetCursorPos(x, y);
+  {
+    held_button held;
+    ASSERT_TRUE(within(2000, [] { return GetAsyncKeyState(VK_LBUTTON) < 0; }));
+    l.send("DRAGWIN@side");
+    ASSERT_TRUE(within(5000, [&] { return in_move_loop(side); })) << "no move loop";
+    SetCursorPos(x + 20, y + 10);
+    if (end == ending::pipe_end) l.server.close();
+    else l.send("QUIT");
+    l.process->wait(5000);
+  }
+  auto code = l.process->wait(8000);
+  EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running after the release: the request was lost";
+  if (!code) l.process->kill();
+}
+
+// A dialog's own loop is running when the request comes: the box, the prompt and a file
+// dialog alike, on a headless launcher and on one with its main window.
+TEST(QuitInModalLoop, QuitAndPipeEndEndAnOpenDialog) {
+  const char* const dialogs[] = {"DLG q1 confirm\tSure?", "DLG q1 prompt\tName?", "DLG q1 open\ttxt"};
+  for (const char* dialog : dialogs)
+    for (bool headless : {true, false})
+      for (ending end : {ending::quit, ending::pipe_end}) {
+        SCOPED_TRACE(std::string(dialog) + (headless ? ", headless" : ", main window") +
+                     (end == ending::quit ? ", QUIT" : ", pipe end"));
+        std::unique_ptr<headless_launcher> h;
+        std::unique_ptr<normal_launcher> n;
+        peer::pipe_server* server = nullptr;
+        peer::child* process = nullptr;
+        if (headless) {
+          h = std::make_unique<headless_launcher>();
+          server = &h->server;
+          process = h->process.get();
+        } else {
+          n = std::make_unique<normal_launcher>();
+          n->state_when(navigated);
+          server = &n->server;
+          process = n->process.get();
+        }
+        server->write_line(dialog);
+        ASSERT_NE(wait_for_dialog(process->pid()), nullptr) << process->err();
+        if (end == ending::pipe_end) server->close();
+        else server->write_line("QUIT");
+        auto code = process->wait(8000);
+        EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running with the dialog open";
+        if (!code) process->kill();
+      }
+}
+
 TEST(QuitInModalLoop, QuitEndsADragwinMove) { quit_during_held_move(start::dragwin, ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsADragwinMove) { quit_during_held_move(start::dragwin, ending::pipe_end); }
 TEST(QuitInModalLoop, QuitEndsAMoveByTheCaption) { quit_during_held_move(start::caption, ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsAMoveByTheCaption) { quit_during_held_move(start::caption, ending::pipe_end); }
+TEST(QuitInModalLoop, QuitEndsAHeadlessSecondaryWindowsMove) { quit_during_held_secondary_move(ending::quit); }
+TEST(QuitInModalLoop, PipeEndEndsAHeadlessSecondaryWindowsMove) { quit_during_held_secondary_move(ending::pipe_end); }
 TEST(QuitInModalLoop, QuitEndsAnOpenTrayMenu) { quit_with_open_tray_menu(ending::quit); }
 TEST(QuitInModalLoop, PipeEndEndsAnOpenTrayMenu) { quit_with_open_tray_menu(ending::pipe_end); }
 

@@ -12,6 +12,7 @@
 #include "menus_input/dragdrop/drag_log.h"
 #include "menus_input/dragdrop/drag_objects_win.h"
 #include "menus_input/dragdrop/file_list.h"
+#include "platform/posted_messages.h"
 #include "text/text.h"
 
 namespace vorlix::menus_input::dragdrop {
@@ -87,6 +88,7 @@ void run_drag(const std::vector<std::string>& paths) {
 void drag_worker(std::vector<std::string> paths) {
   std::lock_guard<std::mutex> one_at_a_time(drag_in_progress);
   if (FAILED(OleInitialize(nullptr))) return;
+  platform::install_posted_message_filter();  // OLE's window and the drag loop live on this thread
   run_drag(paths);
   OleUninitialize();
   drag_log("thread end, live objects=" + std::to_string(live_drag_objects.load()));

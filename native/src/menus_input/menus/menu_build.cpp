@@ -55,10 +55,12 @@ void build_popup(menu_table& table, menu_sink& sink, menu_handle menu, const wir
     }
     const std::string& label = spec.label.empty() ? spec.id : spec.label;
     if (!spec.children.empty()) {
+      // Attached before it is filled: the system may refuse to attach a deep finished
+      // subtree (Wine does past about 30 levels), and no record may point into a menu
+      // that was let go.
       menu_handle child = sink.create_popup();
-      if (!child) continue;
+      if (!child || !sink.append_popup(menu, child, label)) continue;
       build_popup(table, sink, child, spec.children, kind, owner);
-      sink.append_popup(menu, child, label);
       continue;
     }
     unsigned id = table.next_command_id();

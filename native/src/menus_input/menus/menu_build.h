@@ -15,7 +15,8 @@ class menu_sink {
   virtual ~menu_sink() = default;
   virtual menu_handle create_popup() = 0;
   virtual void append_separator(menu_handle menu) = 0;
-  virtual void append_popup(menu_handle menu, menu_handle child, const std::string& label) = 0;
+  // False when the entry could not be added; the sink has let the child go.
+  virtual bool append_popup(menu_handle menu, menu_handle child, const std::string& label) = 0;
   virtual void append_item(menu_handle menu, unsigned command_id, const std::string& text, bool checked,
                            bool grayed) = 0;
 };

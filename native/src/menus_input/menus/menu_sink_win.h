@@ -11,10 +11,12 @@ class win32_menu_sink final : public menu_sink {
  public:
   menu_handle create_popup() override { return CreatePopupMenu(); }
   void append_separator(menu_handle menu) override { AppendMenuW(static_cast<HMENU>(menu), MF_SEPARATOR, 0, nullptr); }
-  void append_popup(menu_handle menu, menu_handle child, const std::string& label) override {
-    if (!AppendMenuW(static_cast<HMENU>(menu), MF_POPUP, reinterpret_cast<UINT_PTR>(child),
-                     text::utf8_to_utf16(label).c_str()))
-      DestroyMenu(static_cast<HMENU>(child));
+  bool append_popup(menu_handle menu, menu_handle child, const std::string& label) override {
+    if (AppendMenuW(static_cast<HMENU>(menu), MF_POPUP, reinterpret_cast<UINT_PTR>(child),
+                    text::utf8_to_utf16(label).c_str()))
+      return true;
+    DestroyMenu(static_cast<HMENU>(child));
+    return false;
   }
   void append_item(menu_handle menu, unsigned command_id, const std::string& text, bool checked,
                    bool grayed) override {

@@ -137,7 +137,7 @@ void dump_into(std::string& out, HMENU menu, int depth) {
     }
     if (info.hSubMenu) {
       out += "{";
-      if (depth < 16) dump_into(out, info.hSubMenu, depth + 1);
+      if (depth < static_cast<int>(wire::max_menu_depth)) dump_into(out, info.hSubMenu, depth + 1);  // the builder bounds it
       out += "}";
       continue;
     }
@@ -172,10 +172,8 @@ void rebuild_menu_bar(HWND hwnd) {
     win32_menu_sink sink;
     for (const bar_menu& m : shown) {
       HMENU popup = CreatePopupMenu();
-      if (!popup) continue;
+      if (!popup || !sink.append_popup(bar, popup, m.title)) continue;  // attached first, as in a build
       build_popup(table, sink, popup, *m.items, item_kind::menu, hwnd);
-      if (!AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text::utf8_to_utf16(m.title).c_str()))
-        DestroyMenu(popup);
     }
     if (GetMenuItemCount(bar) <= 0) {
       DestroyMenu(bar);
