@@ -183,7 +183,8 @@ TEST(Popups, APopupWhoseWebViewNeverComesEndsItsRequestWithoutOneAndCloses) {
   EXPECT_TRUE(request["handled"].boolean());
   EXPECT_TRUE(request["newWindow"].is_null());
   EXPECT_FALSE(request["browserWindow"].boolean());
-  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+  // WINCLOSED goes out from the window's teardown, just before it is gone.
+  EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
   EXPECT_EQ(l.quit(), 0u);
 }
 
@@ -243,7 +244,7 @@ TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
   PostMessageW(popup, WM_CLOSE, 0, 0);  // the user closes it
   EXPECT_TRUE(l.next("WINCLOSED popup1"));
   EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/late","action":"window"})");
-  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+  EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
 
   value request = event_when(l, raised["event"].integer(), completed);
   EXPECT_TRUE(request["completed"].boolean()) << request.dump();
