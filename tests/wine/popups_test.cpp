@@ -183,8 +183,48 @@ TEST(Popups, APopupWhoseWebViewNeverComesEndsItsRequestWithoutOneAndCloses) {
   EXPECT_TRUE(request["handled"].boolean());
   EXPECT_TRUE(request["newWindow"].is_null());
   EXPECT_FALSE(request["browserWindow"].boolean());
-  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+  // WINCLOSED goes out from the window's teardown, just before it is gone.
+  EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
   EXPECT_EQ(l.quit(), 0u);
+}
+
+// A popup whose web view came but whose scripts have not completed when the wait is over:
+// the request ends without it, so the blank popup closes; the completions that come
+// afterwards touch neither the finished request nor the closed web view.
+TEST(Popups, APopupWhoseScriptsCompleteTooLateEndsItsRequestWithoutOneAndCloses) {
+  secondary_launcher l(env_list{{L"VORLIX_POPUPS", L"window"}}, false);
+  l.next(nav_line("main", "finish", l.page_url));
+  ASSERT_TRUE(l.call(R"({"op":"configure","holdScriptCompletions":true})")["ok"].boolean());
+  value raised = l.call(new_window("https://example.test/slow-scripts"));
+  EXPECT_EQ(l.next("POPUPQ "), "POPUPQ p1 popup1\tmain\thttps://example.test/slow-scripts\twindow");
+  HWND popup = l.window(L"popup1");
+  ASSERT_TRUE(popup);
+  const long long webview = l.state_when(popup, [](const value& s) {
+                                return !s["scripts"].items().empty();
+                              })["webview"].integer();
+  ASSERT_GT(webview, 0);
+  EXPECT_TRUE(l.next("WINCLOSED popup1"));
+  value request = event_when(l, raised["event"].integer(), completed);
+  EXPECT_TRUE(request["completed"].boolean()) << request.dump();
+  EXPECT_TRUE(request["handled"].boolean());
+  EXPECT_TRUE(request["newWindow"].is_null()) << request.dump();
+  EXPECT_FALSE(request["browserWindow"].boolean());
+  EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
+
+  const std::string state = R"({"op":"state","webview":)" + std::to_string(webview) + "}";
+  EXPECT_TRUE(holds_within([&] { return l.call(state)["closed"].boolean(); }));
+  ASSERT_TRUE(l.call(R"({"op":"configure","holdScriptCompletions":false})")["ok"].boolean());
+  EXPECT_TRUE(holds_within([&] {
+    const value s = l.call(state);
+    for (const auto& script : s["scripts"].items())
+      if (!script["completed"].boolean()) return false;
+    return true;
+  }));
+  l.lines_until_barrier();  // the completions have run on the UI thread
+  request = l.call(R"({"op":"event","event":)" + std::to_string(raised["event"].integer()) + "}");
+  EXPECT_TRUE(request["newWindow"].is_null()) << request.dump();
+  EXPECT_EQ(l.quit(), 0u);
+  EXPECT_EQ(l.process->err().find("called on closed web view"), std::string::npos) << l.process->err();
 }
 
 // A popup's controller that comes back with an error: the request ends without a new
@@ -243,7 +283,7 @@ TEST(Popups, APopupClosedBeforeItsWebViewCameStillCompletesTheRequest) {
   PostMessageW(popup, WM_CLOSE, 0, 0);  // the user closes it
   EXPECT_TRUE(l.next("WINCLOSED popup1"));
   EXPECT_EQ(l.next("POPUP "), R"(POPUP {"window":"popup1","url":"https://example.test/late","action":"window"})");
-  EXPECT_TRUE(l.windows_of_class(L"VorlixSecondary").empty());
+  EXPECT_TRUE(holds_within([&] { return l.windows_of_class(L"VorlixSecondary").empty(); }));
 
   value request = event_when(l, raised["event"].integer(), completed);
   EXPECT_TRUE(request["completed"].boolean()) << request.dump();

@@ -1,7 +1,7 @@
 // The runtime's rules the stand-in holds the launcher to: no event or completion while a
 // handler runs, a closed web view that refuses calls and lets go of its handlers, a
 // popup's web view set up in the documented order, and a new window that stays
-// un-navigated until its request completes.
+// un-navigated until its request completes. Also the hold on script completions.
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
@@ -344,6 +344,54 @@ TEST_F(StandinRules, APopupsFirstDocumentHasOnlyWhatWasSetUpInOrder) {
     ASSERT_TRUE(served["ok"].boolean()) << served.dump();
     EXPECT_EQ(resource_calls, pc.resource_reaches_handler ? 1 : 0);
   }
+}
+
+// Held script completions (a slow runtime): none comes, nor counts as completed, until the
+// hold ends; then they come in the order the scripts were added, a closed web view's too.
+TEST_F(StandinRules, HeldScriptCompletionsComeInOrderOnlyOnceReleased) {
+  struct release_at_end {
+    st::client* c;
+    ~release_at_end() { stt::call_pumping(*c, R"({"op":"configure","holdScriptCompletions":false})"); }
+  } guard{client_};
+  HWND other_window = host_window();
+  popup_windows_.push_back(other_window);
+  stt::hosted other = stt::open_webview(other_window, h_.env.Get());
+  ASSERT_TRUE(other.webview);
+  extra_.push_back(other);
+  const int id = id_of(window_);
+  const int other_id = id_of(other_window);
+
+  ASSERT_TRUE(stt::call_pumping(*client_, R"({"op":"configure","holdScriptCompletions":true})")["ok"].boolean());
+  std::vector<std::string> order;
+  auto completion = [&](const char* name) {
+    return stt::handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+        [&order, name](HRESULT, LPCWSTR) {
+          order.push_back(name);
+          return S_OK;
+        });
+  };
+  ASSERT_EQ(h_.webview->AddScriptToExecuteOnDocumentCreated(L"1", completion("first").Get()), S_OK);
+  ASSERT_EQ(other.webview->AddScriptToExecuteOnDocumentCreated(L"2", completion("other's").Get()), S_OK);
+  ASSERT_EQ(h_.webview->AddScriptToExecuteOnDocumentCreated(L"3", completion("third").Get()), S_OK);
+  ASSERT_TRUE(pump_past_everything_queued(window_));
+  stt::pump_for(100);
+  EXPECT_TRUE(order.empty());
+  const value held = request("state", id);
+  for (const auto& script : held["scripts"].items()) EXPECT_FALSE(script["completed"].boolean()) << script.dump();
+  ASSERT_EQ(other.controller->Close(), S_OK);
+
+  ASSERT_TRUE(stt::call_pumping(*client_, R"({"op":"configure","holdScriptCompletions":false})")["ok"].boolean());
+  ASSERT_TRUE(stt::pump_until([&] { return order.size() >= 3; }));
+  const std::vector<std::string> want = {"first", "other's", "third"};
+  EXPECT_EQ(order, want);
+  for (int webview : {id, other_id}) {
+    const value released = request("state", webview);
+    for (const auto& script : released["scripts"].items()) EXPECT_TRUE(script["completed"].boolean()) << script.dump();
+  }
+
+  // Not held any more: the next one completes on its own.
+  ASSERT_EQ(h_.webview->AddScriptToExecuteOnDocumentCreated(L"4", completion("fourth").Get()), S_OK);
+  EXPECT_TRUE(stt::pump_until([&] { return order.size() == 4; }));
 }
 
 TEST_F(StandinRules, AWebViewThatNavigatedCannotBeAPopup) {

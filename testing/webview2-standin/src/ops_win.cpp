@@ -5,6 +5,7 @@
 #include "objects.h"
 #include "raised.h"
 #include "real/real_page_win.h"
+#include "script_completions.h"
 
 namespace vorlix::standin {
 
@@ -113,6 +114,7 @@ json::value record_json(const webview_record& r, bool full) {
     e.set("id", str(s.id));
     e.set("code", str(s.code));
     e.set("removed", flag(s.removed));
+    e.set("completed", flag(s.completed));
     scripts.push(e);
   }
   v.set("scripts", scripts);
@@ -179,6 +181,7 @@ void handle_request(const std::string& line, const reply_fn& reply) {
     if (req.has("navigations") && !parse_navigation_outcomes(req["navigations"].str(), navs))
       return reply(error_answer("bad navigation outcomes"));
     if (req.has("navigations")) set_default_navigation_outcomes(navs);
+    if (req.has("holdScriptCompletions")) script_completions::set_held(req["holdScriptCompletions"].boolean());
     set_versions(static_cast<int>(req["webviewVersion"].integer()), static_cast<int>(req["controllerVersion"].integer()));
     return reply(ok_answer().dump());
   }

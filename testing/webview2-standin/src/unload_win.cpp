@@ -13,6 +13,7 @@
 #include "pending_creation.h"
 #include "raised.h"
 #include "real/real_page_win.h"
+#include "script_completions.h"
 #include "unload.h"
 
 namespace vorlix::standin {
@@ -34,6 +35,7 @@ void drop_own_references() {
   drop_downloads();
   drop_cookie_manager();
   drop_pending_creations();
+  script_completions::drop();
   real::drop_own_references();
 }
 

@@ -5,6 +5,7 @@
 #include "popup_setup.h"
 #include "real/real_page_win.h"
 #include "real/real_print_win.h"
+#include "script_completions.h"
 
 namespace vorlix::standin {
 
@@ -171,13 +172,16 @@ HRESULT view::AddScriptToExecuteOnDocumentCreated(
   s.id = "{standin-script-" + std::to_string(++next_script_) + "}";
   s.code = utf8(js);
   rec_->scripts.push_back(s);
+  auto held = script_completions::reserve();
   if (rec_->real) {
     ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
     webview_record* rec = rec_;
-    rec_->real->add_script(s.id, s.code, [h, rec](HRESULT hr, const std::string& id) {
-      for (auto& script : rec->scripts)
-        if (SUCCEEDED(hr) && script.id == id) script.completed = true;
-      if (h) h->Invoke(hr, SUCCEEDED(hr) ? wide(id).c_str() : nullptr);
+    rec_->real->add_script(s.id, s.code, [h, rec, held](HRESULT hr, const std::string& id) {
+      script_completions::complete(held, [h, rec, hr, id] {
+        for (auto& script : rec->scripts)
+          if (SUCCEEDED(hr) && script.id == id) script.completed = true;
+        if (h) h->Invoke(hr, SUCCEEDED(hr) ? wide(id).c_str() : nullptr);
+      });
     });
     return S_OK;
   }
@@ -185,10 +189,12 @@ HRESULT view::AddScriptToExecuteOnDocumentCreated(
   ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> h(handler);
   webview_record* rec = rec_;
   std::string key = s.id;
-  loop::post([h, rec, key] {
-    for (auto& script : rec->scripts)
-      if (script.id == key) script.completed = true;
-    if (h) h->Invoke(S_OK, wide(key).c_str());
+  loop::post([h, rec, key, held] {
+    script_completions::complete(held, [h, rec, key] {
+      for (auto& script : rec->scripts)
+        if (script.id == key) script.completed = true;
+      if (h) h->Invoke(S_OK, wide(key).c_str());
+    });
   });
   return S_OK;
 }

@@ -89,9 +89,13 @@ void CALLBACK popup_wait_over(HWND, UINT, UINT_PTR timer, DWORD) {
   popup_wait wait = std::move(found->second);
   popup_waits().erase(found);
   windows::window_record* rec = windows::find_window_record(wait.id);
-  if (rec && (rec->hwnd != wait.hwnd || rec->controller)) rec = nullptr;  // gone, or it came
-  if (!rec && wait.answer->answered()) return;
-  platform::debug_line("launcher: popup '%s' got no web view within %u ms; it closes\n", wait.id.c_str(),
+  if (rec && rec->hwnd != wait.hwnd) rec = nullptr;  // gone already
+  // Handed over: its controller came and the request was answered. A controller whose
+  // scripts have not completed yet is not enough: the request ends here without the web
+  // view, so the window would stay blank for good.
+  const bool handed_over = rec && rec->controller && wait.answer->answered();
+  if (handed_over || (!rec && wait.answer->answered())) return;
+  platform::debug_line("launcher: popup '%s' was not given its web view within %u ms; it closes\n", wait.id.c_str(),
                        popup_controller_limit_ms);
   wait.answer->finish();
   if (rec) PostMessageW(wait.hwnd, WM_CLOSE, 0, 0);
