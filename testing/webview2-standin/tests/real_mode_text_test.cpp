@@ -110,7 +110,7 @@ TEST(WebErrors, NetworkTextsMapToStatuses) {
   EXPECT_EQ(web_error_status("net::ERR_NAME_NOT_RESOLVED"), 13);
   EXPECT_EQ(web_error_status("net::ERR_CONNECTION_REFUSED"), 12);
   EXPECT_EQ(web_error_status("net::ERR_TIMED_OUT"), 7);
-  EXPECT_EQ(web_error_status("net::ERR_FILE_NOT_FOUND"), 16);
+  EXPECT_EQ(web_error_status("net::ERR_FILE_NOT_FOUND"), 0);
   EXPECT_EQ(web_error_status(""), 16);
 }
 

@@ -204,6 +204,8 @@ int web_error_status(std::string_view error_text) {
       {"net::ERR_CERT_AUTHORITY_INVALID", 5},
       {"net::ERR_CERT_INVALID", 5},
       {"net::ERR_INVALID_AUTH_CREDENTIALS", 17},
+      // No status is documented for a missing file; the placeholder mode gives it as unknown too.
+      {"net::ERR_FILE_NOT_FOUND", 0},
       {"net::ERR_PROXY_AUTH_REQUESTED", 18},
   };
   for (const auto& r : rows)

@@ -302,7 +302,7 @@ void page::navigate(UINT64 id, const std::string& url) {
         finish(n, !failed, failed ? status : 0);
         return;
       }
-    if (failed && current_ && current_->id == id && !current_->committed) finish(*current_, false, status);
+    if (failed && current_ && current_->id == id) fail_current(status);
   });
 }
 
@@ -380,6 +380,7 @@ bool page::replace_current(nav n, const std::string& url) {
   std::optional<nav> replaced;
   if (current_ && !current_->done) replaced = *current_;
   current_ = n;
+  newer_started_ = false;
   bool go_on = raise_starting(*current_, url, false);
   if (replaced) finish(*replaced, false, web_error_operation_canceled);
   return go_on;
@@ -424,7 +425,7 @@ void page::on_request_paused(const json& params) {
 }
 
 void page::on_frame_navigated(const json& frame) {
-  if (frame.has("unreachableUrl")) return;  // the error page of a failed navigation
+  if (frame.has("unreachableUrl")) return on_error_page(frame);
   std::string url = frame["url"].str();
   if (!current_ || current_->done || current_->committed) {
     // A document whose start the browser did not hold (history, data:, about:).
@@ -432,7 +433,45 @@ void page::on_frame_navigated(const json& frame) {
     take_or_make(n, url, frame["loaderId"].str());
     replace_current(n, url);  // too late to cancel: the document is there
   }
-  commit(*current_, url);
+  commit(*current_, url, url);
+}
+
+void page::on_error_page(const json& frame) {
+  // The runtime commits its error page in the failed navigation's name: ContentLoading with
+  // IsErrorPage, then a failed NavigationCompleted. The failed document request was held,
+  // so the navigation is the current one; an error page for anything else is not reported.
+  if (!current_ || current_->done || current_->committed) return;
+  commit(*current_, frame["url"].str(), frame["unreachableUrl"].str(), true);
+  if (!current_ || current_->done) return;  // a handler started another navigation
+  if (current_->failure >= 0) return finish(*current_, false, current_->failure);
+  end_failure_later(current_->id);
+}
+
+void page::fail_current(int status) {
+  if (!current_ || current_->done) return;
+  nav& n = *current_;
+  if (n.committed) {
+    if (n.error_page) finish(n, false, status);
+    return;  // a document that loaded: its own subresources do not fail the navigation
+  }
+  // Cancelled (a request failed on purpose, a download): no error page follows. The browser
+  // also cancels a load that a newer navigation replaces, before that one is held: it ends
+  // after the newer one's NavigationStarting, as the runtime orders it.
+  if (status == web_error_operation_canceled && asked_.empty() && !newer_started_) return finish(n, false, status);
+  if (n.failure < 0) end_failure_later(n.id);
+  n.failure = status;
+}
+
+void page::end_failure_later(UINT64 id) {
+  // The browser gives both the failure and its error page; should either never come, the
+  // navigation still ends, with what is known of it.
+  std::weak_ptr<page> weak = weak_from_this();
+  loop::post_after(5000, [weak, id] {
+    std::shared_ptr<page> self = weak.lock();
+    if (!self || self->closed_ || !self->current_ || self->current_->id != id || self->current_->done) return;
+    nav& n = *self->current_;
+    if (!n.committed || n.error_page) self->finish(n, false, n.failure >= 0 ? n.failure : 16);
+  });
 }
 
 void page::start_screencast() {
@@ -452,10 +491,11 @@ void page::restart_screencast() {
   start_screencast();
 }
 
-void page::commit(nav& n, const std::string& browser_url) {
+void page::commit(nav& n, const std::string& browser_url, const std::string& shown_url, bool error_page) {
   n.committed = true;
+  n.error_page = error_page;
   main_url_ = browser_url;
-  std::wstring url = wide(launcher_url(browser_url, string_document_));
+  std::wstring url = wide(launcher_url(shown_url, string_document_));
   bool changed = url != rec_.url;
   rec_.url = url;
   rec_.document = n.id;
@@ -467,7 +507,9 @@ void page::commit(nav& n, const std::string& browser_url) {
     v->note("SourceChanged");
     v->SourceChanged_.raise(static_cast<ICoreWebView2*>(v), static_cast<ICoreWebView2SourceChangedEventArgs*>(sargs.Get()));
   }
-  ComPtr<content_loading_args> cargs = make<content_loading_args>(n.id);
+  for (auto& record : rec_.navigations)
+    if (record.id == n.id) record.error_page = error_page;
+  ComPtr<content_loading_args> cargs = make<content_loading_args>(n.id, error_page);
   v->note("ContentLoading");
   v->ContentLoading_.raise(static_cast<ICoreWebView2*>(v), static_cast<ICoreWebView2ContentLoadingEventArgs*>(cargs.Get()));
   for (auto& record : rec_.navigations)
@@ -483,7 +525,7 @@ void page::commit(nav& n, const std::string& browser_url) {
 void page::complete_after_title(UINT64 id) {
   // The title first, as the runtime reports it before the navigation completes.
   evaluate("document.title", [this, id](bool ok, const json& answer) {
-    if (!current_ || current_->id != id || current_->done) return;
+    if (!current_ || current_->id != id || current_->done || current_->error_page) return;
     std::string title = ok ? answer["result"]["value"].str() : std::string();
     if (view* v = web()) {
       ComPtr<view> keep(v);
@@ -532,7 +574,14 @@ void page::on_title(const std::string&) {
 void page::on_event(const std::string& method, const json& params) {
   if (method == "Fetch.requestPaused") return on_request_paused(params);
   if (method == "Page.frameStartedNavigating") {
-    if (params["frameId"].str() == target_) navigation_types_[params["loaderId"].str()] = params["navigationType"].str();
+    if (params["frameId"].str() == target_) {
+      const std::string& type = params["navigationType"].str();
+      navigation_types_[params["loaderId"].str()] = type;
+      bool new_document = type != "sameDocument" && type != "historySameDocument";
+      if (new_document && current_ && !current_->done &&
+          current_->request != params["loaderId"].str())
+        newer_started_ = true;
+    }
     if (navigation_types_.size() > 64) navigation_types_.erase(navigation_types_.begin());
     return;
   }
@@ -553,12 +602,14 @@ void page::on_event(const std::string& method, const json& params) {
     // before does not always follow (the browser then sends no frame of it at all); once
     // it has loaded, the page is the active one and the screencast starts there afresh.
     restart_screencast();
-    if (current_ && current_->committed && !current_->done) complete_after_title(current_->id);
+    if (!current_ || !current_->committed || current_->done) return;
+    if (!current_->error_page) complete_after_title(current_->id);
+    else if (current_->failure >= 0) finish(*current_, false, current_->failure);
     return;
   }
   if (method == "Network.loadingFailed") {
-    if (current_ && !current_->done && !current_->committed && current_->request == params["requestId"].str())
-      finish(*current_, false, web_error_status(params["errorText"].str()));
+    if (current_ && current_->request == params["requestId"].str())
+      fail_current(web_error_status(params["errorText"].str()));
     return;
   }
   if (method == "Runtime.executionContextCreated") {

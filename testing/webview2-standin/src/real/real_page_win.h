@@ -101,6 +101,8 @@ class page : public std::enable_shared_from_this<page> {
     bool started = false;
     bool committed = false;
     bool done = false;
+    bool error_page = false;  // what committed is the browser's error page
+    int failure = -1;         // the web error status once the load is known to have failed
   };
   struct script {
     std::string cdp_id;
@@ -124,7 +126,12 @@ class page : public std::enable_shared_from_this<page> {
   // n becomes the current navigation; one still running ends after n's NavigationStarting.
   bool replace_current(nav n, const std::string& url);
   void finish(nav& n, bool success, int status);
-  void commit(nav& n, const std::string& browser_url);
+  // shown_url: what the host sees (the failed URL for an error page, whose own URL is the browser's).
+  void commit(nav& n, const std::string& browser_url, const std::string& shown_url, bool error_page = false);
+  void on_error_page(const json& frame);
+  // The current navigation's load failed: it ends once its error page has committed.
+  void fail_current(int status);
+  void end_failure_later(UINT64 id);
   void complete_after_title(UINT64 id);
   void refresh_history();
   void released();  // a held navigation was decided: run what waited
@@ -140,6 +147,7 @@ class page : public std::enable_shared_from_this<page> {
 
   std::deque<nav> asked_;  // the host's navigations the browser has not started yet
   std::optional<nav> current_;
+  bool newer_started_ = false;  // the browser began a navigation that has not been held yet
   std::map<std::string, std::string> navigation_types_;  // loader id → navigationType
   std::map<std::string, script> scripts_;  // SDK id → protocol id
   std::map<long long, bool> contexts_;     // execution context → main frame's main world
