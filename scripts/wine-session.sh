@@ -96,5 +96,7 @@ wine_session_stop() {
     kill "$_ws_started_xvfb" 2>/dev/null
     wait "$_ws_started_xvfb" 2>/dev/null
     _ws_started_xvfb=""
+    # The display went with its server: a later session in this shell must start its own.
+    unset DISPLAY
   fi
 }
