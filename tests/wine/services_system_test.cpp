@@ -162,8 +162,9 @@ TEST(SystemLogin, RunKeyWrittenAndRemoved) {
 
 namespace {
 
-// The calling thread's execution state. Setting one answers the one before, so it is read by
-// setting a neutral state and putting the read one back.
+// The calling thread's execution state (Wine keeps one per process; that the launcher asks
+// from its UI thread is checked through the wire). Setting one answers the one before, so it
+// is read by setting a neutral state and putting the read one back.
 EXECUTION_STATE thread_execution_state() {
   EXECUTION_STATE now = SetThreadExecutionState(ES_CONTINUOUS);
   SetThreadExecutionState(now);
