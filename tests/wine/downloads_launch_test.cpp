@@ -10,6 +10,7 @@
 
 #include "dialog_windows.h"
 #include "launch_fixture.h"
+#include "polling.h"
 
 using namespace vorlix::testing;
 namespace json = vorlix::standin::json;
@@ -67,9 +68,10 @@ struct download_launcher : normal_launcher {
   json::value next() { return json::parse(next_text()); }
 };
 
-#define REQUIRE_DOWNLOAD_HANDLER(l)                                                      \
-  if (!(l).has_handler()) GTEST_SKIP() << "no download handler on the main web view: "  \
-                                          "the navigation set-up puts it on"
+// The navigation set-up of every web view puts the handler on: without it no download is
+// ever seen, which is a fault of the launcher, not a reason to skip.
+#define REQUIRE_DOWNLOAD_HANDLER(l) \
+  ASSERT_TRUE(holds_within([&] { return (l).has_handler(); })) << "no download handler on the main web view"
 
 // The top-level dialog a process shows, or null.
 HWND dialog_of(DWORD pid, DWORD timeout_ms = 30000) { return wait_for_dialog(pid, timeout_ms); }
@@ -303,7 +305,7 @@ TEST(DownloadsLaunch, IdsAreSharedAcrossWindowsDeniedOnesIncluded) {
     if (list.size() >= 2) break;
     Sleep(50);
   } while (GetTickCount64() < end);
-  if (list.size() < 2) GTEST_SKIP() << "no secondary window opened";
+  ASSERT_GE(list.size(), 2u) << "no secondary window opened";
   int second = static_cast<int>(list[1]["webview"].integer());
   json::value state = l.call(R"j({"op":"state","webview":)j" + std::to_string(second) + "}");
   ASSERT_GT(state["handlers"]["DownloadStarting"].integer(), 0) << "no download handler in the secondary window";

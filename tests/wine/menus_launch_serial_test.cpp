@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launch_fixture.h"
+#include "menu_dumps.h"
 #include "process_windows.h"
 #include "polling.h"
 #include "platform/gdiplus_session_win.h"
@@ -31,6 +32,13 @@ bool err_has(normal_launcher& l, const std::string& text, DWORD ms = 8000) {
   ULONGLONG end = GetTickCount64() + ms;
   while (l.process->err().find(text) == std::string::npos && GetTickCount64() < end) Sleep(20);
   return l.process->err().find(text) != std::string::npos;
+}
+
+// Waits until the last menu dump of `what` has `shape`; the dump it found either way.
+menu_dump dump_when(normal_launcher& l, std::string_view what, const std::string& shape, DWORD ms = 8000) {
+  menu_dump d;
+  holds_within([&] { return (d = last_menu_dump(l.process->err(), what)).shape == shape; }, ms);
+  return d;
 }
 
 std::string next_starting(normal_launcher& l, std::string_view prefix, DWORD ms = 8000) {
@@ -82,31 +90,42 @@ TEST(MenusLaunch, BarCommandsUpdatesAndResets) {
   for (const char* line : {"MENUBEGIN", "MENU File", "ITEM save", "ITEM x\tSave\tcmd+s\tc", "ITEM off\tOff\t\td",
                            "ROLEITEM copy", "MENUROLE app", "ITEM about", "MENUEND"})
     l.send(line);
-  EXPECT_TRUE(err_has(l, "menu-dump bar main shown File{save#1000|Save\\tCtrl+S#1001[c]|Off#1002[g]|Copy\\tCtrl+C#1003}\n"))
-      << l.process->err();
+  const std::string file_bar = "File{save#a|Save\\tCtrl+S#b[c]|Off#c[g]|Copy\\tCtrl+C#d}";
+  menu_dump bar = dump_when(l, "bar main shown", file_bar);
+  EXPECT_EQ(bar.shape, file_bar) << l.process->err();
+  ASSERT_EQ(bar.ids.size(), 4u);
   ASSERT_NE(GetMenu(main), nullptr);
+  const unsigned save = bar.ids[0], x = bar.ids[1], off = bar.ids[2];
 
-  SendMessageW(main, WM_COMMAND, 1002, 0);  // disabled: nothing
-  SendMessageW(main, WM_COMMAND, 1000, 0);
+  SendMessageW(main, WM_COMMAND, off, 0);  // disabled: nothing
+  SendMessageW(main, WM_COMMAND, save, 0);
   EXPECT_EQ(next_starting(l, "MENU"), "MENU save");
   SendMessageW(main, WM_COMMAND, 64000, 0);  // no such entry
-  SendMessageW(main, WM_COMMAND, 1001, 0);
+  SendMessageW(main, WM_COMMAND, x, 0);
   EXPECT_EQ(next_starting(l, "MENU"), "MENU x");
 
+  // An update changes the entry in place: the same ids, so commands already on their way land.
   l.send("MENUUPD x\tKept\ttrue\t0");
-  EXPECT_TRUE(err_has(l, "menu-dump item x menu main save#1000|Kept\\tCtrl+S#1001[g]|")) << l.process->err();
-  SendMessageW(main, WM_COMMAND, 1001, 0);  // now disabled
+  const std::string kept_bar = "save#a|Kept\\tCtrl+S#b[g]|Off#c[g]|Copy\\tCtrl+C#d";
+  menu_dump updated = dump_when(l, "item x menu main", kept_bar);
+  EXPECT_EQ(updated.shape, kept_bar) << l.process->err();
+  EXPECT_EQ(updated.ids, bar.ids);
+  SendMessageW(main, WM_COMMAND, x, 0);  // now disabled
   l.send("MENUUPD nope\tZ\t1\t1");
   l.send("MENUUPD@nowhere\tx\tZ");
-  SendMessageW(main, WM_COMMAND, 1000, 0);
+  SendMessageW(main, WM_COMMAND, save, 0);
   EXPECT_EQ(next_starting(l, "MENU"), "MENU save");
 
   // The window's own bar, then back to the application menu (whose spec kept the update).
   for (const char* line : {"MENUBEGIN@main", "MENU Own", "ITEM mine", "MENUEND"}) l.send(line);
-  EXPECT_TRUE(err_has(l, "menu-dump bar main shown Own{mine#1004}\n")) << l.process->err();
+  EXPECT_EQ(dump_when(l, "bar main shown", "Own{mine#a}").shape, "Own{mine#a}") << l.process->err();
   l.send("MENURESET@main");
-  EXPECT_TRUE(err_has(l, "menu-dump bar main shown File{save#1005|Kept\\tCtrl+S#1006[g]|Off#1007[g]|Copy\\tCtrl+C#1008}\n"))
-      << l.process->err();
+  const std::string kept_file_bar = "File{" + kept_bar + "}";
+  menu_dump reset = dump_when(l, "bar main shown", kept_file_bar);
+  EXPECT_EQ(reset.shape, kept_file_bar) << l.process->err();
+  ASSERT_EQ(reset.ids.size(), 4u);
+  SendMessageW(main, WM_COMMAND, reset.ids[0], 0);
+  EXPECT_EQ(next_starting(l, "MENU"), "MENU save");
   EXPECT_EQ(l.process->err().find("item nope"), std::string::npos);
   EXPECT_EQ(l.quit(), DWORD(0));
 }
@@ -176,7 +195,7 @@ TEST(MenusLaunch, TrayIconClicksMenuAndRemoval) {
   // Wine has no emoji font: the application icon stands in.
   EXPECT_TRUE(err_has(l, "launcher: tray shown icon=application tip-units=127 tip=" + std::string(127, 't') + "\n"))
       << l.process->err();
-  EXPECT_TRUE(err_has(l, "menu-dump tray Open#1000|-|Quit#1001\n")) << l.process->err();
+  EXPECT_EQ(dump_when(l, "tray", "Open#a|-|Quit#b").shape, "Open#a|-|Quit#b") << l.process->err();
 
   PostMessageW(main, WM_APP + 2, 1, WM_LBUTTONUP);  // primary click off: the menu opens
   choose_first_entry_of_open_menu(l);
@@ -188,7 +207,7 @@ TEST(MenusLaunch, TrayIconClicksMenuAndRemoval) {
   PostMessageW(main, WM_APP + 2, 1, WM_RBUTTONUP);
   EXPECT_TRUE(holds_within([&] { return menu_open_in(l.process->pid()); }));
   for (const char* line : {"TRAYBEGIN My title\t\t1\ttip", "ITEM fresh\tFresh", "TRAYEND"}) l.send(line);
-  EXPECT_TRUE(err_has(l, "menu-dump tray Fresh#1002\n")) << l.process->err();
+  EXPECT_EQ(dump_when(l, "tray", "Fresh#a").shape, "Fresh#a") << l.process->err();
   tap(VK_ESCAPE);
   EXPECT_TRUE(holds_within([&] { return !menu_open_in(l.process->pid()); }));
   Sleep(100);
@@ -324,7 +343,8 @@ TEST(MenusLaunch, RoleItemsTypeTheirKeysIntoTheFocusedWindow) {
   normal_launcher l(debug_launch());
   HWND main = main_of(l);
   for (const char* line : {"MENUBEGIN", "MENU Edit", "ROLEITEM copy", "ROLEITEM nonsense", "MENUEND"}) l.send(line);
-  ASSERT_TRUE(err_has(l, "menu-dump bar main shown Edit{Copy\\tCtrl+C#1000}\n")) << l.process->err();
+  menu_dump bar = dump_when(l, "bar main shown", "Edit{Copy\\tCtrl+C#a}");
+  ASSERT_EQ(bar.shape, "Edit{Copy\\tCtrl+C#a}") << l.process->err();
 
   HWND edit = CreateWindowExW(0, L"EDIT", L"copied", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 100, nullptr,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -335,7 +355,7 @@ TEST(MenusLaunch, RoleItemsTypeTheirKeysIntoTheFocusedWindow) {
     EmptyClipboard();
     CloseClipboard();
   }
-  PostMessageW(main, WM_COMMAND, 1000, 0);  // the role acts; no event
+  PostMessageW(main, WM_COMMAND, bar.ids[0], 0);  // the role acts; no event
   std::string clip;
   ULONGLONG end = GetTickCount64() + 5000;
   while (clip != "copied" && GetTickCount64() < end) {

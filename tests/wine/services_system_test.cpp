@@ -160,10 +160,38 @@ TEST(SystemLogin, RunKeyWrittenAndRemoved) {
   EXPECT_EQ(run_login("toggle\t" + esc(exe), title), R"j({"status":"unsupported"})j");
 }
 
-TEST(SystemPower, RequestsAndRelease) {
-  EXPECT_EQ(run_power("on\t1"), R"j({"ok":true})j");
-  EXPECT_EQ(run_power("on"), R"j({"ok":true})j");
-  EXPECT_EQ(run_power(""), R"j({"ok":true})j");
+namespace {
+
+// The calling thread's execution state (Wine keeps one per process; that the launcher asks
+// from its UI thread is checked through the wire). Setting one answers the one before, so it
+// is read by setting a neutral state and putting the read one back.
+EXECUTION_STATE thread_execution_state() {
+  EXECUTION_STATE now = SetThreadExecutionState(ES_CONTINUOUS);
+  SetThreadExecutionState(now);
+  return now;
+}
+
+}  // namespace
+
+// Each request replaces whatever the thread asked before, keeping more awake or less.
+TEST(SystemPower, EachRequestSetsTheThreadsExecutionState) {
+  const EXECUTION_STATE awake = ES_CONTINUOUS | ES_SYSTEM_REQUIRED;
+  const EXECUTION_STATE lit = awake | ES_DISPLAY_REQUIRED;
+  const struct {
+    const char* rest;
+    EXECUTION_STATE state;
+  } cases[] = {
+      {"on\t1", lit},     {"on", awake},          {"on\t0", awake},         {"on\t", awake},
+      {"", ES_CONTINUOUS}, {"off", ES_CONTINUOUS}, {"off\t1", ES_CONTINUOUS}, {"ON\t1", ES_CONTINUOUS},
+  };
+  for (const auto& c : cases) {
+    for (EXECUTION_STATE before : {EXECUTION_STATE(ES_CONTINUOUS), lit}) {
+      SetThreadExecutionState(before);
+      EXPECT_EQ(run_power(c.rest), R"j({"ok":true})j") << c.rest;
+      EXPECT_EQ(thread_execution_state(), c.state) << "\"" << c.rest << "\" after 0x" << std::hex << before;
+    }
+  }
+  SetThreadExecutionState(ES_CONTINUOUS);
 }
 
 TEST(SystemShell, OpenRevealAndUnknown) {

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "headless_fixture.h"
+#include "polling.h"
+#include "process_windows.h"
 
 using namespace vorlix::testing;
 
@@ -38,6 +43,78 @@ struct titled_launcher {
     auto got = server.read_until("GOT " + id + " ", wire_wait);
     if (!got) return "(no answer)";
     return got->substr(5 + id.size());
+  }
+};
+
+// Wine's ntdll warns of every execution-state request, led by the calling thread's id:
+// "<tid>:warn:ntdll:NtSetThreadExecutionState (0x<flags>, ...". Those of a process's
+// standard error, in order, as (thread id, flags).
+std::vector<std::pair<DWORD, EXECUTION_STATE>> traced_execution_states(const std::string& err) {
+  const std::string mark = ":warn:ntdll:NtSetThreadExecutionState (0x";
+  std::vector<std::pair<DWORD, EXECUTION_STATE>> out;
+  for (std::size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
+    std::size_t line = err.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    DWORD tid = std::strtoul(err.c_str() + line, nullptr, 16);
+    EXECUTION_STATE flags = std::strtoul(err.c_str() + at + mark.size(), nullptr, 16);
+    out.emplace_back(tid, flags);
+  }
+  return out;
+}
+
+// Wine writes a process's trace to the Unix standard error it was started with, which no
+// Windows parent can capture: this launcher is started by a shell that sends it to a file.
+struct traced_launcher {
+  vorlix::peer::pipe_server server;
+  std::wstring trace = L"Z:\\tmp\\" + vorlix::peer::to_utf16(unique("vorlix-trace")) + L".txt";
+  HANDLE process = nullptr;
+
+  explicit traced_launcher(const std::wstring& channels) {
+    std::wstring unix_trace = trace.substr(2);
+    for (auto& c : unix_trace)
+      if (c == L'\\') c = L'/';
+    std::wstring command = L"Z:\\bin\\sh -c \"exec env -u VORLIX_PIPE_TOKEN -u VORLIX_LAUNCHER_DEBUG "
+                           L"VORLIX_NO_MAIN_WINDOW=1 WINEDEBUG=" + channels + L" /usr/lib/wine/wine64 '" +
+                           vorlix::peer::beside_me(L"vorlix-launcher.exe") + L"' page.html '" + server.name() +
+                           L"' 2>'" + unix_trace + L"'\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << GetLastError();
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);  // the shell's: Wine cannot wait for it
+    EXPECT_TRUE(server.accept(wire_wait));
+    ULONG pid = 0;
+    EXPECT_TRUE(GetNamedPipeClientProcessId(server.handle(), &pid));
+    process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    EXPECT_NE(process, nullptr) << "launcher " << pid << ": " << GetLastError();
+    server.read_line(wire_wait);  // theme
+  }
+  ~traced_launcher() {
+    if (process) {
+      server.write_line("QUIT");
+      if (WaitForSingleObject(process, wire_wait) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+      CloseHandle(process);
+    }
+    DeleteFileW(trace.c_str());
+  }
+  DWORD pid() const { return process ? GetProcessId(process) : 0; }
+  std::string ask(const std::string& id, const std::string& line) {
+    EXPECT_TRUE(server.write_line(line));
+    auto got = server.read_until("GOT " + id + " ", wire_wait);
+    return got ? got->substr(5 + id.size()) : "(no answer)";
+  }
+  std::string traced() const {
+    HANDLE f = CreateFileW(trace.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string out;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n) out.append(buffer, n);
+    CloseHandle(f);
+    return out;
   }
 };
 
@@ -81,4 +158,24 @@ TEST(ServicesWire, LoginPowerShellAndCookiesWithoutWebView) {
   // A line without the space after the id is no command; the next one is still answered.
   l.server.write_line("SECRET lonely");
   EXPECT_EQ(l.ask("c2", "COOKIES c2 bogus"), R"j({"ok":false,"error":"no webview"})j");
+}
+
+// What the launcher asked of the system, seen through Wine's trace of its ntdll: the flags of
+// each request, all made by the UI thread (the host window's), so they last.
+TEST(ServicesWire, PowerRequestsReachTheSystemFromTheUiThread) {
+  traced_launcher l(L"-all,warn+ntdll");
+  ASSERT_NE(l.pid(), 0u);
+  HWND host = nullptr;
+  ASSERT_TRUE(holds_within([&] { return (host = top_window_of(l.pid(), L"VorlixHost")) != nullptr; }));
+  DWORD ui_thread = GetWindowThreadProcessId(host, nullptr);
+  EXPECT_EQ(l.ask("p1", "POWER p1 on\t1"), R"j({"ok":true})j");
+  EXPECT_EQ(l.ask("p2", "POWER p2 on"), R"j({"ok":true})j");
+  EXPECT_EQ(l.ask("p3", "POWER p3 off\t1"), R"j({"ok":true})j");
+  const std::vector<std::pair<DWORD, EXECUTION_STATE>> expected = {
+      {ui_thread, ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED},
+      {ui_thread, ES_CONTINUOUS | ES_SYSTEM_REQUIRED},
+      {ui_thread, ES_CONTINUOUS},
+  };
+  EXPECT_TRUE(holds_within([&] { return traced_execution_states(l.traced()).size() >= expected.size(); }));
+  EXPECT_EQ(traced_execution_states(l.traced()), expected) << l.traced();
 }
