@@ -46,8 +46,16 @@ TEST(SecondaryMinimumSize, AUserResizeStopsAtTheWindowsOwnMinimum) {
   RECT r{};
   GetWindowRect(side, &r);
   ASSERT_GT(r.right - r.left, scaled(400, side));
-  SetForegroundWindow(side);
-  SetCursorPos(r.right - 2, r.bottom - 2);  // the frame's bottom-right corner
+  // The press must land on this window's corner, not on a window still above it there.
+  const POINT corner{r.right - 2, r.bottom - 2};
+  ULONGLONG on_top = GetTickCount64() + 5000;
+  while (GetAncestor(WindowFromPoint(corner), GA_ROOT) != side && GetTickCount64() < on_top) {
+    SetWindowPos(side, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(side);
+    Sleep(50);
+  }
+  ASSERT_EQ(GetAncestor(WindowFromPoint(corner), GA_ROOT), side);
+  SetCursorPos(corner.x, corner.y);  // the frame's bottom-right corner
   mouse(MOUSEEVENTF_LEFTDOWN);
   for (int step = 1; step <= 10; ++step) {
     SetCursorPos(r.right - 2 - step * (r.right - r.left) / 10, r.bottom - 2 - step * (r.bottom - r.top) / 10);
