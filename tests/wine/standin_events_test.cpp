@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_window.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -36,15 +37,7 @@ std::string take(LPWSTR s) {
   return out;
 }
 
-HWND host_window() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"StandinEventsHost";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+HWND host_window() { return vorlix::testing::hidden_host_window(L"StandinEventsHost"); }
 
 class StandinEvents : public ::testing::Test {
  protected:

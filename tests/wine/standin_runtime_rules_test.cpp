@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host_window.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -34,15 +35,7 @@ LRESULT CALLBACK host_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-HWND host_window() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = host_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"StandinRulesHost";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+HWND host_window() { return vorlix::testing::hidden_host_window(L"StandinRulesHost", host_proc); }
 
 // Turns this thread's message loop until a message posted now comes back: whatever the
 // stand-in had queued for the thread before it has had its turn.
