@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "loopback_listener.h"
 #include "real_browser_host.h"
 
 using Microsoft::WRL::ComPtr;
@@ -32,42 +34,23 @@ namespace {
 class stalling_server {
  public:
   stalling_server() {
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof a;
-    if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    if (listener_.port() != 0) thread_ = std::thread([this] { serve(); });
   }
   ~stalling_server() {
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ != INVALID_SOCKET) closesocket(listener_);
-    WSACleanup();
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow.html"; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/slow.html"; }
   bool asked() const { return asked_; }
 
  private:
   void serve() {
     std::vector<SOCKET> open;
     while (!stopping_) {
-      // Wine's closesocket does not wake a blocked accept: wait in short steps instead.
-      fd_set ready;
-      FD_ZERO(&ready);
-      FD_SET(listener_, &ready);
-      timeval step{0, 100 * 1000};
-      if (select(0, &ready, nullptr, nullptr, &step) <= 0) continue;
-      SOCKET s = accept(listener_, nullptr, nullptr);
+      std::optional<SOCKET> next = listener_.accept_step();
+      if (!next) continue;
+      SOCKET s = *next;
       if (s == INVALID_SOCKET) break;
-      DWORD timeout = 2000;
-      setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
       char buf[2048];
       if (recv(s, buf, sizeof buf, 0) > 0) asked_ = true;
       open.push_back(s);  // held open, unanswered
@@ -75,8 +58,7 @@ class stalling_server {
     for (SOCKET s : open) closesocket(s);
   }
 
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
+  vorlix::testing::loopback_listener listener_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> asked_{false};
   std::thread thread_;
