@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "launch_fixture.h"
+#include "loopback_listener.h"
 #include "peer/peer.h"
 #include "standin_client.h"
 
@@ -93,43 +94,23 @@ std::optional<page_call> parse_call(const std::string& line) {
 class http_page_server {
  public:
   explicit http_page_server(std::string body) : body_(std::move(body)) {
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    int len = sizeof a;
-    if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    if (listener_.port() != 0) thread_ = std::thread([this] { serve(); });
   }
   ~http_page_server() {
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ != INVALID_SOCKET) closesocket(listener_);
-    WSACleanup();
   }
-  int port() const { return port_; }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return listener_.port(); }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
   int pages_served() const { return served_; }
 
  private:
   void serve() {
     while (!stopping_) {
-      // Wine's closesocket does not wake a blocked accept: wait in short steps instead.
-      fd_set ready;
-      FD_ZERO(&ready);
-      FD_SET(listener_, &ready);
-      timeval step{0, 100 * 1000};
-      if (select(0, &ready, nullptr, nullptr, &step) <= 0) continue;
-      SOCKET s = accept(listener_, nullptr, nullptr);
+      std::optional<SOCKET> next = listener_.accept_step();
+      if (!next) continue;
+      SOCKET s = *next;
       if (s == INVALID_SOCKET) return;
-      DWORD timeout = 2000;  // a speculative connection that never asks must not hold us
-      setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
       std::string request;
       char buf[2048];
       while (request.find("\r\n\r\n") == std::string::npos) {
@@ -164,8 +145,7 @@ class http_page_server {
   }
 
   std::string body_;
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
+  vorlix::testing::loopback_listener listener_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> served_{0};
   std::thread thread_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "dialog_windows.h"
+#include "host_window.h"
 #include "peer/peer.h"
 #include "services/dialogs/dialogs_win.h"
 #include "standin_client.h"
@@ -25,15 +26,7 @@ namespace st = vorlix::standin;
 namespace stt = vorlix::standin::testing;
 using Microsoft::WRL::ComPtr;
 
-HWND test_window() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"ScriptDialogsHost";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+HWND test_window() { return vorlix::testing::hidden_host_window(L"ScriptDialogsHost"); }
 
 // A window whose procedure runs `on_ui_call` when another thread posts it ui_call: work
 // for this thread while a modal dialog turns its loop.

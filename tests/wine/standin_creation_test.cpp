@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "host_window.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -18,15 +19,7 @@ namespace stt = vorlix::standin::testing;
 
 namespace {
 
-HWND make_parent() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"StandinCreationHost";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+HWND make_parent() { return vorlix::testing::hidden_host_window(L"StandinCreationHost"); }
 
 struct completions {
   int count = 0;

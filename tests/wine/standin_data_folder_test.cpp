@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 
+#include "host_window.h"
 #include "launch_fixture.h"
 #include "standin_client.h"
 #include "standin_testing.h"
@@ -102,13 +103,7 @@ class StandinDataFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"StandinDataFolderHost";
-    RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = vorlix::testing::hidden_host_window(L"StandinDataFolderHost");
     ASSERT_NE(window_, nullptr);
     folder_ = vorlix::testing::fresh_dir(L"udf");
   }

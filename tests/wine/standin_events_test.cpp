@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "host_window.h"
+#include "standin_host_fixture.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -36,36 +38,11 @@ std::string take(LPWSTR s) {
   return out;
 }
 
-HWND host_window() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"StandinEventsHost";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+HWND host_window() { return vorlix::testing::hidden_host_window(L"StandinEventsHost"); }
 
-class StandinEvents : public ::testing::Test {
+class StandinEvents : public stt::StandinHost {
  protected:
-  void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    window_ = host_window();
-    ASSERT_NE(window_, nullptr);
-    h_ = stt::open_webview(window_);
-    ASSERT_TRUE(h_.webview) << "no web view from the stand-in";
-    static std::optional<st::client> c;
-    if (!c) c = st::client::connect(GetCurrentProcessId(), 5000);
-    ASSERT_TRUE(c.has_value());
-    client_ = &*c;
-  }
-  void TearDown() override {
-    for (auto& h : extra_)
-      if (h.controller) h.controller->Close();
-    if (h_.controller) h_.controller->Close();
-    for (HWND w : windows_) DestroyWindow(w);
-    if (window_) DestroyWindow(window_);
-  }
+  void SetUp() override { open_host(host_window); }
 
   value call(const std::string& op, const std::string& fields) {
     return stt::call_pumping(*client_, "{\"op\":\"" + op + "\",\"hwnd\":" +
@@ -73,11 +50,6 @@ class StandinEvents : public ::testing::Test {
                                            (fields.empty() ? "" : "," + fields) + "}");
   }
 
-  HWND window_ = nullptr;
-  stt::hosted h_;
-  st::client* client_ = nullptr;
-  std::vector<stt::hosted> extra_;
-  std::vector<HWND> windows_;
 };
 
 TEST_F(StandinEvents, WebResourceRequestsReturnTheResponseTheHostSet) {

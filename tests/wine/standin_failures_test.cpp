@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_window.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -65,13 +66,7 @@ class StandinFailures : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"StandinFailuresHost";
-    RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = vorlix::testing::hidden_host_window(L"StandinFailuresHost");
     ASSERT_NE(window_, nullptr);
     h_ = stt::open_webview(window_);
     ASSERT_TRUE(h_.webview);

@@ -14,79 +14,43 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "standin_testing.h"
+#include "loopback_listener.h"
+#include "real_browser_host.h"
 
 using Microsoft::WRL::ComPtr;
 namespace stt = vorlix::standin::testing;
+using stt::utf8;
+using stt::wide;
 
 namespace {
-
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-std::wstring wide(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 // A loopback server whose one page never answers while the test runs: a navigation to it
 // stays under way until something replaces it.
 class stalling_server {
  public:
   stalling_server() {
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof a;
-    if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    if (listener_.port() != 0) thread_ = std::thread([this] { serve(); });
   }
   ~stalling_server() {
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ != INVALID_SOCKET) closesocket(listener_);
-    WSACleanup();
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow.html"; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/slow.html"; }
   bool asked() const { return asked_; }
 
  private:
   void serve() {
     std::vector<SOCKET> open;
     while (!stopping_) {
-      // Wine's closesocket does not wake a blocked accept: wait in short steps instead.
-      fd_set ready;
-      FD_ZERO(&ready);
-      FD_SET(listener_, &ready);
-      timeval step{0, 100 * 1000};
-      if (select(0, &ready, nullptr, nullptr, &step) <= 0) continue;
-      SOCKET s = accept(listener_, nullptr, nullptr);
+      std::optional<SOCKET> next = listener_.accept_step();
+      if (!next) continue;
+      SOCKET s = *next;
       if (s == INVALID_SOCKET) break;
-      DWORD timeout = 2000;
-      setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
       char buf[2048];
       if (recv(s, buf, sizeof buf, 0) > 0) asked_ = true;
       open.push_back(s);  // held open, unanswered
@@ -94,8 +58,7 @@ class stalling_server {
     for (SOCKET s : open) closesocket(s);
   }
 
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
+  vorlix::testing::loopback_listener listener_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> asked_{false};
   std::thread thread_;
@@ -119,27 +82,11 @@ int closed_port() {
   return port;
 }
 
-class RealNavigation : public ::testing::Test {
+class RealNavigation : public stt::RealBrowserHost {
  protected:
   void SetUp() override {
-    std::string endpoint = env("VORLIX_CHROMIUM_DEVTOOLS");
-    if (endpoint.empty()) {
-      if (env("VORLIX_REQUIRE_CHROMIUM") == "1") FAIL() << "VORLIX_CHROMIUM_DEVTOOLS is not set";
-      GTEST_SKIP() << "no browser: VORLIX_CHROMIUM_DEVTOOLS is not set";
-    }
-    SetEnvironmentVariableA("VORLIX_STANDIN_BROWSER", endpoint.c_str());
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RealNavigationTestHost";
-    RegisterClassW(&wc);
-    parent_ = CreateWindowExW(0, wc.lpszClassName, L"real navigation", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500,
-                              400, nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(parent_, nullptr);
-    h_ = stt::open_webview(parent_);
-    ASSERT_TRUE(h_.webview) << "no web view (is the browser at " << endpoint << "?)";
-    h_.controller->put_Bounds(RECT{0, 0, 400, 300});
+    open_host(L"RealNavigationTestHost", L"real navigation", 500, 400);
+    if (!host_ready()) return;
     EventRegistrationToken t{};
     h_.webview->add_NavigationStarting(
         stt::handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
@@ -178,18 +125,11 @@ class RealNavigation : public ::testing::Test {
             })
             .Get(),
         &t);
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    dir_ = std::wstring(tmp) + L"vorlix-realnav-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64());
-    CreateDirectoryW(dir_.c_str(), nullptr);
+    dir_ = stt::make_temp_folder(L"vorlix-realnav-");
   }
 
   void TearDown() override {
-    if (h_.controller) h_.controller->Close();
-    h_ = {};
-    if (parent_) DestroyWindow(parent_);
-    SetEnvironmentVariableA("VORLIX_STANDIN_BROWSER", nullptr);
+    close_host();
     if (!dir_.empty()) {
       DeleteFileW((dir_ + L"\\page.html").c_str());
       RemoveDirectoryW(dir_.c_str());
@@ -216,22 +156,12 @@ class RealNavigation : public ::testing::Test {
     return stt::pump_until([&] { return completed_ >= count; }, timeout_ms);
   }
 
-  std::string source() {
-    LPWSTR s = nullptr;
-    h_.webview->get_Source(&s);
-    std::string out = s ? utf8(s) : "";
-    CoTaskMemFree(s);
-    return out;
-  }
-
   std::string events() const {
     std::string all;
     for (const auto& e : log_) all += e + "; ";
     return all;
   }
 
-  HWND parent_ = nullptr;
-  stt::hosted h_;
   std::wstring dir_;
   std::vector<std::string> log_;
   int completed_ = 0;

@@ -15,32 +15,16 @@
 
 #include "cdp/connection.h"
 #include "standin_client.h"
-#include "standin_testing.h"
+#include "real_browser_host.h"
 
 using Microsoft::WRL::ComPtr;
 namespace st = vorlix::standin;
 namespace stt = vorlix::standin::testing;
+using stt::env;
+using stt::utf8;
+using stt::wide;
 
 namespace {
-
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-std::string utf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-std::wstring wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 std::string take(LPWSTR s) {
   std::string out = s ? utf8(s) : std::string();
@@ -66,27 +50,11 @@ struct completion {
   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
 };
 
-class RealPage : public ::testing::Test {
+class RealPage : public stt::RealBrowserHost {
  protected:
   void SetUp() override {
-    std::string endpoint = env("VORLIX_CHROMIUM_DEVTOOLS");
-    if (endpoint.empty()) {
-      if (env("VORLIX_REQUIRE_CHROMIUM") == "1") FAIL() << "VORLIX_CHROMIUM_DEVTOOLS is not set";
-      GTEST_SKIP() << "no browser: VORLIX_CHROMIUM_DEVTOOLS is not set";
-    }
-    SetEnvironmentVariableA("VORLIX_STANDIN_BROWSER", endpoint.c_str());
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RealPageTestHost";
-    RegisterClassW(&wc);
-    parent_ = CreateWindowExW(0, wc.lpszClassName, L"real page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 700, 500,
-                              nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(parent_, nullptr);
-    h_ = stt::open_webview(parent_);
-    ASSERT_TRUE(h_.webview) << "no web view (is the browser at " << endpoint << "?)";
-    h_.controller->put_Bounds(RECT{0, 0, 400, 300});
+    open_host(L"RealPageTestHost", L"real page", 700, 500);
+    if (!host_ready()) return;
     h_.controller->put_IsVisible(TRUE);
     EventRegistrationToken t{};
     h_.webview->add_NavigationCompleted(
@@ -121,19 +89,10 @@ class RealPage : public ::testing::Test {
             })
             .Get(),
         &t);
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    dir_ = std::wstring(tmp) + L"vorlix-real-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64());
-    CreateDirectoryW(dir_.c_str(), nullptr);
+    dir_ = stt::make_temp_folder(L"vorlix-real-");
   }
 
-  void TearDown() override {
-    if (h_.controller) h_.controller->Close();
-    h_ = {};
-    if (parent_) DestroyWindow(parent_);
-    SetEnvironmentVariableA("VORLIX_STANDIN_BROWSER", nullptr);
-  }
+  void TearDown() override { close_host(); }
 
   // Writes a page into the test's folder; returns its file URL as the launcher gives it.
   std::string page(const std::wstring& name, const std::string& html) {
@@ -178,14 +137,6 @@ class RealPage : public ::testing::Test {
     return stt::call_pumping(*control, R"({"op":"state"})")["real"].dump();
   }
 
-  std::string source() {
-    LPWSTR s = nullptr;
-    h_.webview->get_Source(&s);
-    return take(s);
-  }
-
-  HWND parent_ = nullptr;
-  stt::hosted h_;
   std::wstring dir_;
   std::vector<completion> completions_;
   std::vector<message> messages_;

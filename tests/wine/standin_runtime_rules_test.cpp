@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host_window.h"
+#include "standin_host_fixture.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -34,15 +36,7 @@ LRESULT CALLBACK host_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-HWND host_window() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = host_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"StandinRulesHost";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-}
+HWND host_window() { return vorlix::testing::hidden_host_window(L"StandinRulesHost", host_proc); }
 
 // Turns this thread's message loop until a message posted now comes back: whatever the
 // stand-in had queued for the thread before it has had its turn.
@@ -55,26 +49,9 @@ bool pump_past_everything_queued(HWND w) {
 using script_done = ICoreWebView2ExecuteScriptCompletedHandler;
 using nav_starting = ICoreWebView2NavigationStartingEventHandler;
 
-class StandinRules : public ::testing::Test {
+class StandinRules : public stt::StandinHost {
  protected:
-  void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    window_ = host_window();
-    ASSERT_NE(window_, nullptr);
-    h_ = stt::open_webview(window_);
-    ASSERT_TRUE(h_.webview) << "no web view from the stand-in";
-    static std::optional<st::client> c;
-    if (!c) c = st::client::connect(GetCurrentProcessId(), 5000);
-    ASSERT_TRUE(c.has_value());
-    client_ = &*c;
-  }
-  void TearDown() override {
-    for (auto& h : extra_)
-      if (h.controller) h.controller->Close();
-    if (h_.controller) h_.controller->Close();
-    for (HWND w : popup_windows_) DestroyWindow(w);
-    if (window_) DestroyWindow(window_);
-  }
+  void SetUp() override { open_host(host_window); }
 
   value request(const std::string& op, int webview, const std::string& fields = {}) {
     return stt::call_pumping(*client_, "{\"op\":\"" + op + "\",\"webview\":" + std::to_string(webview) +
@@ -90,11 +67,6 @@ class StandinRules : public ::testing::Test {
     return found;
   }
 
-  HWND window_ = nullptr;
-  stt::hosted h_;
-  st::client* client_ = nullptr;
-  std::vector<stt::hosted> extra_;
-  std::vector<HWND> popup_windows_;
 };
 
 // What a handler starts, and what it would wait for, arrives only once it has returned,
@@ -154,7 +126,7 @@ TEST_F(StandinRules, TimedCompletionsAndWindowEventsWaitForTheRunningHandler) {
   ShowWindow(window_, SW_SHOW);
   ASSERT_TRUE(stt::call_pumping(*client_, R"({"op":"configure","controller":"slow:10"})")["ok"].boolean());
   HWND second_window = host_window();
-  popup_windows_.push_back(second_window);
+  windows_.push_back(second_window);
   ComPtr<ICoreWebView2Controller> second;
   bool done = false;
   auto created = stt::handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
@@ -298,7 +270,7 @@ TEST_F(StandinRules, APopupsFirstDocumentHasOnlyWhatWasSetUpInOrder) {
     h_.webview->remove_NewWindowRequested(nt);
 
     HWND popup_window = host_window();
-    popup_windows_.push_back(popup_window);
+    windows_.push_back(popup_window);
     stt::hosted popup = stt::open_webview(popup_window, h_.env.Get());
     ASSERT_TRUE(popup.webview);
     extra_.push_back(popup);
@@ -354,7 +326,7 @@ TEST_F(StandinRules, HeldScriptCompletionsComeInOrderOnlyOnceReleased) {
     ~release_at_end() { stt::call_pumping(*c, R"({"op":"configure","holdScriptCompletions":false})"); }
   } guard{client_};
   HWND other_window = host_window();
-  popup_windows_.push_back(other_window);
+  windows_.push_back(other_window);
   stt::hosted other = stt::open_webview(other_window, h_.env.Get());
   ASSERT_TRUE(other.webview);
   extra_.push_back(other);
@@ -397,7 +369,7 @@ TEST_F(StandinRules, HeldScriptCompletionsComeInOrderOnlyOnceReleased) {
 TEST_F(StandinRules, AWebViewThatNavigatedCannotBeAPopup) {
   EventRegistrationToken nt{};
   HWND other_window = host_window();
-  popup_windows_.push_back(other_window);
+  windows_.push_back(other_window);
   stt::hosted other = stt::open_webview(other_window, h_.env.Get());
   ASSERT_TRUE(other.webview);
   extra_.push_back(other);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_window.h"
 #include "standin_client.h"
 #include "standin_testing.h"
 
@@ -112,13 +113,7 @@ class StandinRuntime : public ::testing::Test {
     ASSERT_TRUE(dll().create && dll().version && dll().internal) << "stand-in DLL not loadable";
     clear_switches();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"StandinTestHost";
-    RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = vorlix::testing::hidden_host_window(L"StandinTestHost");
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
