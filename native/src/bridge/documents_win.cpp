@@ -28,10 +28,9 @@ class ContentLoadingHandler final : public webview::detail::com_object<ICoreWebV
 
 void watch_documents(const windows::webview_context& context) {
   if (!context.webview) return;
-  auto* handler = new ContentLoadingHandler(context.window_id);
+  auto handler = webview::detail::adopt(new ContentLoadingHandler(context.window_id));
   EventRegistrationToken token{};
-  context.webview->add_ContentLoading(handler, &token);
-  handler->Release();
+  context.webview->add_ContentLoading(handler.Get(), &token);
 }
 
 void forget_window_calls(HWND, const std::string& window_id) { page_call_routes().window_closed(window_id); }

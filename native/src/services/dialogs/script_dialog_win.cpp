@@ -179,9 +179,8 @@ void attach_script_dialogs(const windows::webview_context& context) {
   auto* handler = new JsDialogHandler(context.window_id);
   context.webview->add_ScriptDialogOpening(handler, &token);
   handler->Release();
-  auto* gone = new DialogPageGoneHandler(context.window_id);
-  context.webview->add_ContentLoading(gone, &token);
-  gone->Release();
+  auto gone = webview::detail::adopt(new DialogPageGoneHandler(context.window_id));
+  context.webview->add_ContentLoading(gone.Get(), &token);
 }
 
 void end_script_dialogs_of(HWND, const std::string& window_id) { end_dialogs(&window_id); }

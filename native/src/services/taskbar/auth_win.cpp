@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <inspectable.h>
+#include <wrl/client.h>
 
 #include <atomic>
 
@@ -85,14 +86,14 @@ HWND prompt_owner() {
 // (Windows 11); without it, or without a window, the plain request is left.
 HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
                       abi::IAsyncOperation_UserConsentVerificationResult** operation) {
-  abi::IUserConsentVerifierInterop* interop = nullptr;
+  Microsoft::WRL::ComPtr<abi::IUserConsentVerifierInterop> interop;
   HWND owner = prompt_owner();
-  if (owner && SUCCEEDED(statics->QueryInterface(abi::IUserConsentVerifierInterop::iid, reinterpret_cast<void**>(&interop))) &&
+  if (owner &&
+      SUCCEEDED(statics->QueryInterface(abi::IUserConsentVerifierInterop::iid,
+                                        reinterpret_cast<void**>(interop.GetAddressOf()))) &&
       interop) {
-    HRESULT hr = interop->RequestVerificationForWindowAsync(owner, text, abi::IAsyncOperation_UserConsentVerificationResult::iid,
-                                                            reinterpret_cast<void**>(operation));
-    interop->Release();
-    return hr;
+    return interop->RequestVerificationForWindowAsync(owner, text, abi::IAsyncOperation_UserConsentVerificationResult::iid,
+                                                      reinterpret_cast<void**>(operation));
   }
   return statics->RequestVerificationAsync(text, operation);
 }
