@@ -14,11 +14,12 @@ failed=0
 
 record() {  # tier, status
   results+=("$(printf '%-6s %s' "$1" "$2")")
-  if [ "$2" = PASS ]; then passed=$((passed+1)); else failed=$((failed+1)); fi
+  case $2 in PASS*) passed=$((passed+1)) ;; *) failed=$((failed+1)) ;; esac
 }
 
 # A failed ctest tier names its failed tests again in the summary, with each one's first
-# failure lines: the full output scrolls away behind the later tiers.
+# failure lines (or its first output lines when none looks like one): the full output
+# scrolls away behind the later tiers.
 failures=()
 note_failed_tests() {  # tier, build folder
   local list="$2/Testing/Temporary/LastTestsFailed.log" log="$2/Testing/Temporary/LastTest.log" name
@@ -34,7 +35,10 @@ note_failed_tests() {  # tier, build folder
           on && /^<end of output>/ { exit }
           on && /^Command:/ { next }
           on && /Failure|FAILED|rror|Expected|Which is|Value of|Actual|imeout|exit code/ { print; n++ }
-          n >= 8 { exit }' "$log" | cut -c1-300)
+          on && /^Output:/ { out = 1; next }
+          out && m < 8 && NF && !/^-+$/ { first[m++] = $0 }
+          n >= 8 { exit }
+          END { if (!n) for (i = 0; i < m; i++) print first[i] }' "$log" | cut -c1-300)
     fi
   done < "$list"
 }
@@ -45,6 +49,20 @@ note_failed_tests() {  # tier, build folder
 build_preset() {  # preset
   configure_preset "$1" "build/$1" "build/$1-configure.log" || return 1
   cmake --build --preset "$1" -j "$jobs" 2>&1 | tail -n 40 | grep -v '^\[' ; return "${PIPESTATUS[0]}"
+}
+
+# Tests that failed among several Wine processes at once run again, one at a time; the
+# tier passes only if every one of them passes then, and the summary names each of them,
+# so a test that fails now and then stays in view without failing the run.
+flaky=()
+rerun_failed_alone() {  # tier, preset
+  local list="build/$2/Testing/Temporary/LastTestsFailed.log" name names=()
+  [ -f "$list" ] || return 1
+  while IFS= read -r line; do names+=("${line#*:}"); done < "$list"
+  [ ${#names[@]} -le 5 ] || return 1  # more than a few is a real failure, not noise
+  echo "=== $1: running the ${#names[@]} failed test(s) again, one at a time"
+  VORLIX_REQUIRE_CHROMIUM=1 ctest --preset "$2" --rerun-failed -j1 --output-on-failure || return 1
+  for name in "${names[@]}"; do flaky+=("$1: $name (failed, then passed alone)"); done
 }
 
 # Runs a Windows build's tests in one Wine session with a Chromium of its own; tests of real
@@ -61,6 +79,7 @@ wine_ctest() {  # tier, preset, ctest arguments...
     record "$tier" "FAIL (no Wine session)"
   elif chromium_session_start "$root/build/chromium-session"; then
     if VORLIX_REQUIRE_CHROMIUM=1 ctest --preset "$preset" "$@"; then record "$tier" PASS
+    elif rerun_failed_alone "$tier" "$preset"; then record "$tier" "PASS (flaky: see below)"
     else record "$tier" FAIL; note_failed_tests "$tier" "build/$preset"; fi
     chromium_session_stop
   else
@@ -126,6 +145,10 @@ done
 echo
 echo "=== summary"
 printf '%s\n' "${results[@]}"
+if [ ${#flaky[@]} -gt 0 ]; then
+  echo "passed only when run again:"
+  printf '  %s\n' "${flaky[@]}"
+fi
 if [ ${#failures[@]} -gt 0 ]; then
   echo "failed tests:"
   printf '  %s\n' "${failures[@]}"

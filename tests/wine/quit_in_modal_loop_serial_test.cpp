@@ -119,7 +119,8 @@ void quit_during_held_secondary_move(ending end) {
     l.process->wait(5000);
   }
   auto code = l.process->wait(8000);
-  EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running after the release: the request was lost";
+  EXPECT_EQ(code, std::optional<DWORD>(0)) << "still running after the release: the request was lost\n"
+                                            << l.process->err();
   if (!code) l.process->kill();
 }
 
