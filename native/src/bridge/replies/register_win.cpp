@@ -8,12 +8,12 @@ namespace vorlix::bridge::replies {
 
 namespace {
 
-void handle(wire::cmd::ret& r, wire::engine_base*) { route_reply(r.id, r.status, r.payload); }
+void handle(ret& r, wire::engine_base*) { route_reply(r.id, r.status, r.payload); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::ret, &handle>("RET");
+  commands.on_ui<ret, &handle>("RET");
   hooks.on_webview(windows::webview_step::navigation, &watch_documents);
   hooks.on_window_closed(&forget_window_calls);
 }

@@ -14,7 +14,7 @@ wire::command parse_ret(std::string_view l, wire::builder&) {
   if (!a) return {};
   auto b = split_space(a->second, 0);
   if (!b) return {};
-  return wire::cmd::ret{s(a->first), text::wire_atoi(a->second), s(b->second)};
+  return ret{s(a->first), text::wire_atoi(a->second), s(b->second)};
 }
 
 }  // namespace vorlix::bridge::replies

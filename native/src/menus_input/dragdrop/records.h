@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::menus_input::dragdrop {
 
 struct dragout {
   std::string first;  // field 1, kept but unused
@@ -10,4 +10,4 @@ struct dragout {
   bool operator==(const dragout&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::menus_input::dragdrop

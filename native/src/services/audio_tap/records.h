@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::audio_tap {
 
 // Both run on the wire reader thread.
 struct audiotap_stop {
@@ -14,4 +14,4 @@ struct audiotap_start {
   bool operator==(const audiotap_start&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::audio_tap

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::capture {
 
 struct pdf {
   std::string window, id, path;
@@ -25,4 +25,4 @@ struct stopfind {
   bool operator==(const stopfind&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::capture

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::clipboard {
 
 struct clipwrite {
   std::string f1, f2, f3, f4;
@@ -14,4 +14,4 @@ struct clipwatch {
   bool operator==(const clipwatch&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::clipboard

@@ -11,7 +11,7 @@ using namespace wire::rows;
 wire::command parse_dlg(std::string_view l, wire::builder&) {
   auto p = split_space(l, 4);
   if (!p) return {};
-  return wire::cmd::dlg{s(p->first), text::tab_split(p->second)};
+  return dlg{s(p->first), text::tab_split(p->second)};
 }
 
 }  // namespace vorlix::services::dialogs

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::notifications {
 
 struct notify {
   std::string f1, f2, f3, f4;
@@ -10,4 +10,4 @@ struct notify {
   bool operator==(const notify&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::notifications

@@ -8,14 +8,14 @@ namespace vorlix::services::notifications {
 
 namespace {
 
-void show(wire::cmd::notify& r, wire::engine_base*) {
+void show(notify& r, wire::engine_base*) {
   show_notification({std::move(r.f1), std::move(r.f2), std::move(r.f3), std::move(r.f4), r.flag, std::move(r.f6)});
 }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::notify, &show>("NOTIFY");
+  commands.on_ui<notify, &show>("NOTIFY");
   hooks.on_message(platform::tray_callback_message, windows::scope::host, &on_tray_callback);
   hooks.on_startup(windows::startup_step::app_shortcut, &ensure_shortcut_at_startup);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::speech {
 
 struct sound {
   std::string word, rest;
@@ -19,4 +19,4 @@ struct say {
   bool operator==(const say&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::speech

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::system {
 
 struct shell {
   std::string id, rest;
@@ -20,4 +20,4 @@ struct login {
   bool operator==(const login&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::system

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::taskbar {
 
 struct attention {
   int value = 0;
@@ -24,4 +24,4 @@ struct auth {
   bool operator==(const auth&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::taskbar

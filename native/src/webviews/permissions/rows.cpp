@@ -7,6 +7,6 @@ namespace vorlix::webviews::permissions {
 
 using namespace wire::rows;
 
-wire::command parse_perm(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::perm>(l, 8); }
+wire::command parse_perm(std::string_view l, wire::builder&) { return id_and_rest<perm>(l, 8); }
 
 }  // namespace vorlix::webviews::permissions

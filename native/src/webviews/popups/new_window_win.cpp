@@ -252,7 +252,7 @@ class PopupTitleHandler final : public webview::detail::com_object<ICoreWebView2
   std::string window_;
 };
 
-void handle_popupr(wire::cmd::popupr& r, wire::engine_base*) { answer_backend(r.id, r.decision); }
+void handle_popupr(popupr& r, wire::engine_base*) { answer_backend(r.id, r.decision); }
 
 }  // namespace
 
@@ -271,7 +271,7 @@ void register_popup_handlers(const windows::webview_context& context) {
 }
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::popupr, &handle_popupr>("POPUPR");
+  commands.on_ui<popupr, &handle_popupr>("POPUPR");
   hooks.on_webview(windows::webview_step::popups, &register_popup_handlers);
 }
 

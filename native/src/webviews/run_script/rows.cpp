@@ -7,7 +7,6 @@
 namespace vorlix::webviews::run_script {
 
 using namespace wire::rows;
-using wire::cmd::eval;
 
 wire::command parse_eval(std::string_view l, wire::builder&) {
   auto t = targeted(l, 4, "main");
