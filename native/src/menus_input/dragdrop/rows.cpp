@@ -9,7 +9,7 @@ namespace vorlix::menus_input::dragdrop {
 using namespace wire::rows;
 
 wire::command parse_dragout(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 7, "");
+  auto t = targeted(l, "DRAGOUT", "");
   if (!t) return {};
   auto f = text::tab_split(t->second);
   dragout r{text::wire_unescape(f[0]), {}};

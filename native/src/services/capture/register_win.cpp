@@ -7,7 +7,6 @@ namespace vorlix::services::capture {
 
 namespace {
 
-
 void handle_capture(capture& r, wire::engine_base*) { capture_display(r.id, r.rest); }
 void handle_thumb(thumb& r, wire::engine_base*) { thumbnail(r.id, r.rest); }
 void handle_pdf(pdf& r, wire::engine_base*) { print_to_pdf(r.window, r.id, r.path); }

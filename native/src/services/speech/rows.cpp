@@ -10,14 +10,14 @@ using namespace wire::rows;
 wire::command parse_sound_bare(std::string_view, wire::builder&) { return sound{}; }
 
 wire::command parse_sound(std::string_view l, wire::builder&) {
-  auto [word, rest] = split_or_whole(l, 6);
+  auto [word, rest] = split_or_whole(l, "SOUND ");
   return sound{s(word), s(rest)};
 }
 
-wire::command parse_voices(std::string_view l, wire::builder&) { return voices{s(after(l, 7))}; }
+wire::command parse_voices(std::string_view l, wire::builder&) { return voices{s(after(l, "VOICES "))}; }
 
 wire::command parse_saystop(std::string_view, wire::builder&) { return saystop{}; }
 
-wire::command parse_say(std::string_view l, wire::builder&) { return id_and_rest<say>(l, 4); }
+wire::command parse_say(std::string_view l, wire::builder&) { return id_and_rest<say>(l, "SAY "); }
 
 }  // namespace vorlix::services::speech

@@ -9,18 +9,18 @@ namespace vorlix::services::system {
 
 namespace {
 
-void shell(shell& r, wire::engine_base*) { wire::send_got(r.id, run_shell(r.rest)); }
-void power(power& r, wire::engine_base*) { wire::send_got(r.id, run_power(r.rest)); }
-void secret(secret& r, wire::engine_base*) { wire::send_got(r.id, run_secret(r.rest)); }
-void login(login& r, wire::engine_base*) { wire::send_got(r.id, run_login(r.op, windows::application().title)); }
+void handle_shell(shell& r, wire::engine_base*) { wire::send_got(r.id, run_shell(r.rest)); }
+void handle_power(power& r, wire::engine_base*) { wire::send_got(r.id, run_power(r.rest)); }
+void handle_secret(secret& r, wire::engine_base*) { wire::send_got(r.id, run_secret(r.rest)); }
+void handle_login(login& r, wire::engine_base*) { wire::send_got(r.id, run_login(r.op, windows::application().title)); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<shell, &shell>("SHELL");
-  commands.on_ui<power, &power>("POWER");
-  commands.on_ui<secret, &secret>("SECRET");
-  commands.on_ui<login, &login>("LOGIN");
+  commands.on_ui<shell, &handle_shell>("SHELL");
+  commands.on_ui<power, &handle_power>("POWER");
+  commands.on_ui<secret, &handle_secret>("SECRET");
+  commands.on_ui<login, &handle_login>("LOGIN");
 }
 
 }  // namespace vorlix::services::system

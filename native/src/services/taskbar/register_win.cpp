@@ -11,7 +11,6 @@ namespace vorlix::services::taskbar {
 
 namespace {
 
-
 void handle_badge(badge& r, wire::engine_base*) { set_badge(r.text); }
 void handle_progress(progress& r, wire::engine_base*) { set_progress(r.value); }
 void handle_attention(attention& r, wire::engine_base*) { request_attention(r.value); }

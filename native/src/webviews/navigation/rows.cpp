@@ -10,7 +10,7 @@ using namespace wire::rows;
 wire::command parse_reload(std::string_view, wire::builder&) { return reload{}; }
 
 wire::command parse_navr(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 5);
+  auto p = split_space(l, "NAVR ");
   if (!p) return {};
   return navr{s(p->first), p->second == "deny" ? 1 : p->second == "external" ? 2 : 0};
 }

@@ -9,7 +9,6 @@ namespace vorlix::windows::ops {
 
 namespace {
 
-
 static_assert(HTLEFT == 10 && HTRIGHT == 11 && HTTOP == 12 && HTTOPLEFT == 13 && HTTOPRIGHT == 14 &&
               HTBOTTOM == 15 && HTBOTTOMLEFT == 16 && HTBOTTOMRIGHT == 17);
 

@@ -11,7 +11,6 @@ namespace vorlix::windows::window_commands {
 
 namespace {
 
-
 void handle_title(title& r, wire::engine_base* engine) {
   if (engine) engine->set_title(r.text);
 }

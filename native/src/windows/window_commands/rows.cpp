@@ -8,12 +8,12 @@ namespace vorlix::windows::window_commands {
 
 using namespace wire::rows;
 
-wire::command parse_title_at(std::string_view l, wire::builder&) { return id_and_rest<title_at>(l, 6); }
+wire::command parse_title_at(std::string_view l, wire::builder&) { return id_and_rest<title_at>(l, "TITLE@"); }
 
-wire::command parse_title(std::string_view l, wire::builder&) { return title{s(after(l, 6))}; }
+wire::command parse_title(std::string_view l, wire::builder&) { return title{s(after(l, "TITLE "))}; }
 
 wire::command parse_size_at(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 5);
+  auto p = split_space(l, "SIZE@");
   if (!p) return {};
   size r{s(p->first), 600, 400};
   text::scan_pair(p->second, ' ', r.width, r.height);
@@ -22,7 +22,7 @@ wire::command parse_size_at(std::string_view l, wire::builder&) {
 
 wire::command parse_size(std::string_view l, wire::builder&) {
   size r{"main", 960, 640};
-  text::scan_pair(after(l, 5), ' ', r.width, r.height);
+  text::scan_pair(after(l, "SIZE "), ' ', r.width, r.height);
   return r;
 }
 
