@@ -5,7 +5,7 @@
 namespace vorlix::menus_input::dragdrop {
 
 struct dragout {
-  std::string first;  // field 1, kept but unused
+  std::string image;  // kept but unused
   std::vector<std::string> paths;
   bool operator==(const dragout&) const = default;
 };

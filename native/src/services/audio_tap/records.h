@@ -9,8 +9,8 @@ struct audiotap_stop {
 };
 struct audiotap_start {
   std::string id, scope;
-  bool flag = false;
-  int number = 80;
+  bool exclude_self = false;
+  int interval_ms = 80;
   bool operator==(const audiotap_start&) const = default;
 };
 

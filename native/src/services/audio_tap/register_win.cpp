@@ -9,7 +9,7 @@ namespace {
 
 // Both run on the reader thread and block it while a running tap ends.
 bool start(audiotap_start& r) {
-  process_tap().start({r.id, r.scope, r.flag, r.number});
+  process_tap().start({r.id, r.scope, r.exclude_self, r.interval_ms});
   return false;
 }
 

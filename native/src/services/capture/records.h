@@ -8,11 +8,11 @@ struct pdf {
   bool operator==(const pdf&) const = default;
 };
 struct capture {
-  std::string id, rest;
+  std::string id, screen;
   bool operator==(const capture&) const = default;
 };
 struct thumb {
-  std::string id, rest;
+  std::string id, path_and_size;  // <path><TAB><size>
   bool operator==(const thumb&) const = default;
 };
 struct find {

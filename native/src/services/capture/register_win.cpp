@@ -7,8 +7,8 @@ namespace vorlix::services::capture {
 
 namespace {
 
-void handle_capture(capture& r, wire::engine_base*) { capture_display(r.id, r.rest); }
-void handle_thumb(thumb& r, wire::engine_base*) { thumbnail(r.id, r.rest); }
+void handle_capture(capture& r, wire::engine_base*) { capture_display(r.id, r.screen); }
+void handle_thumb(thumb& r, wire::engine_base*) { thumbnail(r.id, r.path_and_size); }
 void handle_pdf(pdf& r, wire::engine_base*) { print_to_pdf(r.window, r.id, r.path); }
 void handle_find(find& r, wire::engine_base*) { find_in_page(r.id, r.text, r.forward, r.match_case); }
 void handle_stopfind(stopfind& r, wire::engine_base*) { stop_find(r.id); }

@@ -9,7 +9,7 @@ namespace vorlix::services::clipboard {
 namespace {
 
 void write(clipwrite& r, wire::engine_base*) {
-  write_clipboard({std::move(r.f1), std::move(r.f2), std::move(r.f3), std::move(r.f4), std::move(r.list)});
+  write_clipboard({std::move(r.text), std::move(r.html), std::move(r.image), std::move(r.fallback_text), std::move(r.paths)});
 }
 
 void watch(clipwatch& r, wire::engine_base*) { set_watch(r.interval); }

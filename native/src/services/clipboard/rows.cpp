@@ -13,7 +13,7 @@ wire::command parse_clipwrite(std::string_view l, wire::builder&) {
   for (auto& x : f) x = text::wire_unescape(x);
   clipwrite r{field(f, 0), field(f, 1), field(f, 2), field(f, 3), {}};
   for (std::size_t i = 4; i < f.size(); ++i)
-    if (!f[i].empty()) r.list.push_back(std::move(f[i]));
+    if (!f[i].empty()) r.paths.push_back(std::move(f[i]));
   return r;
 }
 

@@ -4,7 +4,7 @@
 namespace vorlix::services::cookies {
 
 struct cookies {
-  std::string id, rest;
+  std::string id, op_and_fields;  // <op><TAB>..., fields escaped
   bool operator==(const cookies&) const = default;
 };
 

@@ -9,7 +9,7 @@ namespace vorlix::services::notifications {
 namespace {
 
 void show(notify& r, wire::engine_base*) {
-  show_notification({std::move(r.f1), std::move(r.f2), std::move(r.f3), std::move(r.f4), r.flag, std::move(r.f6)});
+  show_notification({std::move(r.id), std::move(r.title), std::move(r.body), std::move(r.subtitle), r.sound, std::move(r.actions)});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace vorlix::services::speech {
 
 struct sound {
-  std::string word, rest;
+  std::string id, name;  // name still escaped
   bool operator==(const sound&) const = default;
 };
 struct voices {

@@ -11,7 +11,7 @@ void handle_voices(voices& r, wire::engine_base*) { list_voices(r.id); }
 void handle_say(say& r, wire::engine_base*) { speak(r.id, r.text); }
 void handle_saystop(saystop&, wire::engine_base*) { stop_speaking(); }
 // "SOUND" alone and "SOUND id name": the first word is the request id.
-void handle_sound(sound& r, wire::engine_base*) { play_sound(r.word, r.rest); }
+void handle_sound(sound& r, wire::engine_base*) { play_and_answer(r.id, r.name); }
 
 }  // namespace
 

@@ -134,7 +134,7 @@ bool play_sound(std::string_view name_escaped) {
   return PlaySoundW(wide.c_str(), nullptr, (is_file ? SND_FILENAME : SND_ALIAS) | SND_ASYNC) != FALSE;
 }
 
-void play_sound(const std::string& id, std::string_view name_escaped) {
+void play_and_answer(const std::string& id, std::string_view name_escaped) {
   wire::send_got(id, ok_answer(play_sound(name_escaped)));
 }
 

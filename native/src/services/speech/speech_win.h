@@ -14,6 +14,6 @@ void speak(const std::string& id, std::string_view fields);
 void stop_speaking();
 // SOUND: a file, a system sound alias or, with no name, the default beep.
 bool play_sound(std::string_view name_escaped);
-void play_sound(const std::string& id, std::string_view name_escaped);
+void play_and_answer(const std::string& id, std::string_view name_escaped);
 
 }  // namespace vorlix::services::speech

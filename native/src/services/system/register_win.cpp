@@ -9,9 +9,9 @@ namespace vorlix::services::system {
 
 namespace {
 
-void handle_shell(shell& r, wire::engine_base*) { wire::send_got(r.id, run_shell(r.rest)); }
-void handle_power(power& r, wire::engine_base*) { wire::send_got(r.id, run_power(r.rest)); }
-void handle_secret(secret& r, wire::engine_base*) { wire::send_got(r.id, run_secret(r.rest)); }
+void handle_shell(shell& r, wire::engine_base*) { wire::send_got(r.id, run_shell(r.op_and_target)); }
+void handle_power(power& r, wire::engine_base*) { wire::send_got(r.id, run_power(r.mode)); }
+void handle_secret(secret& r, wire::engine_base*) { wire::send_got(r.id, run_secret(r.op_and_fields)); }
 void handle_login(login& r, wire::engine_base*) { wire::send_got(r.id, run_login(r.op, windows::application().title)); }
 
 }  // namespace

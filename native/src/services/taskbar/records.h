@@ -4,7 +4,7 @@
 namespace vorlix::services::taskbar {
 
 struct attention {
-  int value = 0;
+  int flashes = 0;  // 0: until the window comes to the front; otherwise a fixed count
   bool operator==(const attention&) const = default;
 };
 struct badge {
@@ -12,7 +12,7 @@ struct badge {
   bool operator==(const badge&) const = default;
 };
 struct progress {
-  double value = -1;
+  double fraction = -1;  // negative: no bar
   bool operator==(const progress&) const = default;
 };
 struct appicon {

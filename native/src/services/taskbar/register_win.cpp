@@ -12,8 +12,8 @@ namespace vorlix::services::taskbar {
 namespace {
 
 void handle_badge(badge& r, wire::engine_base*) { set_badge(r.text); }
-void handle_progress(progress& r, wire::engine_base*) { set_progress(r.value); }
-void handle_attention(attention& r, wire::engine_base*) { request_attention(r.value); }
+void handle_progress(progress& r, wire::engine_base*) { set_progress(r.fraction); }
+void handle_attention(attention& r, wire::engine_base*) { request_attention(r.flashes); }
 void handle_appicon(appicon& r, wire::engine_base*) { set_app_icons(r.path); }
 void handle_auth(auth& r, wire::engine_base*) { verify_user(r.id, r.reason); }
 
