@@ -3,14 +3,14 @@
 
 #include <cstdio>
 
-#include "bridge/policy/register.h"
+#include "bridge/policy/launch_policy.h"
 #include "bridge/secondary_bridge.h"
 #include "core/command_table.h"
 #include "core/environment.h"
 #include "core/features.h"
 #include "core/launch.h"
 #include "core/launch_config.h"
-#include "core/quit/register.h"
+#include "core/quit/post_quit.h"
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
 #include "engine/dpi_awareness.h"
@@ -20,7 +20,7 @@
 #include "platform/quit_request_win.h"
 #include "platform/window_class.h"
 #include "services/dialogs/dialogs_win.h"
-#include "services/downloads/register.h"
+#include "services/downloads/downloads_win.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "webviews/launch_facts.h"

@@ -1,4 +1,5 @@
-#include "bridge/policy/register.h"
+#include "bridge/policy/launch_policy.h"
+#include "windows/feature.h"
 
 #include <vector>
 

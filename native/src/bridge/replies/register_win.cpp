@@ -1,4 +1,4 @@
-#include "bridge/replies/register.h"
+#include "windows/feature.h"
 
 #include "bridge/documents.h"
 #include "bridge/replies/records.h"

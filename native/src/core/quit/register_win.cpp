@@ -1,4 +1,5 @@
-#include "core/quit/register.h"
+#include "core/quit/post_quit.h"
+#include "windows/feature.h"
 
 #include <windows.h>
 

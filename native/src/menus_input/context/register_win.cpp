@@ -1,4 +1,4 @@
-#include "menus_input/context/register.h"
+#include "windows/feature.h"
 
 #include "menus_input/context/context_menu_win.h"
 #include "menus_input/context/records.h"

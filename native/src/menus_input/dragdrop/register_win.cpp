@@ -1,4 +1,4 @@
-#include "menus_input/dragdrop/register.h"
+#include "windows/feature.h"
 
 #include "menus_input/dragdrop/drag_out_win.h"
 #include "menus_input/dragdrop/drop_in_win.h"

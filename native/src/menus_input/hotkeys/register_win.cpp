@@ -1,4 +1,4 @@
-#include "menus_input/hotkeys/register.h"
+#include "windows/feature.h"
 
 #include "menus_input/hotkeys/hotkeys_win.h"
 #include "menus_input/hotkeys/records.h"

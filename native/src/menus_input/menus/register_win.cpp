@@ -1,4 +1,4 @@
-#include "menus_input/menus/register.h"
+#include "windows/feature.h"
 
 #include "menus_input/menus/menu_table.h"
 #include "menus_input/menus/menu_tables.h"

@@ -1,4 +1,4 @@
-#include "services/audio_tap/register.h"
+#include "windows/feature.h"
 
 #include "services/audio_tap/audio_tap_win.h"
 #include "services/audio_tap/records.h"

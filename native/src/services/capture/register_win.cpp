@@ -1,4 +1,4 @@
-#include "services/capture/register.h"
+#include "windows/feature.h"
 
 #include "services/capture/capture_win.h"
 #include "services/capture/records.h"

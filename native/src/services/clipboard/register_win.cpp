@@ -1,4 +1,4 @@
-#include "services/clipboard/register.h"
+#include "windows/feature.h"
 
 #include "platform/message_ids.h"
 #include "services/clipboard/clipboard_win.h"

@@ -1,4 +1,4 @@
-#include "services/cookies/register.h"
+#include "windows/feature.h"
 
 #include "services/cookies/cookies_commands.h"
 #include "services/cookies/records.h"

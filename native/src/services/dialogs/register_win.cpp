@@ -1,4 +1,4 @@
-#include "services/dialogs/register.h"
+#include "windows/feature.h"
 
 #include "services/dialogs/dialogs_win.h"
 #include "services/dialogs/records.h"

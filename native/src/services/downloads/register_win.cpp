@@ -1,6 +1,5 @@
-#include "services/downloads/register.h"
-
 #include "services/downloads/downloads_win.h"
+#include "windows/feature.h"
 
 namespace vorlix::services::downloads {
 

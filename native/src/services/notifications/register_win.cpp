@@ -1,4 +1,4 @@
-#include "services/notifications/register.h"
+#include "windows/feature.h"
 
 #include "platform/message_ids.h"
 #include "services/notifications/notifications_win.h"

@@ -1,4 +1,4 @@
-#include "services/speech/register.h"
+#include "windows/feature.h"
 
 #include "services/speech/records.h"
 #include "services/speech/speech_win.h"

@@ -1,4 +1,4 @@
-#include "services/system/register.h"
+#include "windows/feature.h"
 
 #include "services/system/records.h"
 #include "services/system/system_commands.h"

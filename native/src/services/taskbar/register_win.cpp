@@ -1,4 +1,4 @@
-#include "services/taskbar/register.h"
+#include "windows/feature.h"
 
 #include "services/notifications/app_identity.h"
 #include "services/taskbar/auth_win.h"

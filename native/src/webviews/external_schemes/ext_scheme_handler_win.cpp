@@ -8,7 +8,7 @@
 
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
-#include "webviews/external_schemes/register.h"
+#include "windows/feature.h"
 #include "webviews/navigation/navigation.h"
 
 namespace vorlix::webviews::external_schemes {

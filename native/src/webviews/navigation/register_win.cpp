@@ -1,4 +1,4 @@
-#include "webviews/navigation/register.h"
+#include "windows/feature.h"
 
 #include "platform/debug_log.h"
 #include "webviews/navigation/navigation.h"

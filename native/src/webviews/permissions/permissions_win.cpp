@@ -1,4 +1,4 @@
-#include "webviews/permissions/register.h"
+#include "windows/feature.h"
 
 #include "webviews/permissions/permission_reply.h"
 #include "webviews/permissions/records.h"

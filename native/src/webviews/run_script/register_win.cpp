@@ -1,4 +1,4 @@
-#include "webviews/run_script/register.h"
+#include "windows/feature.h"
 
 #include "platform/debug_log.h"
 #include "webview/detail/engine_base.h"

@@ -1,4 +1,4 @@
-#include "webviews/secondary/register.h"
+#include "windows/feature.h"
 
 #include "webviews/secondary/records.h"
 #include "webviews/secondary/secondary_windows.h"

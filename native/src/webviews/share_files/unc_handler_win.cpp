@@ -13,7 +13,7 @@
 #include "webviews/share_files/bounded_file_stream_win.h"
 #include "webviews/share_files/byte_range.h"
 #include "webviews/share_files/cors_rule.h"
-#include "webviews/share_files/register.h"
+#include "windows/feature.h"
 #include "webviews/share_files/response_headers.h"
 #include "webviews/share_files/share_path.h"
 

@@ -1,5 +1,5 @@
 // WINOP, CHROME, DRAGWIN and RESIZEWIN.
-#include "windows/ops/register.h"
+#include "windows/feature.h"
 
 #include "windows/ops/chrome_parse.h"
 #include "windows/ops/records.h"

@@ -1,5 +1,5 @@
 // GET.
-#include "windows/queries/register.h"
+#include "windows/feature.h"
 
 #include "windows/queries/get_win.h"
 #include "windows/queries/records.h"

@@ -1,4 +1,4 @@
-#include "windows/window_commands/register.h"
+#include "windows/feature.h"
 
 #include "platform/dpi.h"
 #include "text/text.h"
