@@ -117,8 +117,8 @@ HWND headless_startup(const launch_config& cfg) {
   windows::install_host_subclass(host);
   wire::set_ui_host_window(host);
 
-  windows::run_startup_step(windows::startup_step::app_shortcut);
-  windows::run_startup_step(windows::startup_step::unattended_answers);
+  windows::run_startup_step(windows::startup_step::identity_known);
+  windows::run_startup_step(windows::startup_step::main_window_ready);
   // The icon serves the tray and the application-icon command; no window shows it.
   if (!cfg.icon_path.empty()) windows::set_app_icon(windows::load_app_icon(cfg.icon_path));
   return host;

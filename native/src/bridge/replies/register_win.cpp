@@ -14,7 +14,7 @@ void handle(ret& r, wire::engine_base*) { route_reply(r.id, r.status, r.payload)
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<ret, &handle>("RET");
-  hooks.on_webview(windows::webview_step::navigation, &watch_documents);
+  hooks.on_webview(windows::webview_step::document_handlers, &watch_documents);
   hooks.on_window_closed(&forget_window_calls);
 }
 

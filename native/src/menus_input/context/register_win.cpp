@@ -25,8 +25,8 @@ void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_reader<ctxsuppress, &set_suppression>("CTXSUPPRESS");
   commands.on_ui<ctxsuppress, &on_suppression>("CTXSUPPRESS");
   commands.on_ui<wire::cmd::context_menu, &on_context_menu>("CTXEND");
-  hooks.on_webview(windows::webview_step::context_menu, &attach_context_handler);
-  hooks.on_webview(windows::webview_step::accelerators, &attach_accelerator_handler);
+  hooks.on_webview(windows::webview_step::input_handlers, &attach_context_handler);
+  hooks.on_webview(windows::webview_step::input_handlers, &attach_accelerator_handler);
 }
 
 }  // namespace vorlix::menus_input::context

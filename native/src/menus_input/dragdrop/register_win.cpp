@@ -14,7 +14,7 @@ void on_dragout(dragout& r, webview::detail::engine_base*) { start_drag_out(std:
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<dragout, &on_dragout>("DRAGOUT");
-  hooks.on_webview(windows::webview_step::drop, &attach_drop);
+  hooks.on_webview(windows::webview_step::input_handlers, &attach_drop);
 }
 
 }  // namespace vorlix::menus_input::dragdrop

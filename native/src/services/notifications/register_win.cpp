@@ -17,7 +17,7 @@ void show(notify& r, wire::engine_base*) {
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<notify, &show>("NOTIFY");
   hooks.on_message(platform::tray_callback_message, windows::scope::host, &on_tray_callback);
-  hooks.on_startup(windows::startup_step::app_shortcut, &ensure_shortcut_at_startup);
+  hooks.on_startup(windows::startup_step::identity_known, &ensure_shortcut_at_startup);
 }
 
 }  // namespace vorlix::services::notifications

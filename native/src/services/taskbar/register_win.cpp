@@ -36,7 +36,7 @@ void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<attention, &handle_attention>("ATTENTION");
   commands.on_ui<appicon, &handle_appicon>("APPICON");
   commands.on_ui<auth, &handle_auth>("AUTH");
-  hooks.on_webview(windows::webview_step::identity, &give_identity);
+  hooks.on_webview(windows::webview_step::window_created, &give_identity);
   hooks.on_registered_message(L"TaskbarButtonCreated", &on_button_created);
 }
 

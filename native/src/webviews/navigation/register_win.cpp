@@ -26,7 +26,7 @@ bool timer_query(HWND, UINT, WPARAM, LPARAM, LRESULT& result) {
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<navr, &handle_navr>("NAVR");
   commands.on_ui<reload, &handle_reload>("RELOAD");
-  hooks.on_webview(windows::webview_step::navigation, &register_handlers);
+  hooks.on_webview(windows::webview_step::document_handlers, &register_handlers);
   hooks.on_window_closed(&window_closed);
   hooks.on_registered_message(L"VorlixDebugNavigationTimers", &timer_query);
 }

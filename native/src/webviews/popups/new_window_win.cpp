@@ -163,7 +163,7 @@ HWND create_popup_window(const std::string& id, const requested_features& f) {
     return nullptr;
   }
   windows::webview_context context{id, hwnd, nullptr, nullptr};
-  windows::run_webview_step(windows::webview_step::identity, context);
+  windows::run_webview_step(windows::webview_step::window_created, context);
   windows::rebuild_menu_bar(hwnd);  // the application's menu bar
   // The page's size is the client area's, menu bar or not (as WINOPEN's).
   windows::set_client_size(hwnd, client_w, client_h);
@@ -273,7 +273,7 @@ void register_popup_handlers(const windows::webview_context& context) {
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<popupr, &handle_popupr>("POPUPR");
-  hooks.on_webview(windows::webview_step::popups, &register_popup_handlers);
+  hooks.on_webview(windows::webview_step::page_requests, &register_popup_handlers);
 }
 
 }  // namespace vorlix::webviews::popups

@@ -92,7 +92,7 @@ void register_share_files(const windows::webview_context& context) {
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {
-  hooks.on_webview(windows::webview_step::share_files, &register_share_files);
+  hooks.on_webview(windows::webview_step::resource_handlers, &register_share_files);
 }
 
 }  // namespace vorlix::webviews::share_files
