@@ -1,4 +1,5 @@
-// Every command record, for tests that recognise lines of all features.
+// Every command record, for tests that recognise lines of all features, and a short name
+// for each feature's namespace.
 #pragma once
 #include "bridge/policy/records.h"
 #include "bridge/replies/records.h"
@@ -27,3 +28,32 @@
 #include "windows/window_commands/records.h"
 #include "wire/block_records.h"
 #include "wire/own_records.h"
+
+namespace vorlix::wire {
+
+namespace policy = bridge::policy;
+namespace replies = bridge::replies;
+namespace quit = core::quit;
+namespace context = menus_input::context;
+namespace dragdrop = menus_input::dragdrop;
+namespace hotkeys = menus_input::hotkeys;
+namespace menus = menus_input::menus;
+namespace audio_tap = services::audio_tap;
+namespace capture = services::capture;
+namespace clipboard = services::clipboard;
+namespace cookies = services::cookies;
+namespace dialogs = services::dialogs;
+namespace notifications = services::notifications;
+namespace speech = services::speech;
+namespace system = services::system;
+namespace taskbar = services::taskbar;
+namespace navigation = webviews::navigation;
+namespace permissions = webviews::permissions;
+namespace popups = webviews::popups;
+namespace run_script = webviews::run_script;
+namespace secondary = webviews::secondary;
+namespace ops = windows::ops;
+namespace queries = windows::queries;
+namespace window_commands = windows::window_commands;
+
+}  // namespace vorlix::wire

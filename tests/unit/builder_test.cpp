@@ -152,8 +152,8 @@ TEST(Builder, OtherCommandsWorkInsideABlock) {
   builder b;
   auto got = run(b, {"MENUBEGIN", "MENU A", "TITLE x", "ITEM a", "PERMCHK 1 camera", "MENUEND"});
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_TRUE((got[0] == command{cmd::title{"x"}}));
-  EXPECT_TRUE((got[1] == command{cmd::perm{"1", "camera"}}));
+  EXPECT_TRUE((got[0] == command{window_commands::title{"x"}}));
+  EXPECT_TRUE((got[1] == command{permissions::perm{"1", "camera"}}));
   EXPECT_TRUE((got[2] == command{cmd::menu_set{"", {top_menu{"A", "", {item("a", "a")}}}}}));
 }
 

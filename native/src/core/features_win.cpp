@@ -1,75 +1,59 @@
 #include "core/features.h"
 
-#include "bridge/policy/register.h"
-#include "bridge/replies/register.h"
-#include "core/quit/register.h"
-#include "menus_input/context/register.h"
-#include "menus_input/dragdrop/register.h"
-#include "menus_input/hotkeys/register.h"
-#include "menus_input/menus/register.h"
-#include "menus_input/tray/register.h"
-#include "services/audio_tap/register.h"
-#include "services/capture/register.h"
-#include "services/speech/register.h"
-#include "services/taskbar/register.h"
-#include "services/clipboard/register.h"
-#include "services/cookies/register.h"
-#include "services/dialogs/register.h"
-#include "services/downloads/register.h"
-#include "services/notifications/register.h"
-#include "services/system/register.h"
-#include "webviews/external_schemes/register.h"
-#include "webviews/navigation/register.h"
-#include "webviews/permissions/register.h"
-#include "webviews/popups/register.h"
-#include "webviews/run_script/register.h"
-#include "webviews/share_files/register.h"
-#include "webviews/secondary/register.h"
-#include "windows/display/register.h"
-#include "windows/ops/register.h"
-#include "windows/power/register.h"
-#include "windows/queries/register.h"
-#include "windows/state/register.h"
-#include "windows/theme/register.h"
-#include "windows/window_commands/register.h"
+#include "windows/feature.h"
 #include "wire/own_handlers.h"
+
+// Every feature, in the order it registers: hooks of one step and handlers of one record
+// run in this order. Each entry is a namespace under vorlix whose folder defines
+// register_feature.
+#define VORLIX_FEATURES(feature)        \
+  feature(core::quit)                   \
+  feature(bridge::replies)              \
+  feature(bridge::policy)               \
+  feature(webviews::run_script)         \
+  feature(webviews::permissions)        \
+  feature(webviews::share_files)        \
+  feature(webviews::secondary)          \
+  feature(webviews::navigation)         \
+  feature(webviews::popups)             \
+  feature(webviews::external_schemes)   \
+  feature(windows::window_commands)     \
+  feature(windows::theme)               \
+  feature(windows::power)               \
+  feature(windows::display)             \
+  feature(windows::ops)                 \
+  feature(windows::state)               \
+  feature(windows::queries)             \
+  feature(menus_input::context)         \
+  feature(menus_input::menus)           \
+  feature(menus_input::tray)            \
+  feature(menus_input::hotkeys)         \
+  feature(menus_input::dragdrop)        \
+  feature(services::audio_tap)          \
+  feature(services::speech)             \
+  feature(services::capture)            \
+  feature(services::taskbar)            \
+  feature(services::notifications)      \
+  feature(services::dialogs)            \
+  feature(services::clipboard)          \
+  feature(services::system)             \
+  feature(services::cookies)            \
+  feature(services::downloads)
+
+#define VORLIX_DECLARE_FEATURE(ns)                                              \
+  namespace vorlix::ns {                                                        \
+  void register_feature(wire::handler_table& commands, windows::hooks& hooks); \
+  }
+VORLIX_FEATURES(VORLIX_DECLARE_FEATURE)
+#undef VORLIX_DECLARE_FEATURE
 
 namespace vorlix::core {
 
 void register_features(wire::handler_table& commands, windows::hooks& hooks) {
   wire::register_own_handlers(commands);
-  quit::register_feature(commands, hooks);
-  bridge::replies::register_feature(commands, hooks);
-  bridge::policy::register_feature(commands, hooks);
-  webviews::run_script::register_feature(commands, hooks);
-  webviews::permissions::register_feature(commands, hooks);
-  webviews::share_files::register_feature(commands, hooks);
-  webviews::secondary::register_feature(commands, hooks);
-  webviews::navigation::register_feature(commands, hooks);
-  webviews::popups::register_feature(commands, hooks);
-  webviews::external_schemes::register_feature(commands, hooks);
-  windows::window_commands::register_feature(commands, hooks);
-  windows::theme::register_feature(commands, hooks);
-  windows::power::register_feature(commands, hooks);
-  windows::display::register_feature(commands, hooks);
-  windows::ops::register_feature(commands, hooks);
-  windows::state::register_feature(commands, hooks);
-  windows::queries::register_feature(commands, hooks);
-  menus_input::context::register_feature(commands, hooks);
-  menus_input::menus::register_feature(commands, hooks);
-  menus_input::tray::register_feature(commands, hooks);
-  menus_input::hotkeys::register_feature(commands, hooks);
-  menus_input::dragdrop::register_feature(commands, hooks);
-  services::audio_tap::register_feature(commands, hooks);
-  services::speech::register_feature(commands, hooks);
-  services::capture::register_feature(commands, hooks);
-  services::taskbar::register_feature(commands, hooks);
-  services::notifications::register_feature(commands, hooks);
-  services::dialogs::register_feature(commands, hooks);
-  services::clipboard::register_feature(commands, hooks);
-  services::system::register_feature(commands, hooks);
-  services::cookies::register_feature(commands, hooks);
-  services::downloads::register_feature(commands, hooks);
+#define VORLIX_REGISTER_FEATURE(ns) ns::register_feature(commands, hooks);
+  VORLIX_FEATURES(VORLIX_REGISTER_FEATURE)
+#undef VORLIX_REGISTER_FEATURE
 }
 
 wire::handler_table& command_handlers() {

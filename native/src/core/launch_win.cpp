@@ -3,14 +3,14 @@
 
 #include <cstdio>
 
-#include "bridge/policy/register.h"
+#include "bridge/policy/launch_policy.h"
 #include "bridge/secondary_bridge.h"
 #include "core/command_table.h"
 #include "core/environment.h"
 #include "core/features.h"
 #include "core/launch.h"
 #include "core/launch_config.h"
-#include "core/quit/register.h"
+#include "core/quit/post_quit.h"
 #include "core/shutdown.h"
 #include "webview/detail/engine_base.h"
 #include "engine/dpi_awareness.h"
@@ -20,7 +20,7 @@
 #include "platform/quit_request_win.h"
 #include "platform/window_class.h"
 #include "services/dialogs/dialogs_win.h"
-#include "services/downloads/register.h"
+#include "services/downloads/downloads_win.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 #include "webviews/launch_facts.h"
@@ -117,8 +117,8 @@ HWND headless_startup(const launch_config& cfg) {
   windows::install_host_subclass(host);
   wire::set_ui_host_window(host);
 
-  windows::run_startup_step(windows::startup_step::app_shortcut);
-  windows::run_startup_step(windows::startup_step::unattended_answers);
+  windows::run_startup_step(windows::startup_step::identity_known);
+  windows::run_startup_step(windows::startup_step::main_window_ready);
   // The icon serves the tray and the application-icon command; no window shows it.
   if (!cfg.icon_path.empty()) windows::set_app_icon(windows::load_app_icon(cfg.icon_path));
   return host;

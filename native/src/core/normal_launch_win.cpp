@@ -77,8 +77,8 @@ int normal_launch() {
   wire::attach_ui_engine(created);
 
   // Window identity, and the Start-menu shortcut it names.
-  windows::run_webview_step(windows::webview_step::identity, {"main", hwnd, nullptr, nullptr});
-  windows::run_startup_step(windows::startup_step::app_shortcut);
+  windows::run_webview_step(windows::webview_step::window_created, {"main", hwnd, nullptr, nullptr});
+  windows::run_startup_step(windows::startup_step::identity_known);
 
   // A page call only becomes a CALL line for the pipe writer, which never makes it wait: it
   // goes out in the turn the message arrives in, without a posted turn of its own.
@@ -95,12 +95,10 @@ int normal_launch() {
   const windows::webview_context context{"main", hwnd, main.controller.Get(), main.webview.Get()};
 
   if (cfg.open_devtools && main.webview) main.webview->OpenDevToolsWindow();
-  windows::run_webview_step(windows::webview_step::navigation, context);
-  windows::run_startup_step(windows::startup_step::unattended_answers);
-  windows::run_webview_step(windows::webview_step::context_menu, context);
-  windows::run_webview_step(windows::webview_step::drop, context);
-  windows::run_webview_step(windows::webview_step::accelerators, context);
-  windows::run_webview_step(windows::webview_step::share_files, context);
+  windows::run_webview_step(windows::webview_step::document_handlers, context);
+  windows::run_startup_step(windows::startup_step::main_window_ready);
+  windows::run_webview_step(windows::webview_step::input_handlers, context);
+  windows::run_webview_step(windows::webview_step::resource_handlers, context);
 
   if (main.controller) main.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   engine::apply_user_agent(main.webview.Get());

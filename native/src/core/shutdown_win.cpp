@@ -4,7 +4,7 @@
 #include "engine/document_scripts.h"
 #include "services/dialogs/dialogs_win.h"
 #include "webview/detail/engine_base.h"
-#include "webviews/popups/register.h"
+#include "webviews/popups/popups_win.h"
 #include "webviews/shared_environment.h"
 #include "windows/hooks.h"
 #include "windows/window_registry.h"

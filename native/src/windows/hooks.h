@@ -19,19 +19,16 @@ enum class scope { host, secondary, both };
 // (with `result` set); otherwise later hooks and then the default handling run.
 using message_hook = bool (*)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
-// The set-up steps other features fill in a web view's life, each called where the
-// launch (main window) or the secondary window set-up puts it, in their own orders.
+// The points of a web view's set-up where features attach their handlers. The launch
+// (main window) and the secondary window set-up run them, each in its own order; within
+// one point, hooks run in the order the features registered.
 enum class webview_step {
-  identity,          // a window's AppUserModel identity: main and each secondary (no web view yet: hwnd only)
-  navigation,        // navigation event handlers (also calls the slots below)
-  downloads,         // download handler (slot of the navigation handlers)
-  script_dialogs,    // page's own script dialogs (slot of the navigation handlers)
-  popups,            // new-window requests; a "popup..." id's title too (slot of the navigation handlers)
-  external_schemes,  // launching external URI schemes (slot of the navigation handlers)
-  context_menu,      // context-menu handler
-  drop,              // drop target, drop script and drop message handler
-  accelerators,      // accelerator key handler
-  share_files,       // network-share file serving
+  window_created,     // a window exists, no web view yet (hwnd only): main and each secondary
+  document_handlers,  // handlers of the web view's documents and navigations
+  page_requests,      // what a page asks of the launcher (new windows, external schemes,
+                      // its script dialogs, downloads); run at the end of document_handlers
+  input_handlers,     // context menu, accelerator keys, drop
+  resource_handlers,  // serving the web view's resource requests (a popup's: after put_NewWindow)
 };
 
 struct webview_context {
@@ -41,10 +38,10 @@ struct webview_context {
   ICoreWebView2* webview = nullptr;
 };
 
-// Process-level start-up steps, in both launch modes.
+// Process-level start-up points, in both launch modes.
 enum class startup_step {
-  app_shortcut,        // make sure the Start-menu shortcut exists
-  unattended_answers,  // start answering dialogs unattended (tests)
+  identity_known,     // the process's window identity is set (headless: the host window exists)
+  main_window_ready,  // the main web view has its document handlers (headless: right after)
 };
 
 class hooks {
@@ -68,6 +65,15 @@ class hooks {
   // tray icon): the close then hides the window instead of ending the launcher.
   void on_keep_running(bool (*fn)()) { keep_running_.push_back(fn); }
 
+  // Runs the hooks of `where` for one message; see run_message_hooks.
+  bool run_message(scope where, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  void run_webview_step(webview_step step, const webview_context& context) const;
+  void run_startup_step(startup_step step) const;
+  void run_window_closed(HWND hwnd, const std::string& window_id) const;
+  void run_shutdown() const;
+  bool something_keeps_running() const;
+
+ private:
   struct message_entry { UINT msg; scope where; message_hook hook; };
   struct named_entry { const wchar_t* name; message_hook hook; UINT id = 0; };
   struct command_entry { unsigned first, last; bool (*fn)(HWND, unsigned); };

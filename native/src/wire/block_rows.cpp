@@ -12,19 +12,19 @@ command menu_begin(std::string_view, builder& b) {
   return {};
 }
 command menu_begin_at(std::string_view l, builder& b) {
-  b.menu_begin(after(l, 10));
+  b.menu_begin(after(l, "MENUBEGIN@"));
   return {};
 }
 command menu(std::string_view l, builder& b) {
-  b.menu_start(after(l, 5), "");
+  b.menu_start(after(l, "MENU "), "");
   return {};
 }
 command menu_role(std::string_view l, builder& b) {
-  b.menu_start("", after(l, 9));
+  b.menu_start("", after(l, "MENUROLE "));
   return {};
 }
 command item(std::string_view l, builder& b) {
-  b.add_item(after(l, 5));
+  b.add_item(after(l, "ITEM "));
   return {};
 }
 command separator(std::string_view, builder& b) {
@@ -32,11 +32,11 @@ command separator(std::string_view, builder& b) {
   return {};
 }
 command role_item(std::string_view l, builder& b) {
-  b.add_role_item(after(l, 9));
+  b.add_role_item(after(l, "ROLEITEM "));
   return {};
 }
 command sub(std::string_view l, builder& b) {
-  b.sub_begin(after(l, 4));
+  b.sub_begin(after(l, "SUB "));
   return {};
 }
 command sub_end(std::string_view, builder& b) {
@@ -45,7 +45,8 @@ command sub_end(std::string_view, builder& b) {
 }
 command menu_end(std::string_view, builder& b) { return b.menu_end(); }
 command tray_begin(std::string_view l, builder& b) {
-  b.tray_begin(l.size() > 10 ? text::tab_split(l.substr(10)) : std::vector<std::string>{});
+  std::string_view fields = after(l, "TRAYBEGIN ");
+  b.tray_begin(fields.empty() ? std::vector<std::string>{} : text::tab_split(fields));
   return {};
 }
 command tray_end(std::string_view, builder& b) { return b.tray_end(); }

@@ -43,10 +43,25 @@ std::optional<std::pair<std::string, std::string_view>> targeted(std::string_vie
                                                                  std::string_view fallback);
 inline std::string s(std::string_view v) { return std::string(v); }
 
-// "TOKEN id rest": a record T{id, rest}; nothing without the space after the id.
+// The same cuts, after a command word instead of a position: the word is the row's token
+// ("DLG ", its space included, or "EVAL" before a separator), so no row counts letters.
+inline std::string_view after(std::string_view line, std::string_view word) { return after(line, word.size()); }
+inline std::optional<std::pair<std::string_view, std::string_view>> split_space(std::string_view line,
+                                                                                 std::string_view word) {
+  return split_space(line, word.size());
+}
+inline std::pair<std::string_view, std::string_view> split_or_whole(std::string_view line, std::string_view word) {
+  return split_or_whole(line, word.size());
+}
+inline std::optional<std::pair<std::string, std::string_view>> targeted(std::string_view line, std::string_view word,
+                                                                        std::string_view fallback) {
+  return targeted(line, word.size(), fallback);
+}
+
+// "WORD id rest": a record T{id, rest}; nothing without the space after the id.
 template <class T>
-command id_and_rest(std::string_view line, std::size_t token_len) {
-  auto p = split_space(line, token_len);
+command id_and_rest(std::string_view line, std::string_view word) {
+  auto p = split_space(line, word);
   if (!p) return {};
   return T{s(p->first), s(p->second)};
 }

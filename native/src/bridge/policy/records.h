@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::bridge::policy {
 
 // POLICY rules / POLICY@window rules: the process's rule list, or a window's narrowing
 // one; blank rules take the list away.
@@ -12,4 +12,4 @@ struct policy {
   bool operator==(const policy&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::bridge::policy

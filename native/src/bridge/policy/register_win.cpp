@@ -1,4 +1,5 @@
-#include "bridge/policy/register.h"
+#include "bridge/policy/launch_policy.h"
+#include "windows/feature.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ void report(const std::vector<std::string>& problems, const char* where) {
   for (const std::string& p : problems) platform::debug_line("launcher: policy rule of %s left out (%s)\n", where, p.c_str());
 }
 
-void handle(wire::cmd::policy& r, wire::engine_base*) {
+void handle(policy& r, wire::engine_base*) {
   std::vector<std::string> problems;
   if (r.whole_process) {
     page_policy().set_process(r.rules, &problems);
@@ -36,7 +37,7 @@ void apply_launch_policy(const std::string& text) {
 }
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::policy, &handle>("POLICY");
+  commands.on_ui<policy, &handle>("POLICY");
   hooks.on_window_closed(&window_closed);
 }
 

@@ -9,10 +9,11 @@ using namespace wire::rows;
 
 // "POLICY rules" for the process; "POLICY@window rules" (the space required) for one window.
 wire::command parse_policy(std::string_view l, wire::builder&) {
-  if (l[6] == ' ') return wire::cmd::policy{true, "", s(l.substr(7))};
-  auto p = split_space(l, 7);
+  constexpr std::string_view word = "POLICY";
+  if (l[word.size()] == ' ') return policy{true, "", s(l.substr(word.size() + 1))};
+  auto p = split_space(l, "POLICY@");
   if (!p) return {};
-  return wire::cmd::policy{false, s(p->first), s(p->second)};
+  return policy{false, s(p->first), s(p->second)};
 }
 
 }  // namespace vorlix::bridge::policy

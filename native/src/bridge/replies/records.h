@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::bridge::replies {
 
 // RET id status payload: the backend's answer to a page call or routed request.
 struct ret {
@@ -11,4 +11,4 @@ struct ret {
   bool operator==(const ret&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::bridge::replies

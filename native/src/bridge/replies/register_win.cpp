@@ -1,4 +1,4 @@
-#include "bridge/replies/register.h"
+#include "windows/feature.h"
 
 #include "bridge/documents.h"
 #include "bridge/replies/records.h"
@@ -8,13 +8,13 @@ namespace vorlix::bridge::replies {
 
 namespace {
 
-void handle(wire::cmd::ret& r, wire::engine_base*) { route_reply(r.id, r.status, r.payload); }
+void handle(ret& r, wire::engine_base*) { route_reply(r.id, r.status, r.payload); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::ret, &handle>("RET");
-  hooks.on_webview(windows::webview_step::navigation, &watch_documents);
+  commands.on_ui<ret, &handle>("RET");
+  hooks.on_webview(windows::webview_step::document_handlers, &watch_documents);
   hooks.on_window_closed(&forget_window_calls);
 }
 

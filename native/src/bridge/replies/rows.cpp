@@ -10,11 +10,11 @@ using namespace wire::rows;
 
 // Both spaces are required; the status is read the way atoi reads it.
 wire::command parse_ret(std::string_view l, wire::builder&) {
-  auto a = split_space(l, 4);
+  auto a = split_space(l, "RET ");
   if (!a) return {};
   auto b = split_space(a->second, 0);
   if (!b) return {};
-  return wire::cmd::ret{s(a->first), text::wire_atoi(a->second), s(b->second)};
+  return ret{s(a->first), text::wire_atoi(a->second), s(b->second)};
 }
 
 }  // namespace vorlix::bridge::replies

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace vorlix::wire::cmd {
+namespace vorlix::core::quit {
 
 struct quit {
   bool operator==(const quit&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::core::quit

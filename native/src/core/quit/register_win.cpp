@@ -1,4 +1,5 @@
-#include "core/quit/register.h"
+#include "core/quit/post_quit.h"
+#include "windows/feature.h"
 
 #include <windows.h>
 
@@ -24,7 +25,7 @@ void end_modal_loops() {
 
 // Ends the UI message loop: the engine's own way, or WM_QUIT with 0 in headless mode. The
 // request is kept for a modal loop that swallows the WM_QUIT.
-void handle(wire::cmd::quit&, wire::engine_base* engine) {
+void handle(quit&, wire::engine_base* engine) {
   platform::quit_requested = true;
   end_modal_loops();
   if (engine) {
@@ -38,13 +39,13 @@ void handle(wire::cmd::quit&, wire::engine_base* engine) {
 
 void post_quit() {
   wire::post_ui_fn([](wire::engine_base* engine) {
-    wire::cmd::quit q;
+    quit q;
     handle(q, engine);
   });
 }
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<wire::cmd::quit, &handle>("QUIT");
+  commands.on_ui<quit, &handle>("QUIT");
 }
 
 }  // namespace vorlix::core::quit

@@ -4,6 +4,6 @@
 
 namespace vorlix::core::quit {
 
-wire::command parse_quit(std::string_view, wire::builder&) { return wire::cmd::quit{}; }
+wire::command parse_quit(std::string_view, wire::builder&) { return quit{}; }
 
 }  // namespace vorlix::core::quit

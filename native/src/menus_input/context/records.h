@@ -1,7 +1,7 @@
 #pragma once
 #include "wire/block_records.h"  // context_menu, built by the CTXBEGIN block or CTXCLEAR
 
-namespace vorlix::wire::cmd {
+namespace vorlix::menus_input::context {
 
 // The reader sets the process-wide suppression flag, then the record goes on to the UI.
 struct ctxsuppress {
@@ -9,4 +9,4 @@ struct ctxsuppress {
   bool operator==(const ctxsuppress&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::menus_input::context

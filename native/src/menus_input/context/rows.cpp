@@ -10,7 +10,7 @@ using namespace wire::rows;
 wire::command parse_ctxclear(std::string_view, wire::builder&) { return wire::cmd::context_menu{{}, false}; }
 
 wire::command parse_ctxsuppress(std::string_view l, wire::builder&) {
-  return wire::cmd::ctxsuppress{after(l, 12) == "1"};
+  return ctxsuppress{after(l, "CTXSUPPRESS ") == "1"};
 }
 
 }  // namespace vorlix::menus_input::context

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::menus_input::dragdrop {
 
 struct dragout {
-  std::string first;  // field 1, kept but unused
+  std::string image;  // kept but unused
   std::vector<std::string> paths;
   bool operator==(const dragout&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::menus_input::dragdrop

@@ -9,10 +9,10 @@ namespace vorlix::menus_input::dragdrop {
 using namespace wire::rows;
 
 wire::command parse_dragout(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 7, "");
+  auto t = targeted(l, "DRAGOUT", "");
   if (!t) return {};
   auto f = text::tab_split(t->second);
-  wire::cmd::dragout r{text::wire_unescape(f[0]), {}};
+  dragout r{text::wire_unescape(f[0]), {}};
   for (std::size_t i = 1; i < f.size(); ++i)
     if (!f[i].empty()) r.paths.push_back(text::wire_unescape(f[i]));
   return r;

@@ -40,7 +40,7 @@ void register_hotkey(const std::string& request_id, const std::string& name, con
   if (!request_id.empty()) wire::send_got(request_id, register_reply(error));
 }
 
-void keystroke(const std::string& request_id, const std::string& combo) {
+void send_keystroke(const std::string& request_id, const std::string& combo) {
   wire::send_got(request_id, keystroke_reply(send_key_combo(combo)));
 }
 

@@ -8,7 +8,7 @@ namespace vorlix::menus_input::hotkeys {
 
 void register_hotkey(const std::string& request_id, const std::string& name, const std::string& combo);
 void unregister_hotkey(const std::string& name);
-void keystroke(const std::string& request_id, const std::string& combo);
+void send_keystroke(const std::string& request_id, const std::string& combo);
 
 // Host window WM_HOTKEY: "HOTKEY " + name for a number in the table.
 bool on_hotkey(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::menus_input::hotkeys {
 
 struct hkreg {
   std::string id, name, combo;  // fields 1 and 2
@@ -16,4 +16,4 @@ struct keystroke {
   bool operator==(const keystroke&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::menus_input::hotkeys

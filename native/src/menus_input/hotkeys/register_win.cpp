@@ -1,4 +1,4 @@
-#include "menus_input/hotkeys/register.h"
+#include "windows/feature.h"
 
 #include "menus_input/hotkeys/hotkeys_win.h"
 #include "menus_input/hotkeys/records.h"
@@ -9,16 +9,16 @@ namespace {
 
 using webview::detail::engine_base;
 
-void on_hkreg(wire::cmd::hkreg& r, engine_base*) { register_hotkey(r.id, r.name, r.combo); }
-void on_hkunreg(wire::cmd::hkunreg& r, engine_base*) { unregister_hotkey(r.id); }  // the id is the name
-void on_keystroke(wire::cmd::keystroke& r, engine_base*) { keystroke(r.id, r.spec); }
+void on_hkreg(hkreg& r, engine_base*) { register_hotkey(r.id, r.name, r.combo); }
+void on_hkunreg(hkunreg& r, engine_base*) { unregister_hotkey(r.id); }  // the id is the name
+void on_keystroke(keystroke& r, engine_base*) { send_keystroke(r.id, r.spec); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::hkreg, &on_hkreg>("HKREG");
-  commands.on_ui<wire::cmd::hkunreg, &on_hkunreg>("HKUNREG");
-  commands.on_ui<wire::cmd::keystroke, &on_keystroke>("KEYSTROKE");
+  commands.on_ui<hkreg, &on_hkreg>("HKREG");
+  commands.on_ui<hkunreg, &on_hkunreg>("HKUNREG");
+  commands.on_ui<keystroke, &on_keystroke>("KEYSTROKE");
   hooks.on_message(WM_HOTKEY, windows::scope::host, &on_hotkey);
 }
 

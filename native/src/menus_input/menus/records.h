@@ -4,7 +4,7 @@
 
 #include "wire/block_records.h"  // menu_set, built by the MENUBEGIN block
 
-namespace vorlix::wire::cmd {
+namespace vorlix::menus_input::menus {
 
 struct menureset {
   std::string window;
@@ -16,4 +16,4 @@ struct menuupd {
   bool operator==(const menuupd&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::menus_input::menus

@@ -1,4 +1,4 @@
-#include "menus_input/menus/register.h"
+#include "windows/feature.h"
 
 #include "menus_input/menus/menu_table.h"
 #include "menus_input/menus/menu_tables.h"
@@ -14,8 +14,8 @@ namespace {
 using webview::detail::engine_base;
 
 void on_menu_set(wire::cmd::menu_set& r, engine_base*) { apply_menu(r.window, r.menus); }
-void on_menureset(wire::cmd::menureset& r, engine_base*) { reset_menu(r.window); }
-void on_menuupd(wire::cmd::menuupd& r, engine_base*) { update_menu(r.window, r.fields); }
+void on_menureset(menureset& r, engine_base*) { reset_menu(r.window); }
+void on_menuupd(menuupd& r, engine_base*) { update_menu(r.window, r.fields); }
 
 // Entries chosen from a window's menu bar. Tray and context entries come back from their
 // own TrackPopupMenu and never arrive as WM_COMMAND.
@@ -39,8 +39,8 @@ std::optional<windows::menu_item_state> item_for_query(const std::string& id, HW
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
   commands.on_ui<wire::cmd::menu_set, &on_menu_set>("MENUEND");
-  commands.on_ui<wire::cmd::menureset, &on_menureset>("MENURESET@");
-  commands.on_ui<wire::cmd::menuupd, &on_menuupd>("MENUUPD");
+  commands.on_ui<menureset, &on_menureset>("MENURESET@");
+  commands.on_ui<menuupd, &on_menuupd>("MENUUPD");
   hooks.on_command_ids(first_command_id, last_command_id, &on_command);
   hooks.on_window_closed(&on_window_closed);
   // The window operations rebuild bars (CHROME) and say when a window is full screen;

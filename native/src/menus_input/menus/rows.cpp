@@ -8,14 +8,14 @@ namespace vorlix::menus_input::menus {
 
 using namespace wire::rows;
 
-wire::command parse_menureset(std::string_view l, wire::builder&) { return wire::cmd::menureset{s(after(l, 10))}; }
+wire::command parse_menureset(std::string_view l, wire::builder&) { return menureset{s(after(l, "MENURESET@"))}; }
 
 wire::command parse_menuupd(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 7, "");
+  auto t = targeted(l, "MENUUPD", "");
   if (!t) return {};
   auto f = text::tab_split(t->second);
   if (f.size() > 4) f.resize(4);
-  return wire::cmd::menuupd{t->first, std::move(f)};
+  return menuupd{t->first, std::move(f)};
 }
 
 }  // namespace vorlix::menus_input::menus

@@ -1,4 +1,4 @@
-#include "menus_input/tray/register.h"
+#include "windows/feature.h"
 #include "windows/queries/menu_and_tray_sources.h"
 
 #include "menus_input/tray/records.h"

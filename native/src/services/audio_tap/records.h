@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::audio_tap {
 
 // Both run on the wire reader thread.
 struct audiotap_stop {
@@ -9,9 +9,9 @@ struct audiotap_stop {
 };
 struct audiotap_start {
   std::string id, scope;
-  bool flag = false;
-  int number = 80;
+  bool exclude_self = false;
+  int interval_ms = 80;
   bool operator==(const audiotap_start&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::audio_tap

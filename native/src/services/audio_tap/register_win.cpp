@@ -1,4 +1,4 @@
-#include "services/audio_tap/register.h"
+#include "windows/feature.h"
 
 #include "services/audio_tap/audio_tap_win.h"
 #include "services/audio_tap/records.h"
@@ -8,12 +8,12 @@ namespace vorlix::services::audio_tap {
 namespace {
 
 // Both run on the reader thread and block it while a running tap ends.
-bool start(wire::cmd::audiotap_start& r) {
-  process_tap().start({r.id, r.scope, r.flag, r.number});
+bool start(audiotap_start& r) {
+  process_tap().start({r.id, r.scope, r.exclude_self, r.interval_ms});
   return false;
 }
 
-bool stop(wire::cmd::audiotap_stop&) {
+bool stop(audiotap_stop&) {
   process_tap().stop();
   return false;
 }
@@ -21,8 +21,8 @@ bool stop(wire::cmd::audiotap_stop&) {
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_reader<wire::cmd::audiotap_start, &start>("AUDIOTAP");
-  commands.on_reader<wire::cmd::audiotap_stop, &stop>("AUDIOTAP STOP");
+  commands.on_reader<audiotap_start, &start>("AUDIOTAP");
+  commands.on_reader<audiotap_stop, &stop>("AUDIOTAP STOP");
 }
 
 }  // namespace vorlix::services::audio_tap

@@ -8,12 +8,12 @@ namespace vorlix::services::audio_tap {
 
 using namespace wire::rows;
 
-wire::command parse_stop(std::string_view, wire::builder&) { return wire::cmd::audiotap_stop{}; }
+wire::command parse_stop(std::string_view, wire::builder&) { return audiotap_stop{}; }
 
 wire::command parse_start(std::string_view l, wire::builder&) {
-  auto [id, rest] = split_or_whole(l, 9);
+  auto [id, rest] = split_or_whole(l, "AUDIOTAP ");
   auto f = text::tab_split(rest);
-  return wire::cmd::audiotap_start{s(id), f[0], field(f, 1) == "1", f.size() > 2 ? text::wire_atoi(f[2]) : 80};
+  return audiotap_start{s(id), f[0], field(f, 1) == "1", f.size() > 2 ? text::wire_atoi(f[2]) : 80};
 }
 
 }  // namespace vorlix::services::audio_tap

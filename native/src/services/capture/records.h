@@ -1,18 +1,18 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::capture {
 
 struct pdf {
   std::string window, id, path;
   bool operator==(const pdf&) const = default;
 };
 struct capture {
-  std::string id, rest;
+  std::string id, screen;
   bool operator==(const capture&) const = default;
 };
 struct thumb {
-  std::string id, rest;
+  std::string id, path_and_size;  // <path><TAB><size>
   bool operator==(const thumb&) const = default;
 };
 struct find {
@@ -25,4 +25,4 @@ struct stopfind {
   bool operator==(const stopfind&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::capture

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::clipboard {
 
 struct clipwrite {
-  std::string f1, f2, f3, f4;
-  std::vector<std::string> list;  // every non-empty field from 5 on
+  std::string text, html, image, fallback_text;  // unescaped
+  std::vector<std::string> paths;                // every non-empty field from the fifth on
   bool operator==(const clipwrite&) const = default;
 };
 struct clipwatch {
@@ -14,4 +14,4 @@ struct clipwatch {
   bool operator==(const clipwatch&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::clipboard

@@ -1,4 +1,4 @@
-#include "services/clipboard/register.h"
+#include "windows/feature.h"
 
 #include "platform/message_ids.h"
 #include "services/clipboard/clipboard_win.h"
@@ -8,17 +8,17 @@ namespace vorlix::services::clipboard {
 
 namespace {
 
-void write(wire::cmd::clipwrite& r, wire::engine_base*) {
-  write_clipboard({std::move(r.f1), std::move(r.f2), std::move(r.f3), std::move(r.f4), std::move(r.list)});
+void write(clipwrite& r, wire::engine_base*) {
+  write_clipboard({std::move(r.text), std::move(r.html), std::move(r.image), std::move(r.fallback_text), std::move(r.paths)});
 }
 
-void watch(wire::cmd::clipwatch& r, wire::engine_base*) { set_watch(r.interval); }
+void watch(clipwatch& r, wire::engine_base*) { set_watch(r.interval); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::clipwrite, &write>("CLIPWRITE");
-  commands.on_ui<wire::cmd::clipwatch, &watch>("CLIPWATCH");
+  commands.on_ui<clipwrite, &write>("CLIPWRITE");
+  commands.on_ui<clipwatch, &watch>("CLIPWATCH");
   hooks.on_timer(platform::clipboard_watch_timer, &watch_tick);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::cookies {
 
 struct cookies {
-  std::string id, rest;
+  std::string id, op_and_fields;  // <op><TAB>..., fields escaped
   bool operator==(const cookies&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::cookies

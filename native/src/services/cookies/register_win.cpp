@@ -1,4 +1,4 @@
-#include "services/cookies/register.h"
+#include "windows/feature.h"
 
 #include "services/cookies/cookies_commands.h"
 #include "services/cookies/records.h"
@@ -8,14 +8,14 @@ namespace vorlix::services::cookies {
 
 namespace {
 
-void handle(wire::cmd::cookies& r, wire::engine_base*) {
-  run_cookies(r.id, r.rest, windows::main_window().webview.Get());
+void handle(cookies& r, wire::engine_base*) {
+  run_cookies(r.id, r.op_and_fields, windows::main_window().webview.Get());
 }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<wire::cmd::cookies, &handle>("COOKIES");
+  commands.on_ui<cookies, &handle>("COOKIES");
 }
 
 }  // namespace vorlix::services::cookies

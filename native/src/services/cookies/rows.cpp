@@ -7,6 +7,6 @@ namespace vorlix::services::cookies {
 
 using namespace wire::rows;
 
-wire::command parse_cookies(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::cookies>(l, 8); }
+wire::command parse_cookies(std::string_view l, wire::builder&) { return id_and_rest<cookies>(l, "COOKIES "); }
 
 }  // namespace vorlix::services::cookies

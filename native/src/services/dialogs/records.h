@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::dialogs {
 
 struct dlg {
   std::string id;
@@ -10,4 +10,4 @@ struct dlg {
   bool operator==(const dlg&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::dialogs

@@ -9,9 +9,9 @@ namespace vorlix::services::dialogs {
 using namespace wire::rows;
 
 wire::command parse_dlg(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 4);
+  auto p = split_space(l, "DLG ");
   if (!p) return {};
-  return wire::cmd::dlg{s(p->first), text::tab_split(p->second)};
+  return dlg{s(p->first), text::tab_split(p->second)};
 }
 
 }  // namespace vorlix::services::dialogs

@@ -12,7 +12,6 @@
 #include "services/downloads/download_policy.h"
 #include "services/downloads/download_watch.h"
 #include "services/downloads/downloads_win.h"
-#include "services/downloads/register.h"
 #include "text/text.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "windows/hooks.h"
 
@@ -20,5 +21,8 @@ std::string downloads_folder_path();
 // The save dialog of the "ask" policy: the chosen file-system path, or empty when the
 // user cancels or no dialog can be shown.
 std::string ask_save_path(HWND owner, const std::string& suggested_name, const std::string& folder);
+
+// The start-up setting's word ("deny", "ask", anything else: automatic); set once.
+void set_download_policy(std::string_view word);
 
 }  // namespace vorlix::services::downloads

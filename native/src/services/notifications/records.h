@@ -1,13 +1,13 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::notifications {
 
 struct notify {
-  std::string f1, f2, f3, f4;
-  bool flag = false;  // field 5 is "1"
-  std::string f6;     // unescaped
+  std::string id, title, body, subtitle;
+  bool sound = false;   // the sound field is "1"
+  std::string actions;  // JSON text of the action list, unescaped
   bool operator==(const notify&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::notifications

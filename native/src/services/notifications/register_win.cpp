@@ -1,4 +1,4 @@
-#include "services/notifications/register.h"
+#include "windows/feature.h"
 
 #include "platform/message_ids.h"
 #include "services/notifications/notifications_win.h"
@@ -8,16 +8,16 @@ namespace vorlix::services::notifications {
 
 namespace {
 
-void show(wire::cmd::notify& r, wire::engine_base*) {
-  show_notification({std::move(r.f1), std::move(r.f2), std::move(r.f3), std::move(r.f4), r.flag, std::move(r.f6)});
+void show(notify& r, wire::engine_base*) {
+  show_notification({std::move(r.id), std::move(r.title), std::move(r.body), std::move(r.subtitle), r.sound, std::move(r.actions)});
 }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::notify, &show>("NOTIFY");
+  commands.on_ui<notify, &show>("NOTIFY");
   hooks.on_message(platform::tray_callback_message, windows::scope::host, &on_tray_callback);
-  hooks.on_startup(windows::startup_step::app_shortcut, &ensure_shortcut_at_startup);
+  hooks.on_startup(windows::startup_step::identity_known, &ensure_shortcut_at_startup);
 }
 
 }  // namespace vorlix::services::notifications

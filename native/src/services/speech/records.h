@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::speech {
 
 struct sound {
-  std::string word, rest;
+  std::string id, name;  // name still escaped
   bool operator==(const sound&) const = default;
 };
 struct voices {
@@ -19,4 +19,4 @@ struct say {
   bool operator==(const say&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::speech

@@ -1,4 +1,4 @@
-#include "services/speech/register.h"
+#include "windows/feature.h"
 
 #include "services/speech/records.h"
 #include "services/speech/speech_win.h"
@@ -7,21 +7,19 @@ namespace vorlix::services::speech {
 
 namespace {
 
-namespace cmd = wire::cmd;
-
-void handle_voices(cmd::voices& r, wire::engine_base*) { list_voices(r.id); }
-void handle_say(cmd::say& r, wire::engine_base*) { say(r.id, r.text); }
-void handle_saystop(cmd::saystop&, wire::engine_base*) { stop_speaking(); }
+void handle_voices(voices& r, wire::engine_base*) { list_voices(r.id); }
+void handle_say(say& r, wire::engine_base*) { speak(r.id, r.text); }
+void handle_saystop(saystop&, wire::engine_base*) { stop_speaking(); }
 // "SOUND" alone and "SOUND id name": the first word is the request id.
-void handle_sound(cmd::sound& r, wire::engine_base*) { sound(r.word, r.rest); }
+void handle_sound(sound& r, wire::engine_base*) { play_and_answer(r.id, r.name); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<cmd::voices, &handle_voices>("VOICES");
-  commands.on_ui<cmd::say, &handle_say>("SAY");
-  commands.on_ui<cmd::saystop, &handle_saystop>("SAYSTOP");
-  commands.on_ui<cmd::sound, &handle_sound>("SOUND");
+  commands.on_ui<voices, &handle_voices>("VOICES");
+  commands.on_ui<say, &handle_say>("SAY");
+  commands.on_ui<saystop, &handle_saystop>("SAYSTOP");
+  commands.on_ui<sound, &handle_sound>("SOUND");
 }
 
 }  // namespace vorlix::services::speech

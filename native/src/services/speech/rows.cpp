@@ -6,19 +6,18 @@
 namespace vorlix::services::speech {
 
 using namespace wire::rows;
-namespace cmd = wire::cmd;
 
-wire::command parse_sound_bare(std::string_view, wire::builder&) { return cmd::sound{}; }
+wire::command parse_sound_bare(std::string_view, wire::builder&) { return sound{}; }
 
 wire::command parse_sound(std::string_view l, wire::builder&) {
-  auto [word, rest] = split_or_whole(l, 6);
-  return cmd::sound{s(word), s(rest)};
+  auto [word, rest] = split_or_whole(l, "SOUND ");
+  return sound{s(word), s(rest)};
 }
 
-wire::command parse_voices(std::string_view l, wire::builder&) { return cmd::voices{s(after(l, 7))}; }
+wire::command parse_voices(std::string_view l, wire::builder&) { return voices{s(after(l, "VOICES "))}; }
 
-wire::command parse_saystop(std::string_view, wire::builder&) { return cmd::saystop{}; }
+wire::command parse_saystop(std::string_view, wire::builder&) { return saystop{}; }
 
-wire::command parse_say(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::say>(l, 4); }
+wire::command parse_say(std::string_view l, wire::builder&) { return id_and_rest<say>(l, "SAY "); }
 
 }  // namespace vorlix::services::speech

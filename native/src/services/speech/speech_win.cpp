@@ -99,7 +99,7 @@ std::string voices_json() {
 
 void list_voices(const std::string& id) { wire::send_got(id, voices_json()); }
 
-void say(const std::string& id, std::string_view fields) {
+void speak(const std::string& id, std::string_view fields) {
   ComPtr<ISpVoice>& voice = speaker();
   if (!voice && FAILED(CoCreateInstance(clsid_sp_voice, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&voice)))) {
     voice.Reset();
@@ -134,7 +134,7 @@ bool play_sound(std::string_view name_escaped) {
   return PlaySoundW(wide.c_str(), nullptr, (is_file ? SND_FILENAME : SND_ALIAS) | SND_ASYNC) != FALSE;
 }
 
-void sound(const std::string& id, std::string_view name_escaped) {
+void play_and_answer(const std::string& id, std::string_view name_escaped) {
   wire::send_got(id, ok_answer(play_sound(name_escaped)));
 }
 

@@ -9,11 +9,11 @@ namespace vorlix::services::speech {
 std::string voices_json();
 void list_voices(const std::string& id);
 // SAY: speaks the TAB-separated fields after the id, answers when the speech is over.
-void say(const std::string& id, std::string_view fields);
+void speak(const std::string& id, std::string_view fields);
 // SAYSTOP: every waiting SAY answers {"ok":false}.
 void stop_speaking();
 // SOUND: a file, a system sound alias or, with no name, the default beep.
 bool play_sound(std::string_view name_escaped);
-void sound(const std::string& id, std::string_view name_escaped);
+void play_and_answer(const std::string& id, std::string_view name_escaped);
 
 }  // namespace vorlix::services::speech

@@ -1,18 +1,18 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::system {
 
 struct shell {
-  std::string id, rest;
+  std::string id, op_and_target;  // <op><TAB><target>
   bool operator==(const shell&) const = default;
 };
 struct power {
-  std::string id, rest;
+  std::string id, mode;  // <mode>, or <mode><TAB>1 for the display too
   bool operator==(const power&) const = default;
 };
 struct secret {
-  std::string id, rest;
+  std::string id, op_and_fields;  // <op><TAB><service><TAB><account><TAB><value>
   bool operator==(const secret&) const = default;
 };
 struct login {
@@ -20,4 +20,4 @@ struct login {
   bool operator==(const login&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::system

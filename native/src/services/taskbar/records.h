@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::services::taskbar {
 
 struct attention {
-  int value = 0;
+  int flashes = 0;  // 0: until the window comes to the front; otherwise a fixed count
   bool operator==(const attention&) const = default;
 };
 struct badge {
@@ -12,7 +12,7 @@ struct badge {
   bool operator==(const badge&) const = default;
 };
 struct progress {
-  double value = -1;
+  double fraction = -1;  // negative: no bar
   bool operator==(const progress&) const = default;
 };
 struct appicon {
@@ -24,4 +24,4 @@ struct auth {
   bool operator==(const auth&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::services::taskbar

@@ -1,4 +1,4 @@
-#include "services/taskbar/register.h"
+#include "windows/feature.h"
 
 #include "services/notifications/app_identity.h"
 #include "services/taskbar/auth_win.h"
@@ -11,13 +11,11 @@ namespace vorlix::services::taskbar {
 
 namespace {
 
-namespace cmd = wire::cmd;
-
-void handle_badge(cmd::badge& r, wire::engine_base*) { set_badge(r.text); }
-void handle_progress(cmd::progress& r, wire::engine_base*) { set_progress(r.value); }
-void handle_attention(cmd::attention& r, wire::engine_base*) { request_attention(r.value); }
-void handle_appicon(cmd::appicon& r, wire::engine_base*) { set_app_icons(r.path); }
-void handle_auth(cmd::auth& r, wire::engine_base*) { verify_user(r.id, r.reason); }
+void handle_badge(badge& r, wire::engine_base*) { set_badge(r.text); }
+void handle_progress(progress& r, wire::engine_base*) { set_progress(r.fraction); }
+void handle_attention(attention& r, wire::engine_base*) { request_attention(r.flashes); }
+void handle_appicon(appicon& r, wire::engine_base*) { set_app_icons(r.path); }
+void handle_auth(auth& r, wire::engine_base*) { verify_user(r.id, r.reason); }
 
 bool on_button_created(HWND hwnd, UINT, WPARAM, LPARAM, LRESULT&) {
   reapply_button_decorations(hwnd);
@@ -33,12 +31,12 @@ void give_identity(const windows::webview_context& c) {
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<cmd::badge, &handle_badge>("BADGE");
-  commands.on_ui<cmd::progress, &handle_progress>("PROGRESS");
-  commands.on_ui<cmd::attention, &handle_attention>("ATTENTION");
-  commands.on_ui<cmd::appicon, &handle_appicon>("APPICON");
-  commands.on_ui<cmd::auth, &handle_auth>("AUTH");
-  hooks.on_webview(windows::webview_step::identity, &give_identity);
+  commands.on_ui<badge, &handle_badge>("BADGE");
+  commands.on_ui<progress, &handle_progress>("PROGRESS");
+  commands.on_ui<attention, &handle_attention>("ATTENTION");
+  commands.on_ui<appicon, &handle_appicon>("APPICON");
+  commands.on_ui<auth, &handle_auth>("AUTH");
+  hooks.on_webview(windows::webview_step::window_created, &give_identity);
   hooks.on_registered_message(L"TaskbarButtonCreated", &on_button_created);
 }
 

@@ -7,23 +7,23 @@
 namespace vorlix::services::taskbar {
 
 using namespace wire::rows;
-namespace cmd = wire::cmd;
 
 wire::command parse_attention(std::string_view l, wire::builder&) {
-  return cmd::attention{l.size() > 10 ? text::wire_atoi(l.substr(10)) : 0};
+  return attention{text::wire_atoi(after(l, "ATTENTION "))};
 }
-wire::command parse_badge_bare(std::string_view, wire::builder&) { return cmd::badge{}; }
-wire::command parse_badge(std::string_view l, wire::builder&) { return cmd::badge{text::wire_unescape(after(l, 6))}; }
+wire::command parse_badge_bare(std::string_view, wire::builder&) { return badge{}; }
+wire::command parse_badge(std::string_view l, wire::builder&) { return badge{text::wire_unescape(after(l, "BADGE "))}; }
 wire::command parse_progress(std::string_view l, wire::builder&) {
-  return cmd::progress{l.size() > 9 ? text::wire_atof(l.substr(9)) : -1.0};
+  std::string_view value = after(l, "PROGRESS ");
+  return progress{value.empty() ? -1.0 : text::wire_atof(value)};
 }
-wire::command parse_appicon_bare(std::string_view, wire::builder&) { return cmd::appicon{}; }
+wire::command parse_appicon_bare(std::string_view, wire::builder&) { return appicon{}; }
 wire::command parse_appicon(std::string_view l, wire::builder&) {
-  return cmd::appicon{text::wire_unescape(after(l, 8))};
+  return appicon{text::wire_unescape(after(l, "APPICON "))};
 }
 wire::command parse_auth(std::string_view l, wire::builder&) {
-  auto [id, reason] = split_or_whole(l, 5);
-  return cmd::auth{s(id), text::wire_unescape(reason)};
+  auto [id, reason] = split_or_whole(l, "AUTH ");
+  return auth{s(id), text::wire_unescape(reason)};
 }
 
 }  // namespace vorlix::services::taskbar

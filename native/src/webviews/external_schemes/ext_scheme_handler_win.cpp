@@ -8,7 +8,7 @@
 
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
-#include "webviews/external_schemes/register.h"
+#include "windows/feature.h"
 #include "webviews/navigation/navigation.h"
 
 namespace vorlix::webviews::external_schemes {
@@ -50,7 +50,7 @@ void register_ext_scheme_handler(const windows::webview_context& context) {
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {
-  hooks.on_webview(windows::webview_step::external_schemes, &register_ext_scheme_handler);
+  hooks.on_webview(windows::webview_step::page_requests, &register_ext_scheme_handler);
 }
 
 }  // namespace vorlix::webviews::external_schemes

@@ -131,18 +131,15 @@ void register_handlers(const windows::webview_context& c) {
   if (!w) return;
   const std::string& id = c.window_id;
   add(new NavStartHandler(id), [w](auto* h, auto* t) { w->add_NavigationStarting(h, t); });
-  windows::run_webview_step(windows::webview_step::external_schemes, c);
   add(new ContentLoadingHandler(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
   add(new NavDoneHandler(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
   add(new ProcFailHandler(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
-  // New-window requests (and a popup's title handler), the page's script dialogs and
-  // downloads are each feature's own slot. The runtime raises ScriptDialogOpening only
-  // once its own dialogs are off.
-  windows::run_webview_step(windows::webview_step::popups, c);
+  // New-window requests (and a popup's title handler), external schemes, the page's
+  // script dialogs and downloads are other features' handlers. The runtime raises
+  // ScriptDialogOpening only once its own dialogs are off.
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(w->get_Settings(&settings)) && settings) settings->put_AreDefaultScriptDialogsEnabled(FALSE);
-  windows::run_webview_step(windows::webview_step::script_dialogs, c);
-  windows::run_webview_step(windows::webview_step::downloads, c);
+  windows::run_webview_step(windows::webview_step::page_requests, c);
 }
 
 }  // namespace vorlix::webviews::navigation

@@ -7,8 +7,8 @@
 
 namespace vorlix::webviews::navigation {
 
-// The handlers of Part "register handlers", in order, with the other features' slots
-// between them. The navigation set-up step of every web view.
+// The navigation handlers, in order, then the other features' page-request handlers.
+// The document-handlers step of every web view.
 void register_handlers(const windows::webview_context& context);
 
 // NAVR: 0 allow, 1 deny, 2 external.

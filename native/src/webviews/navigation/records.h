@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::webviews::navigation {
 
 struct reload {
   bool operator==(const reload&) const = default;
@@ -13,4 +13,4 @@ struct navr {
   bool operator==(const navr&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::webviews::navigation

@@ -1,4 +1,4 @@
-#include "webviews/navigation/register.h"
+#include "windows/feature.h"
 
 #include "platform/debug_log.h"
 #include "webviews/navigation/navigation.h"
@@ -8,8 +8,8 @@ namespace vorlix::webviews::navigation {
 
 namespace {
 
-void handle_navr(wire::cmd::navr& r, wire::engine_base*) { answer_question(r.id, r.verdict); }
-void handle_reload(wire::cmd::reload&, wire::engine_base*) { reload_all(); }
+void handle_navr(navr& r, wire::engine_base*) { answer_question(r.id, r.verdict); }
+void handle_reload(reload&, wire::engine_base*) { reload_all(); }
 
 void window_closed(HWND, const std::string& window_id) { forget_window(window_id); }
 
@@ -24,9 +24,9 @@ bool timer_query(HWND, UINT, WPARAM, LPARAM, LRESULT& result) {
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::navr, &handle_navr>("NAVR");
-  commands.on_ui<wire::cmd::reload, &handle_reload>("RELOAD");
-  hooks.on_webview(windows::webview_step::navigation, &register_handlers);
+  commands.on_ui<navr, &handle_navr>("NAVR");
+  commands.on_ui<reload, &handle_reload>("RELOAD");
+  hooks.on_webview(windows::webview_step::document_handlers, &register_handlers);
   hooks.on_window_closed(&window_closed);
   hooks.on_registered_message(L"VorlixDebugNavigationTimers", &timer_query);
 }

@@ -7,12 +7,12 @@ namespace vorlix::webviews::navigation {
 
 using namespace wire::rows;
 
-wire::command parse_reload(std::string_view, wire::builder&) { return wire::cmd::reload{}; }
+wire::command parse_reload(std::string_view, wire::builder&) { return reload{}; }
 
 wire::command parse_navr(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 5);
+  auto p = split_space(l, "NAVR ");
   if (!p) return {};
-  return wire::cmd::navr{s(p->first), p->second == "deny" ? 1 : p->second == "external" ? 2 : 0};
+  return navr{s(p->first), p->second == "deny" ? 1 : p->second == "external" ? 2 : 0};
 }
 
 }  // namespace vorlix::webviews::navigation

@@ -1,4 +1,4 @@
-#include "webviews/permissions/register.h"
+#include "windows/feature.h"
 
 #include "webviews/permissions/permission_reply.h"
 #include "webviews/permissions/records.h"
@@ -9,12 +9,12 @@ namespace vorlix::webviews::permissions {
 namespace {
 
 // PERMCHK and PERMREQ alike.
-void handle(wire::cmd::perm& r, wire::engine_base*) { wire::send_got(r.id, permission_reply(r.name)); }
+void handle(perm& r, wire::engine_base*) { wire::send_got(r.id, permission_reply(r.name)); }
 
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<wire::cmd::perm, &handle>("PERMCHK");
+  commands.on_ui<perm, &handle>("PERMCHK");
 }
 
 }  // namespace vorlix::webviews::permissions

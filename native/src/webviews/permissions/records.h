@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::webviews::permissions {
 
 // PERMCHK and PERMREQ.
 struct perm {
@@ -9,4 +9,4 @@ struct perm {
   bool operator==(const perm&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::webviews::permissions

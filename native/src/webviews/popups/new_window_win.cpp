@@ -21,11 +21,12 @@
 #include "webviews/popups/popup_policy.h"
 #include "webviews/popups/popup_questions.h"
 #include "webviews/popups/popup_questions_win.h"
-#include "webviews/popups/register.h"
+#include "webviews/popups/popups_win.h"
 #include "webviews/popups/rows.h"
 #include "webviews/popups/records.h"
 #include "webviews/secondary/secondary_windows.h"
 #include "webviews/shared_environment.h"
+#include "windows/feature.h"
 #include "windows/ops/menu_bar_rebuild.h"
 #include "windows/secondary_window_proc.h"
 #include "windows/window_registry.h"
@@ -162,7 +163,7 @@ HWND create_popup_window(const std::string& id, const requested_features& f) {
     return nullptr;
   }
   windows::webview_context context{id, hwnd, nullptr, nullptr};
-  windows::run_webview_step(windows::webview_step::identity, context);
+  windows::run_webview_step(windows::webview_step::window_created, context);
   windows::rebuild_menu_bar(hwnd);  // the application's menu bar
   // The page's size is the client area's, menu bar or not (as WINOPEN's).
   windows::set_client_size(hwnd, client_w, client_h);
@@ -252,7 +253,7 @@ class PopupTitleHandler final : public webview::detail::com_object<ICoreWebView2
   std::string window_;
 };
 
-void handle_popupr(wire::cmd::popupr& r, wire::engine_base*) { answer_backend(r.id, r.decision); }
+void handle_popupr(popupr& r, wire::engine_base*) { answer_backend(r.id, r.decision); }
 
 }  // namespace
 
@@ -271,8 +272,8 @@ void register_popup_handlers(const windows::webview_context& context) {
 }
 
 void register_feature(wire::handler_table& commands, windows::hooks& hooks) {
-  commands.on_ui<wire::cmd::popupr, &handle_popupr>("POPUPR");
-  hooks.on_webview(windows::webview_step::popups, &register_popup_handlers);
+  commands.on_ui<popupr, &handle_popupr>("POPUPR");
+  hooks.on_webview(windows::webview_step::page_requests, &register_popup_handlers);
 }
 
 }  // namespace vorlix::webviews::popups

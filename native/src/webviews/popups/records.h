@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::webviews::popups {
 
 struct popupr {
   std::string id, decision;
   bool operator==(const popupr&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::webviews::popups

@@ -7,6 +7,6 @@ namespace vorlix::webviews::popups {
 
 using namespace wire::rows;
 
-wire::command parse_popupr(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::popupr>(l, 7); }
+wire::command parse_popupr(std::string_view l, wire::builder&) { return id_and_rest<popupr>(l, "POPUPR "); }
 
 }  // namespace vorlix::webviews::popups

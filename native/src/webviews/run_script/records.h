@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::webviews::run_script {
 
 // EVAL, EVAL@, PRINT, PRINT@: the script already unescaped where the row says so.
 struct eval {
@@ -9,4 +9,4 @@ struct eval {
   bool operator==(const eval&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::webviews::run_script

@@ -1,4 +1,4 @@
-#include "webviews/run_script/register.h"
+#include "windows/feature.h"
 
 #include "platform/debug_log.h"
 #include "webview/detail/engine_base.h"
@@ -17,7 +17,7 @@ void eval_in_main(wire::engine_base* engine, const std::string& script) {
 }
 
 // "main", "*" (every window) or one secondary window.
-void handle(wire::cmd::eval& r, wire::engine_base* engine) {
+void handle(eval& r, wire::engine_base* engine) {
   if (r.window == "main") {
     eval_in_main(engine, r.script);
     return;
@@ -33,7 +33,7 @@ void handle(wire::cmd::eval& r, wire::engine_base* engine) {
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<wire::cmd::eval, &handle>("EVAL");
+  commands.on_ui<eval, &handle>("EVAL");
 }
 
 }  // namespace vorlix::webviews::run_script

@@ -7,16 +7,15 @@
 namespace vorlix::webviews::run_script {
 
 using namespace wire::rows;
-using wire::cmd::eval;
 
 wire::command parse_eval(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 4, "main");
+  auto t = targeted(l, "EVAL", "main");
   if (!t) return {};
   return eval{t->first, text::wire_unescape(t->second)};
 }
 
 wire::command parse_print(std::string_view, wire::builder&) { return eval{"main", "window.print()"}; }
 
-wire::command parse_print_at(std::string_view l, wire::builder&) { return eval{s(after(l, 6)), "window.print()"}; }
+wire::command parse_print_at(std::string_view l, wire::builder&) { return eval{s(after(l, "PRINT@")), "window.print()"}; }
 
 }  // namespace vorlix::webviews::run_script

@@ -45,13 +45,11 @@ void set_up(const controller_request& req, windows::window_record& rec, ICoreWeb
   if (webview) {
     bridge::add_secondary_scripts(webview, req.window_id, req.frameless || rec.frameless);
     bridge::add_secondary_message_handler(webview, req.window_id);
-    windows::run_webview_step(windows::webview_step::context_menu, context);
+    windows::run_webview_step(windows::webview_step::input_handlers, context);
     // A popup's resource handler comes after put_NewWindow, or its first document has none.
-    if (!popup) windows::run_webview_step(windows::webview_step::share_files, context);
-    windows::run_webview_step(windows::webview_step::drop, context);
-    windows::run_webview_step(windows::webview_step::accelerators, context);
+    if (!popup) windows::run_webview_step(windows::webview_step::resource_handlers, context);
     engine::apply_launcher_settings(webview);
-    windows::run_webview_step(windows::webview_step::navigation, context);
+    windows::run_webview_step(windows::webview_step::document_handlers, context);
   }
   controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   if (webview && !req.popup) {
@@ -86,7 +84,7 @@ void attach_when_scripts_added(const controller_request& req) {
     }
     windows::webview_context context{id, hwnd, now->controller.Get(), webview.Get()};
     attach(context, answer->args.Get());
-    windows::run_webview_step(windows::webview_step::share_files, context);
+    windows::run_webview_step(windows::webview_step::resource_handlers, context);
     answer->finish();
   });
 }

@@ -122,7 +122,7 @@ void open_window(const open_request& r) {
   openings()[r.id] = ++serial;
 
   windows::webview_context context{r.id, hwnd, nullptr, nullptr};
-  windows::run_webview_step(windows::webview_step::identity, context);
+  windows::run_webview_step(windows::webview_step::window_created, context);
   if (windows::main_window().headless) {
     // The icons APPICON set win over the start-up icon, each size on its own.
     HICON large = windows::run_time_large_icon() ? windows::run_time_large_icon() : windows::app_icon();

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::webviews::secondary {
 
 struct winopen {
   std::vector<std::string> fields;
@@ -14,4 +14,4 @@ struct winclose {
   bool operator==(const winclose&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::webviews::secondary

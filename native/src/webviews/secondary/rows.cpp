@@ -9,11 +9,11 @@ namespace vorlix::webviews::secondary {
 using namespace wire::rows;
 
 wire::command parse_winopen(std::string_view l, wire::builder&) {
-  wire::cmd::winopen r{text::tab_split(after(l, 8))};
+  winopen r{text::tab_split(after(l, "WINOPEN "))};
   if (r.fields.size() > 3) text::scan_pair(r.fields[3], 'x', r.width, r.height);
   return r;
 }
 
-wire::command parse_winclose(std::string_view l, wire::builder&) { return wire::cmd::winclose{s(after(l, 9))}; }
+wire::command parse_winclose(std::string_view l, wire::builder&) { return winclose{s(after(l, "WINCLOSE "))}; }
 
 }  // namespace vorlix::webviews::secondary

@@ -13,7 +13,7 @@
 #include "webviews/share_files/bounded_file_stream_win.h"
 #include "webviews/share_files/byte_range.h"
 #include "webviews/share_files/cors_rule.h"
-#include "webviews/share_files/register.h"
+#include "windows/feature.h"
 #include "webviews/share_files/response_headers.h"
 #include "webviews/share_files/share_path.h"
 
@@ -92,7 +92,7 @@ void register_share_files(const windows::webview_context& context) {
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {
-  hooks.on_webview(windows::webview_step::share_files, &register_share_files);
+  hooks.on_webview(windows::webview_step::resource_handlers, &register_share_files);
 }
 
 }  // namespace vorlix::webviews::share_files

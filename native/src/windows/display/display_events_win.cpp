@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/message_ids.h"
-#include "windows/display/register.h"
+#include "windows/feature.h"
 #include "windows/host_subclass_win.h"
 #include "wire/link.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::windows::ops {
 
 struct winop {
   std::string window, op;
@@ -22,4 +22,4 @@ struct resizewin {
   bool operator==(const resizewin&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::windows::ops

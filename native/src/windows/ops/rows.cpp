@@ -7,31 +7,30 @@
 namespace vorlix::windows::ops {
 
 using namespace wire::rows;
-namespace cmd = wire::cmd;
 
 wire::command parse_winop(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 5, "main");
+  auto t = targeted(l, "WINOP", "main");
   if (!t) return {};
-  return cmd::winop{t->first, s(t->second)};
+  return winop{t->first, s(t->second)};
 }
 
 wire::command parse_chrome(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 6, "main");
+  auto t = targeted(l, "CHROME", "main");
   if (!t) return {};
-  return cmd::chrome{t->first, text::tab_split(t->second)};
+  return chrome{t->first, text::tab_split(t->second)};
 }
 
-wire::command parse_dragwin(std::string_view, wire::builder&) { return cmd::dragwin{"main"}; }
+wire::command parse_dragwin(std::string_view, wire::builder&) { return dragwin{"main"}; }
 
 wire::command parse_dragwin_at(std::string_view l, wire::builder&) {
-  std::string_view w = after(l, 8);
-  return cmd::dragwin{w.empty() ? "main" : s(w)};
+  std::string_view w = after(l, "DRAGWIN@");
+  return dragwin{w.empty() ? "main" : s(w)};
 }
 
 wire::command parse_resizewin(std::string_view l, wire::builder&) {
-  auto t = targeted(l, 9, "main");
+  auto t = targeted(l, "RESIZEWIN", "main");
   if (!t) return {};
-  return cmd::resizewin{t->first, s(t->second)};
+  return resizewin{t->first, s(t->second)};
 }
 
 }  // namespace vorlix::windows::ops

@@ -55,13 +55,13 @@ winop parse_winop(std::string_view t, bool is_main) {
   if (t == "minimize") return of(winop_kind::minimize);
   if (t == "restore") return of(winop_kind::restore);
   if (t == "zoom") return of(winop_kind::zoom);
-  if (starts(t, "minsize ")) {
+  if (auto v = after_word(t, "minsize ")) {
     winop op = of(winop_kind::minsize);
-    return two_ints(t.substr(8), 'x', op.a, op.b) ? op : winop{};
+    return two_ints(*v, 'x', op.a, op.b) ? op : winop{};
   }
-  if (starts(t, "zoomfactor ")) {
+  if (auto v = after_word(t, "zoomfactor ")) {
     winop op = of(winop_kind::zoomfactor);
-    op.factor = text::wire_atof(t.substr(11));
+    op.factor = text::wire_atof(*v);
     return op;
   }
   if (is_main && t == "fullscreen") return of(winop_kind::fullscreen_toggle);
@@ -70,18 +70,18 @@ winop parse_winop(std::string_view t, bool is_main) {
   if (starts(t, "ontop ")) return flag(winop_kind::ontop, t, "ontop ");
   if (starts(t, "resizable ")) return flag(winop_kind::resizable, t, "resizable ");
   if (starts(t, "clickthrough ")) return is_main ? flag(winop_kind::clickthrough, t, "clickthrough ") : winop{};
-  if (starts(t, "level ")) {
+  if (auto v = after_word(t, "level ")) {
     winop op = of(winop_kind::level);
-    op.word = std::string(t.substr(6));
+    op.word = std::string(*v);
     return op;
   }
-  if (starts(t, "pos ")) {
+  if (auto v = after_word(t, "pos ")) {
     winop op = of(winop_kind::pos);
-    return two_ints(t.substr(4), ' ', op.a, op.b) ? op : winop{};
+    return two_ints(*v, ' ', op.a, op.b) ? op : winop{};
   }
-  if (starts(t, "spos ")) {
+  if (auto after = after_word(t, "spos ")) {
     // "%d %lf %lf %3s" that reads at least three values.
-    std::string_view v = t.substr(5);
+    std::string_view v = *after;
     winop op = of(winop_kind::spos);
     op.word = "pt";
     std::size_t pos = 0;
@@ -104,13 +104,13 @@ winop parse_winop(std::string_view t, bool is_main) {
     }
     return read >= 3 ? op : winop{};
   }
-  if (starts(t, "pxsize ")) {
+  if (auto v = after_word(t, "pxsize ")) {
     winop op = of(winop_kind::pxsize);
-    return two_ints(t.substr(7), ' ', op.a, op.b) && op.a > 0 && op.b > 0 ? op : winop{};
+    return two_ints(*v, ' ', op.a, op.b) && op.a > 0 && op.b > 0 ? op : winop{};
   }
-  if (starts(t, "fsscreen ")) {
+  if (auto v = after_word(t, "fsscreen ")) {
     winop op = of(winop_kind::fsscreen);
-    op.screen = text::wire_atoi(t.substr(9));
+    op.screen = text::wire_atoi(*v);
     return op;
   }
   if (t == "onscreen") return of(winop_kind::onscreen);
@@ -123,7 +123,7 @@ winop parse_winop(std::string_view t, bool is_main) {
 headless_op parse_headless_winop(std::string_view t) {
   if (t == "hide") return headless_op::hide;
   if (starts(t, "show")) return t == "show 0" ? headless_op::show_quiet : headless_op::show;
-  if (starts(t, "rescue ")) return t.substr(7) == "1" ? headless_op::rescue_on : headless_op::rescue_off;
+  if (auto v = after_word(t, "rescue ")) return *v == "1" ? headless_op::rescue_on : headless_op::rescue_off;
   return headless_op::none;
 }
 

@@ -1,7 +1,7 @@
 // "SYS sleep" and "SYS wake" from the power broadcasts, each edge once.
 #include <windows.h>
 
-#include "windows/power/register.h"
+#include "windows/feature.h"
 #include "windows/window_rules.h"
 #include "wire/link.h"
 

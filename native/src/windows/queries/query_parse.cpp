@@ -1,10 +1,8 @@
 #include "windows/queries/query_parse.h"
 
-namespace vorlix::windows {
+#include "windows/ops/wire_scan.h"
 
-namespace {
-bool starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-}  // namespace
+namespace vorlix::windows {
 
 query parse_query(std::string_view t) {
   query q;
@@ -15,24 +13,24 @@ query parse_query(std::string_view t) {
   };
   if (t == "windows") return with_window(query_kind::windows, "");
   if (t == "win") return with_window(query_kind::window_state, "main");
-  if (starts(t, "win:")) return with_window(query_kind::window_state, t.substr(4));
+  if (auto w = after_word(t, "win:")) return with_window(query_kind::window_state, *w);
   if (t == "clipboard") return with_window(query_kind::clipboard, "");
   if (t == "clipboard:count") return with_window(query_kind::clipboard_count, "");
   if (t == "mouse") return with_window(query_kind::mouse, "main");
-  if (starts(t, "mouse:")) return with_window(query_kind::mouse, t.substr(6));
+  if (auto w = after_word(t, "mouse:")) return with_window(query_kind::mouse, *w);
   if (t == "screens") return with_window(query_kind::screens, "");
   if (t == "fgscreen") return with_window(query_kind::fgscreen, "");
   if (t == "idle") return with_window(query_kind::idle, "");
   if (t == "battery") return with_window(query_kind::battery, "");
   if (t == "frontmost") return with_window(query_kind::frontmost, "");
   if (t == "traypos") return with_window(query_kind::traypos, "");
-  if (starts(t, "item:")) {
+  if (auto item = after_word(t, "item:")) {
     q.kind = query_kind::menu_item;
-    q.item = std::string(t.substr(5));
+    q.item = std::string(*item);
     return q;
   }
-  if (starts(t, "item@")) {
-    std::string_view rest = t.substr(5);
+  if (auto filtered = after_word(t, "item@")) {
+    std::string_view rest = *filtered;
     std::size_t colon = rest.find(':');
     q.kind = query_kind::menu_item;
     q.item_filtered = true;

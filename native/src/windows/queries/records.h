@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::windows::queries {
 
 struct get {
   std::string id, query;
   bool operator==(const get&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::windows::queries

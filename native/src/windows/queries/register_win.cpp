@@ -1,5 +1,5 @@
 // GET.
-#include "windows/queries/register.h"
+#include "windows/feature.h"
 
 #include "windows/queries/get_win.h"
 #include "windows/queries/records.h"
@@ -7,11 +7,11 @@
 namespace vorlix::windows::queries {
 
 namespace {
-void handle_get(wire::cmd::get& r, wire::engine_base*) { run_get(r.id, r.query); }
+void handle_get(get& r, wire::engine_base*) { run_get(r.id, r.query); }
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<wire::cmd::get, &handle_get>("GET");
+  commands.on_ui<get, &handle_get>("GET");
 }
 
 }  // namespace vorlix::windows::queries

@@ -7,6 +7,6 @@ namespace vorlix::windows::queries {
 
 using namespace wire::rows;
 
-wire::command parse_get(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::get>(l, 4); }
+wire::command parse_get(std::string_view l, wire::builder&) { return id_and_rest<get>(l, "GET "); }
 
 }  // namespace vorlix::windows::queries

@@ -1,6 +1,6 @@
 // Window state and geometry reports from the window procedures, the last reported states,
 // and bringing windows back on screen after a display change.
-#include "windows/state/register.h"
+#include "windows/feature.h"
 
 #include "windows/host_subclass_win.h"
 #include "windows/ops/window_moves_win.h"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "windows/theme/register.h"
+#include "windows/feature.h"
 #include "windows/theme/theme.h"
 #include "wire/link.h"
 

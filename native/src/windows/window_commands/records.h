@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace vorlix::wire::cmd {
+namespace vorlix::windows::window_commands {
 
 struct title {
   std::string text;
@@ -18,4 +18,4 @@ struct size {
   bool operator==(const size&) const = default;
 };
 
-}  // namespace vorlix::wire::cmd
+}  // namespace vorlix::windows::window_commands

@@ -1,4 +1,4 @@
-#include "windows/window_commands/register.h"
+#include "windows/feature.h"
 
 #include "platform/dpi.h"
 #include "text/text.h"
@@ -11,19 +11,17 @@ namespace vorlix::windows::window_commands {
 
 namespace {
 
-namespace cmd = wire::cmd;
-
-void handle_title(cmd::title& r, wire::engine_base* engine) {
+void handle_title(title& r, wire::engine_base* engine) {
   if (engine) engine->set_title(r.text);
 }
 
-void handle_title_at(cmd::title_at& r, wire::engine_base*) {
+void handle_title_at(title_at& r, wire::engine_base*) {
   HWND hwnd = resolve_window(r.window);
   if (hwnd) SetWindowTextW(hwnd, text::utf8_to_utf16(r.text).c_str());
 }
 
 // The client area becomes width x height logical pixels at the window's DPI.
-void handle_size(cmd::size& r, wire::engine_base*) {
+void handle_size(size& r, wire::engine_base*) {
   HWND hwnd = r.window == "main" ? main_window().hwnd : resolve_window(r.window);
   if (!hwnd) return;
   RECT outer{}, client{};
@@ -41,9 +39,9 @@ void handle_size(cmd::size& r, wire::engine_base*) {
 }  // namespace
 
 void register_feature(wire::handler_table& commands, windows::hooks&) {
-  commands.on_ui<cmd::title, &handle_title>("TITLE");
-  commands.on_ui<cmd::title_at, &handle_title_at>("TITLE@");
-  commands.on_ui<cmd::size, &handle_size>("SIZE");
+  commands.on_ui<title, &handle_title>("TITLE");
+  commands.on_ui<title_at, &handle_title_at>("TITLE@");
+  commands.on_ui<size, &handle_size>("SIZE");
 }
 
 }  // namespace vorlix::windows::window_commands

@@ -7,23 +7,22 @@
 namespace vorlix::windows::window_commands {
 
 using namespace wire::rows;
-namespace cmd = wire::cmd;
 
-wire::command parse_title_at(std::string_view l, wire::builder&) { return id_and_rest<wire::cmd::title_at>(l, 6); }
+wire::command parse_title_at(std::string_view l, wire::builder&) { return id_and_rest<title_at>(l, "TITLE@"); }
 
-wire::command parse_title(std::string_view l, wire::builder&) { return cmd::title{s(after(l, 6))}; }
+wire::command parse_title(std::string_view l, wire::builder&) { return title{s(after(l, "TITLE "))}; }
 
 wire::command parse_size_at(std::string_view l, wire::builder&) {
-  auto p = split_space(l, 5);
+  auto p = split_space(l, "SIZE@");
   if (!p) return {};
-  cmd::size r{s(p->first), 600, 400};
+  size r{s(p->first), 600, 400};
   text::scan_pair(p->second, ' ', r.width, r.height);
   return r;
 }
 
 wire::command parse_size(std::string_view l, wire::builder&) {
-  cmd::size r{"main", 960, 640};
-  text::scan_pair(after(l, 5), ' ', r.width, r.height);
+  size r{"main", 960, 640};
+  text::scan_pair(after(l, "SIZE "), ' ', r.width, r.height);
   return r;
 }
 
