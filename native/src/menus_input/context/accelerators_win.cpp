@@ -49,10 +49,10 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
  private:
   void open_devtools() {
     if (windows::is_main_id(window_id_)) {
-      if (auto& w = windows::main_window().webview) w->OpenDevToolsWindow();
+      if (auto& w = windows::window_registry().main.webview) w->OpenDevToolsWindow();
       return;
     }
-    if (windows::window_record* rec = windows::find_window_record(window_id_))
+    if (windows::window_state* rec = windows::find_secondary(window_id_))
       if (rec->webview) rec->webview->OpenDevToolsWindow();
   }
 

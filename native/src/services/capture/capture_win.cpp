@@ -44,8 +44,8 @@ std::string answer_for(const std::optional<png_file>& png, std::string_view fail
 }
 
 ICoreWebView2* webview_of(const std::string& window) {
-  if (windows::is_main_id(window)) return windows::main_window().webview.Get();
-  windows::window_record* record = windows::find_window_record(window);
+  if (windows::is_main_id(window)) return windows::window_registry().main.webview.Get();
+  windows::window_state* record = windows::find_secondary(window);
   return record ? record->webview.Get() : nullptr;
 }
 

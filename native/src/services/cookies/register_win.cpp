@@ -9,7 +9,7 @@ namespace vorlix::services::cookies {
 namespace {
 
 void handle(wire::cmd::cookies& r, wire::engine_base*) {
-  run_cookies(r.id, r.rest, windows::main_window().webview.Get());
+  run_cookies(r.id, r.rest, windows::window_registry().main.webview.Get());
 }
 
 }  // namespace

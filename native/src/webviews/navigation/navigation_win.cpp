@@ -20,8 +20,8 @@ namespace vorlix::webviews::navigation {
 namespace {
 
 ICoreWebView2* webview_of(const std::string& window) {
-  if (windows::is_main_id(window)) return windows::main_window().webview.Get();
-  windows::window_record* rec = windows::find_window_record(window);
+  if (windows::is_main_id(window)) return windows::window_registry().main.webview.Get();
+  windows::window_state* rec = windows::find_secondary(window);
   return rec ? rec->webview.Get() : nullptr;
 }
 
@@ -116,12 +116,12 @@ void ask_external_scheme(const std::string& window_id, const std::string& url) {
 }
 
 void reload_all() {
-  if (auto& main = windows::main_window().webview) {
+  if (auto& main = windows::window_registry().main.webview) {
     main->Reload();
     return;
   }
   std::vector<Microsoft::WRL::ComPtr<ICoreWebView2>> views;
-  for (auto& [id, rec] : windows::window_registry())
+  for (auto& [id, rec] : windows::window_registry().secondary)
     if (rec && rec->webview) views.push_back(rec->webview);
   for (auto& v : views) v->Reload();
 }

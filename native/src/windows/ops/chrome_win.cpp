@@ -37,9 +37,9 @@ void set_dwm_value(HWND hwnd, DWORD attribute, DWORD value) {
   DwmSetWindowAttribute(hwnd, attribute, &value, sizeof value);  // older systems refuse it harmlessly
 }
 
-void set_background(const std::string& id, window_record* rec, bool transparent, const std::string& field) {
+void set_background(const std::string& id, window_state* rec, bool transparent, const std::string& field) {
   ICoreWebView2Controller* controller =
-      is_main_id(id) ? main_window().controller.Get() : (rec ? rec->controller.Get() : nullptr);
+      is_main_id(id) ? window_registry().main.controller.Get() : (rec ? rec->controller.Get() : nullptr);
   HRESULT hr = E_FAIL;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller2> c2;
   if (controller && SUCCEEDED(controller->QueryInterface(IID_PPV_ARGS(&c2))) && c2) {
@@ -55,17 +55,17 @@ void set_background(const std::string& id, window_record* rec, bool transparent,
 void run_chrome(const std::string& id, const std::vector<std::string>& fields) {
   HWND hwnd = resolve_window(id);
   if (!hwnd) return;
-  const bool is_main = hwnd == main_window().hwnd;
-  window_record* rec = is_main ? nullptr : find_window_record(id);
+  const bool is_main = hwnd == window_registry().main.hwnd;
+  window_state* rec = is_main ? nullptr : find_secondary(id);
   const chrome_request r = parse_chrome(fields);
 
   if (r.frame) {
-    if (is_main) main_window().frameless = !*r.frame;
+    if (is_main) window_registry().main.frameless = !*r.frame;
     style_toggle(hwnd, WS_CAPTION, *r.frame);
   }
   if (r.show_menu_bar) {
     if (is_main)
-      main_window().show_menu_bar = *r.show_menu_bar;
+      window_registry().main.show_menu_bar = *r.show_menu_bar;
     else if (rec)
       rec->show_menu_bar = *r.show_menu_bar;
   }
@@ -78,19 +78,19 @@ void run_chrome(const std::string& id, const std::vector<std::string>& fields) {
   if (r.square_corners) {
     if (*r.square_corners) {
       if (is_main) {
-        main_window().square_corners = true;
-        main_window().frameless = true;
+        window_registry().main.square_corners = true;
+        window_registry().main.frameless = true;
       }
       style_toggle(hwnd, WS_CAPTION, false);
       set_dwm_value(hwnd, corner_preference_attribute, corners_square);
     } else {
-      if (is_main) main_window().square_corners = false;  // the frame stays as it is
+      if (is_main) window_registry().main.square_corners = false;  // the frame stays as it is
       set_dwm_value(hwnd, corner_preference_attribute, corners_default);
     }
   }
   if (r.transparent) {
     if (is_main)
-      main_window().transparent = *r.transparent;
+      window_registry().main.transparent = *r.transparent;
     else if (rec)
       rec->transparent = *r.transparent;
     set_background(id, rec, *r.transparent, r.transparent_field);
