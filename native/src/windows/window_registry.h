@@ -83,6 +83,9 @@ bool is_main_id(const std::string& id);
 
 // "" and "main": the main window (null in headless mode); otherwise the secondary's window.
 HWND resolve_window(const std::string& id);
+// The state of window `id`: the main window's for "" and "main" (also in headless mode,
+// where it has no window), else the secondary's, or null.
+window_state* find_window(const std::string& id);
 // A secondary window's state by id; "main" is never found.
 window_state* find_secondary(const std::string& id);
 // The state of a top-level window of the launcher (main or secondary), or null.

@@ -33,9 +33,12 @@ void release_webview_objects() {
 bool is_main_id(const std::string& id) { return id.empty() || id == "main"; }
 
 HWND resolve_window(const std::string& id) {
-  if (is_main_id(id)) return window_registry().main.hwnd;
-  window_state* state = find_secondary(id);
+  window_state* state = find_window(id);
   return state ? state->hwnd : nullptr;
+}
+
+window_state* find_window(const std::string& id) {
+  return is_main_id(id) ? &window_registry().main : find_secondary(id);
 }
 
 window_state* find_secondary(const std::string& id) {

@@ -20,9 +20,8 @@ namespace vorlix::webviews::navigation {
 namespace {
 
 ICoreWebView2* webview_of(const std::string& window) {
-  if (windows::is_main_id(window)) return windows::window_registry().main.webview.Get();
-  windows::window_state* rec = windows::find_secondary(window);
-  return rec ? rec->webview.Get() : nullptr;
+  windows::window_state* state = windows::find_window(window);
+  return state ? state->webview.Get() : nullptr;
 }
 
 policy& the_policy() {

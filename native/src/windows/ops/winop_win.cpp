@@ -102,9 +102,8 @@ void full_screen_on(HWND hwnd, bool is_main, int index) {
 }
 
 ICoreWebView2Controller* controller_of(const std::string& id) {
-  if (is_main_id(id)) return window_registry().main.controller.Get();
-  window_state* rec = find_secondary(id);
-  return rec ? rec->controller.Get() : nullptr;
+  window_state* state = find_window(id);
+  return state ? state->controller.Get() : nullptr;
 }
 
 void run_headless(const std::string& id, const std::string& text) {
@@ -179,12 +178,9 @@ void run_winop(const std::string& id, const std::string& text) {
       toggle_maximized(hwnd);
       break;
     case winop_kind::minsize:
-      if (is_main) {
-        window_registry().main.min_width = op.a;
-        window_registry().main.min_height = op.b;
-      } else if (window_state* rec = find_secondary(id)) {
-        rec->min_width = op.a;
-        rec->min_height = op.b;
+      if (window_state* state = state_of(hwnd)) {
+        state->min_width = op.a;
+        state->min_height = op.b;
       }
       break;
     case winop_kind::zoomfactor:
