@@ -221,7 +221,7 @@ TEST(MediaPieces, AppIconTakesBothSizesFromAnIcoOneIconFromOtherImages) {
   HWND hwnd = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(IsWindow(hwnd));
-  w::main_window().hwnd = hwnd;
+  w::window_registry().main.hwnd = hwnd;
   std::wstring ico = temp_file(L"app.ico", ico_bytes());
 
   vorlix::services::taskbar::set_app_icons(narrow(ico));
@@ -271,7 +271,7 @@ TEST(MediaPieces, AppIconTakesBothSizesFromAnIcoOneIconFromOtherImages) {
   vorlix::services::taskbar::set_app_icons("");
   EXPECT_EQ(icon_of(hwnd, ICON_BIG), nullptr);
 
-  w::main_window().hwnd = nullptr;
+  w::window_registry().main.hwnd = nullptr;
   DestroyWindow(hwnd);
   for (auto* f : {&ico, &png, &junk}) DeleteFileW(f->c_str());
 }

@@ -104,21 +104,21 @@ struct windows_in_place {
   HWND main = make_window(WS_OVERLAPPEDWINDOW, L"main");
   HWND second = make_window(WS_OVERLAPPEDWINDOW, L"w2");
   windows_in_place() {
-    windows::main_window().hwnd = main;
-    auto rec = std::make_unique<windows::window_record>();
+    windows::window_registry().main.hwnd = main;
+    auto rec = std::make_unique<windows::window_state>();
     rec->hwnd = second;
-    windows::window_registry()["w2"] = std::move(rec);
+    windows::window_registry().secondary["w2"] = std::move(rec);
   }
   ~windows_in_place() {
     menus::apply_menu("", {});
     context::set_context_menu({}, false);
     tray::apply_tray({"", "", "", false, true, {}});
-    windows::window_registry().clear();
+    windows::window_registry().secondary.clear();
     menus::menu_items() = menus::menu_table{};
-    windows::main_window().hwnd = nullptr;
-    windows::main_window().menu_bar.reset();
-    windows::main_window().menu_override.clear();
-    windows::main_window().has_menu_override = false;
+    windows::window_registry().main.hwnd = nullptr;
+    windows::window_registry().main.menu_bar.reset();
+    windows::window_registry().main.menu_override.clear();
+    windows::window_registry().main.has_menu_override = false;
     DestroyWindow(main);
     DestroyWindow(second);
   }
@@ -187,20 +187,20 @@ TEST(MenusShell, BarsRolesEventsAndPageSize) {
 TEST(MenusShell, HiddenBarsStillHoldTheirItems) {
   windows_in_place w;
   HWND frameless = make_window(WS_POPUP, L"frameless");
-  windows::main_window().hwnd = frameless;
+  windows::window_registry().main.hwnd = frameless;
   menus::apply_menu("main", {{"File", "", {item("save", "Save", "cmd+s")}}});
-  EXPECT_TRUE(windows::main_window().menu_bar.get());
+  EXPECT_TRUE(windows::window_registry().main.menu_bar.get());
   EXPECT_EQ(GetMenu(frameless), nullptr);
   const menus::item_record* r = menus::menu_items().match_accelerator(frameless, 's', false, false);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->id, "save");
 
-  windows::main_window().hwnd = w.main;
-  windows::main_window().transparent = true;
+  windows::window_registry().main.hwnd = w.main;
+  windows::window_registry().main.transparent = true;
   menus::apply_menu("main", {{"File", "", {item("save")}}});
-  EXPECT_TRUE(windows::main_window().menu_bar.get());
+  EXPECT_TRUE(windows::window_registry().main.menu_bar.get());
   EXPECT_EQ(GetMenu(w.main), nullptr);
-  windows::main_window().transparent = false;
+  windows::window_registry().main.transparent = false;
   menus::rebuild_menu_bar(w.main);
   EXPECT_TRUE(GetMenu(w.main));
   DestroyWindow(frameless);
@@ -249,7 +249,7 @@ TEST(MenusShell, CommandIdsStayChoosableAfterManyRebuilds) {
   windows_in_place w;
   // A bar that is built but not attached: the rebuilds cost no frame changes.
   HWND frameless = make_window(WS_POPUP, L"frameless");
-  windows::main_window().hwnd = frameless;
+  windows::window_registry().main.hwnd = frameless;
   menus::apply_menu("w2", {{"Keep", "", {item("kept")}}});
   wire::item_list five = {item("a"), item("b"), item("c"), item("d"), item("e")};
   for (int i = 0; i < 70000 / 5; ++i) menus::apply_menu("main", {{"F", "", five}});
@@ -262,7 +262,7 @@ TEST(MenusShell, CommandIdsStayChoosableAfterManyRebuilds) {
   menus::choose_item(latest, "MENU");
   EXPECT_EQ(wire.next(), "MENU e");
   EXPECT_EQ(menus::menu_items().size(), 6u);
-  windows::main_window().hwnd = w.main;
+  windows::window_registry().main.hwnd = w.main;
   DestroyWindow(frameless);
 }
 

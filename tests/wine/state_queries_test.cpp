@@ -35,15 +35,15 @@ json::value ask(const std::string& query) {
 struct registered {
   HWND main, side;
   registered() : main(make_window(40, 30, 500, 400)), side(make_window(200, 150, 320, 240, WS_POPUP | WS_THICKFRAME)) {
-    w::main_window().hwnd = main;
-    auto rec = std::make_unique<w::window_record>();
+    w::window_registry().main.hwnd = main;
+    auto rec = std::make_unique<w::window_state>();
     rec->hwnd = side;
-    w::window_registry()["side"] = std::move(rec);
-    w::window_registry()["a\"quote"] = std::make_unique<w::window_record>();  // no window yet
+    w::window_registry().secondary["side"] = std::move(rec);
+    w::window_registry().secondary["a\"quote"] = std::make_unique<w::window_state>();  // no window yet
   }
   ~registered() {
-    w::main_window() = w::main_window_state{};
-    w::window_registry().clear();
+    w::window_registry().main = w::window_state{};
+    w::window_registry().secondary.clear();
     w::op_state() = {};
     DestroyWindow(main);
     DestroyWindow(side);
@@ -93,7 +93,7 @@ TEST(StateQueries, WindowsAndWindowStateMatchWin32) {
   w::op_state().fullscreen = true;
   w::op_state().click_through = true;
   w::op_state().level = "floating";
-  w::main_window().square_corners = true;
+  w::window_registry().main.square_corners = true;
   main = ask("win");
   EXPECT_TRUE(main["fullscreen"].boolean());
   EXPECT_TRUE(main["clickThrough"].boolean());
@@ -116,7 +116,7 @@ TEST(StateQueries, UnknownQueriesAndSubjectsAnswerNull) {
                         "item@main:save"}) {
     EXPECT_EQ(w::answer_query(q), "null") << q;
   }
-  w::main_window().hwnd = nullptr;  // headless: "win" has no window, "windows" lists the others
+  w::window_registry().main.hwnd = nullptr;  // headless: "win" has no window, "windows" lists the others
   EXPECT_EQ(w::answer_query("win"), "null");
   EXPECT_EQ(w::answer_query("windows"), R"(["a\"quote","side"])");
 }
@@ -189,7 +189,7 @@ TEST(StateQueries, ScreensFgscreenAndSystemFacts) {
 namespace {
 std::optional<w::menu_item_state> one_item(const std::string& id, HWND owner) {
   if (id != "save") return std::nullopt;
-  if (owner && owner != w::main_window().hwnd) return std::nullopt;
+  if (owner && owner != w::window_registry().main.hwnd) return std::nullopt;
   return w::menu_item_state{"Save", true, false};
 }
 }  // namespace

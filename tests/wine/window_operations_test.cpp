@@ -12,7 +12,7 @@
 #include "windows/ops/menu_bar_rebuild.h"
 #include "windows/ops/window_op_state.h"
 #include "windows/ops/winop_win.h"
-#include "windows/secondary_window_proc.h"
+#include "windows/secondary_window.h"
 #include "windows/window_procs.h"
 #include "windows/window_registry.h"
 
@@ -48,9 +48,9 @@ void pump() {
 // A test window as the main window, or as secondary window "side"; reset afterwards.
 struct as_main {
   HWND hwnd;
-  explicit as_main(HWND h) : hwnd(h) { w::main_window().hwnd = h; }
+  explicit as_main(HWND h) : hwnd(h) { w::window_registry().main.hwnd = h; }
   ~as_main() {
-    w::main_window() = w::main_window_state{};
+    w::window_registry().main = w::window_state{};
     w::op_state() = {};
     DestroyWindow(hwnd);
   }
@@ -58,12 +58,12 @@ struct as_main {
 struct as_secondary {
   HWND hwnd;
   as_secondary(const std::string& id, HWND h) : hwnd(h) {
-    auto rec = std::make_unique<w::window_record>();
+    auto rec = std::make_unique<w::window_state>();
     rec->hwnd = h;
-    w::window_registry()[id] = std::move(rec);
+    w::window_registry().secondary[id] = std::move(rec);
   }
   ~as_secondary() {
-    w::window_registry().clear();
+    w::window_registry().secondary.clear();
     DestroyWindow(hwnd);
   }
 };
@@ -71,7 +71,7 @@ struct as_secondary {
 // The main window's minimum size applied as its procedure applies it.
 LRESULT CALLBACK main_min_size_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_GETMINMAXINFO) w::apply_minimum_size(hwnd, lp, w::main_window().min_width, w::main_window().min_height);
+  if (msg == WM_GETMINMAXINFO) w::apply_minimum_size(hwnd, lp, w::window_registry().main.min_width, w::window_registry().main.min_height);
   return result;
 }
 HWND make_main_with_minimum(int width, int height) {
@@ -90,16 +90,16 @@ HWND make_main_with_minimum(int width, int height) {
 struct real_secondary {
   HWND hwnd = nullptr;
   explicit real_secondary(const std::string& id, int width, int height) {
-    auto rec = std::make_unique<w::window_record>();
-    w::window_record& r = *rec;
-    w::window_registry()[id] = std::move(rec);
+    auto rec = std::make_unique<w::window_state>();
+    w::window_state& r = *rec;
+    w::window_registry().secondary[id] = std::move(rec);
     hwnd = w::create_secondary_window(r, 0, WS_OVERLAPPEDWINDOW, L"side", 60, 60, width, height, nullptr);
     r.hwnd = hwnd;
     ShowWindow(hwnd, SW_SHOWNA);
   }
   ~real_secondary() {
     DestroyWindow(hwnd);  // its teardown takes the record out of the registry
-    w::window_registry().clear();
+    w::window_registry().secondary.clear();
   }
 };
 
@@ -167,7 +167,7 @@ TEST(WindowOperations, SizesCentreAndShowStates) {
   w::run_winop("main", "pxsize 321 123");
   EXPECT_EQ(client_of(m.hwnd).cx, 321);
   EXPECT_EQ(client_of(m.hwnd).cy, 123);
-  EXPECT_FALSE(w::main_window().programmatic_resize);
+  EXPECT_FALSE(w::programmatic_resize_active());
   for (const char* bad : {"pxsize 0 100", "pxsize 100", "pxsize -5 5", "pxsize x y"}) {
     w::run_winop("main", bad);
     EXPECT_EQ(client_of(m.hwnd).cx, 321) << bad;
@@ -192,20 +192,20 @@ TEST(WindowOperations, SizesCentreAndShowStates) {
   EXPECT_FALSE(IsZoomed(m.hwnd));
   w::run_winop("main", "hide");
   EXPECT_FALSE(IsWindowVisible(m.hwnd));
-  w::main_window().deferred_show_pending = true;
+  w::window_registry().main.deferred_show_pending = true;
   w::run_winop("main", "show 0");
   EXPECT_TRUE(IsWindowVisible(m.hwnd));
-  EXPECT_FALSE(w::main_window().deferred_show_pending);
+  EXPECT_FALSE(w::window_registry().main.deferred_show_pending);
   w::run_winop("main", "minimize");
   w::run_winop("main", "show 0");  // restores without activating
   EXPECT_FALSE(IsIconic(m.hwnd));
 
   w::run_winop("main", "minsize 400x300");
-  EXPECT_EQ(w::main_window().min_width, 400);
-  EXPECT_EQ(w::main_window().min_height, 300);
+  EXPECT_EQ(w::window_registry().main.min_width, 400);
+  EXPECT_EQ(w::window_registry().main.min_height, 300);
   EXPECT_EQ(client_of(m.hwnd).cx, 321);  // not at once
   w::run_winop("main", "minsize 500");
-  EXPECT_EQ(w::main_window().min_width, 400);
+  EXPECT_EQ(w::window_registry().main.min_width, 400);
 }
 
 TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
@@ -285,10 +285,10 @@ TEST(WindowOperations, SecondaryWindowRows) {
   w::run_winop("side", "clickthrough 1");  // main window only
   EXPECT_FALSE(ex_style_of(s.hwnd) & WS_EX_TRANSPARENT);
   w::run_winop("side", "hideonclose 1");
-  EXPECT_FALSE(w::main_window().hide_on_close);
+  EXPECT_FALSE(w::window_registry().main.hide_on_close);
   w::run_winop("side", "minsize 200x100");
-  EXPECT_EQ(w::find_window_record("side")->min_width, 200);
-  EXPECT_EQ(w::main_window().min_width, 0);
+  EXPECT_EQ(w::find_secondary("side")->min_width, 200);
+  EXPECT_EQ(w::window_registry().main.min_width, 0);
   w::run_winop("side", "fsscreen 0");
   EXPECT_TRUE(IsZoomed(s.hwnd));
   w::run_winop("side", "level floating");
@@ -334,7 +334,7 @@ TEST(WindowOperations, StackingStylesAndFlags) {
   EXPECT_FALSE(w::op_state().click_through);
 
   w::run_winop("main", "hideonclose 1");
-  EXPECT_TRUE(w::main_window().hide_on_close);
+  EXPECT_TRUE(w::window_registry().main.hide_on_close);
   w::run_winop("main", "rescue 0");
   EXPECT_FALSE(w::op_state().rescue_on_display_change);
   w::run_winop("", "geom 1");
@@ -344,7 +344,7 @@ TEST(WindowOperations, StackingStylesAndFlags) {
 
   // Off the taskbar, "minimize" hides the main window.
   w::run_winop("main", "presence 0");
-  EXPECT_TRUE(w::main_window().off_taskbar);
+  EXPECT_TRUE(w::window_registry().main.off_taskbar);
   w::run_winop("main", "minimize");
   EXPECT_FALSE(IsWindowVisible(m.hwnd));
   EXPECT_FALSE(IsIconic(m.hwnd));
@@ -364,7 +364,7 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
 
   w::run_chrome("main", {"0"});
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
-  EXPECT_TRUE(w::main_window().frameless);
+  EXPECT_TRUE(w::window_registry().main.frameless);
   EXPECT_EQ(client_of(m.hwnd).cx, client.cx);
   EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
   EXPECT_EQ(rebuilds, 1);
@@ -372,7 +372,7 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
   w::run_chrome("main", {"1", "none"});
   EXPECT_EQ(style_of(m.hwnd) & WS_CAPTION, WS_CAPTION);
   EXPECT_FALSE(style_of(m.hwnd) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-  EXPECT_FALSE(w::main_window().frameless);
+  EXPECT_FALSE(w::window_registry().main.frameless);
   EXPECT_EQ(client_of(m.hwnd).cy, client.cy);
   EXPECT_EQ(rebuilds, 2);
 
@@ -381,16 +381,16 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
   EXPECT_EQ(rebuilds, 2);
 
   w::run_chrome("main", {"", "", "", "", "1"});  // square corners take the caption too
-  EXPECT_TRUE(w::main_window().square_corners);
-  EXPECT_TRUE(w::main_window().frameless);
+  EXPECT_TRUE(w::window_registry().main.square_corners);
+  EXPECT_TRUE(w::window_registry().main.frameless);
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
   w::run_chrome("main", {"", "", "", "", "0"});  // rounded again, the caption stays off
-  EXPECT_FALSE(w::main_window().square_corners);
+  EXPECT_FALSE(w::window_registry().main.square_corners);
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
 
   w::run_chrome("main", {"", "", "1", "hud", "", "x", "0"});  // no controller: nothing breaks
-  EXPECT_TRUE(w::main_window().transparent);
-  EXPECT_FALSE(w::main_window().show_menu_bar);
+  EXPECT_TRUE(w::window_registry().main.transparent);
+  EXPECT_FALSE(w::window_registry().main.show_menu_bar);
   EXPECT_EQ(rebuilds, 5);
 
   w::run_chrome("nope", {"0"});
@@ -428,7 +428,7 @@ TEST(WindowOperations, StyleChangesKeepAPageSmallerThanTheMinimum) {
       else w::run_winop(id, step.fields[0]);
       EXPECT_EQ(client_of(hwnd).cx, 200) << id << ": " << step.what;
       EXPECT_EQ(client_of(hwnd).cy, 100) << id << ": " << step.what;
-      EXPECT_FALSE(w::main_window().programmatic_resize) << step.what;
+      EXPECT_FALSE(w::programmatic_resize_active()) << step.what;
     }
   }
 }
@@ -454,7 +454,7 @@ TEST(WindowOperations, SecondaryWindowMinimumSizeLimitsOtherResizes) {
   EXPECT_EQ(r.right - r.left, scaled(450, side.hwnd));
   EXPECT_EQ(r.bottom - r.top, scaled(300, side.hwnd));
   // The main window's minimum is not the secondary window's.
-  EXPECT_EQ(w::main_window().min_width, 0);
+  EXPECT_EQ(w::window_registry().main.min_width, 0);
 }
 
 TEST(WindowOperations, NativeMoveNeedsTheButtonDown) {
@@ -470,12 +470,12 @@ TEST(WindowOperations, NativeMoveNeedsTheButtonDown) {
 // Headless mode: "hide" and "show" aimed at the missing main window act on the secondary
 // windows, remembering which ones were hidden.
 TEST(WindowOperations, HeadlessHideAndShowRememberTheWindows) {
-  w::main_window() = w::main_window_state{};
-  w::main_window().headless = true;
+  w::window_registry().main = w::window_state{};
+  w::window_registry().main.headless = true;
   as_secondary a("a", make_window(0, 0, 200, 100));
   HWND b = make_window(300, 0, 200, 100);
-  w::window_registry()["b"] = std::make_unique<w::window_record>();
-  w::window_registry()["b"]->hwnd = b;
+  w::window_registry().secondary["b"] = std::make_unique<w::window_state>();
+  w::window_registry().secondary["b"]->hwnd = b;
   ShowWindow(b, SW_HIDE);  // already hidden: not remembered
 
   w::run_winop("main", "hide");
@@ -491,7 +491,7 @@ TEST(WindowOperations, HeadlessHideAndShowRememberTheWindows) {
   w::run_winop("", "rescue 0");
   EXPECT_FALSE(w::op_state().rescue_on_display_change);
   w::run_winop("", "center");  // nothing else applies without a window
-  w::main_window() = w::main_window_state{};
+  w::window_registry().main = w::window_state{};
   w::op_state() = {};
   DestroyWindow(b);
 }

@@ -38,7 +38,7 @@ bool executed_contains(const value& s, const std::string& code) {
 TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
   namespace w = vorlix::windows;
   w::set_taskbar_presence(false);  // no main window yet: nothing happens
-  EXPECT_FALSE(w::main_window().off_taskbar);
+  EXPECT_FALSE(w::window_registry().main.off_taskbar);
 
   HWND first_owner = nullptr;
   for (bool visible : {true, false}) {
@@ -47,14 +47,14 @@ TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
                                 GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(IsWindow(hwnd));
     if (visible) ShowWindow(hwnd, SW_SHOWNA);
-    w::main_window().hwnd = hwnd;
+    w::window_registry().main.hwnd = hwnd;
 
     w::set_taskbar_presence(false);
     HWND owner = GetWindow(hwnd, GW_OWNER);
     ASSERT_TRUE(IsWindow(owner));
     EXPECT_EQ(class_of(owner), L"VorlixTaskbarOwner");
     EXPECT_FALSE(IsWindowVisible(owner));
-    EXPECT_TRUE(w::main_window().off_taskbar);
+    EXPECT_TRUE(w::window_registry().main.off_taskbar);
     EXPECT_EQ(IsWindowVisible(hwnd) != FALSE, visible);
     // One owner for the whole process.
     if (!first_owner) first_owner = owner;
@@ -62,10 +62,10 @@ TEST(WindowTaskbar, PresenceMovesTheWindowBetweenOwnersAndKeepsItsVisibility) {
 
     w::set_taskbar_presence(true);
     EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
-    EXPECT_FALSE(w::main_window().off_taskbar);
+    EXPECT_FALSE(w::window_registry().main.off_taskbar);
     EXPECT_EQ(IsWindowVisible(hwnd) != FALSE, visible);
 
-    w::main_window().hwnd = nullptr;
+    w::window_registry().main.hwnd = nullptr;
     DestroyWindow(hwnd);
   }
   EXPECT_TRUE(IsWindow(first_owner));  // it outlives the windows it owned

@@ -69,7 +69,7 @@ void configure(launch_config& cfg) {
   options.developer_tools = cfg.developer_mode;
   options.browser_accelerators = cfg.browser_accel;
   webview::detail::set_engine_options(std::move(options));
-  auto& main = windows::main_window();
+  auto& main = windows::window_registry().main;
   main.headless = cfg.headless;
   main.accessory = cfg.accessory;
   main.transparent = cfg.transparent;

@@ -71,7 +71,7 @@ int normal_launch() {
   std::unique_ptr<engine_base> engine(created);
 
   HWND hwnd = static_cast<HWND>(webview::webview_get_native_handle(created, 0));
-  auto& main = windows::main_window();
+  auto& main = windows::window_registry().main;
   main.hwnd = hwnd;
   windows::install_host_subclass(hwnd);
   wire::attach_ui_engine(created);

@@ -174,7 +174,6 @@ void win32_edge_engine::create_windows() {
                   instance, &main_frame_);
   if (!window_) throw exception(error_code::invalid_state, "Window is null");
   window_opened();
-  dpi_ = dpi_of(window_);
 
   register_window_class(L"webview_widget", &widget_frame::window_proc);
   CreateWindowExW(WS_EX_CONTROLPARENT | (transparent ? WS_EX_NOREDIRECTIONBITMAP : 0),
@@ -382,13 +381,13 @@ noresult win32_edge_engine::set_title(const std::string& title) {
 noresult win32_edge_engine::set_size(int width, int height, int hint) {
   if (!window_) return make_error(error_code::invalid_state);
   DWORD style = static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE));
-  if (hint == WEBVIEW_HINT_NONE || hint == WEBVIEW_HINT_FIXED) dpi_ = dpi_of(window_);
-  size_plan plan = plan_set_size(width, height, hint, style, dpi_);
+  const int dpi = dpi_of(window_);
+  size_plan plan = plan_set_size(width, height, hint, style, dpi);
   if (plan.style != style) SetWindowLongA(window_, GWL_STYLE, static_cast<LONG>(plan.style));
   if (plan.store_max) max_size_ = POINT{width, height};
   if (plan.store_min) min_size_ = POINT{width, height};
   if (plan.resize) {
-    SIZE outer = window_size_for(plan.client_width, plan.client_height, plan.style, dpi_);
+    SIZE outer = window_size_for(plan.client_width, plan.client_height, plan.style, dpi);
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, size_only);
     // A size applied by anyone makes the queued default size moot.
     set_size_set(true);
@@ -480,6 +479,8 @@ void win32_edge_engine::main_frame::attach(HWND hwnd) {
   vorlix::engine::apply_title_bar_theme(hwnd);
 }
 
+// The engine sizes its controller with the window and keeps the limits of set_size;
+// everything else a top-level window does is the launcher's.
 LRESULT win32_edge_engine::on_window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_DESTROY:
@@ -490,19 +491,6 @@ LRESULT win32_edge_engine::on_window_message(HWND hwnd, UINT msg, WPARAM wp, LPA
     case WM_SIZE:
       resize_widget();
       return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && controller_) {
-        controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-      }
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_SETTINGCHANGE:
-      if (lp && lstrcmpW(reinterpret_cast<LPCWSTR>(lp), L"ImmersiveColorSet") == 0) {
-        vorlix::engine::apply_title_bar_theme(hwnd);
-      }
-      return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lp);
       if (!info) return 0;
@@ -512,27 +500,6 @@ LRESULT win32_edge_engine::on_window_message(HWND hwnd, UINT msg, WPARAM wp, LPA
       }
       if (min_size_.x > 0 && min_size_.y > 0) info->ptMinTrackSize = min_size_;
       return 0;
-    }
-    case WM_DPICHANGED: {
-      int new_dpi = HIWORD(wp);
-      RECT client{};
-      GetClientRect(hwnd, &client);
-      int w = scale_ratio(client.right - client.left, new_dpi, dpi_);
-      int h = scale_ratio(client.bottom - client.top, new_dpi, dpi_);
-      DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
-      SIZE outer = window_size_for(w, h, style, new_dpi);
-      SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, size_only);
-      if (new_dpi > 0) dpi_ = new_dpi;
-      return 0;
-    }
-    case WM_GETDPISCALEDSIZE: {
-      auto* size = reinterpret_cast<SIZE*>(lp);
-      if (!size) return FALSE;
-      RECT client{};
-      GetClientRect(hwnd, &client);
-      size->cx = scale_ratio(client.right - client.left, static_cast<int>(wp), dpi_);
-      size->cy = scale_ratio(client.bottom - client.top, static_cast<int>(wp), dpi_);
-      return TRUE;
     }
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);

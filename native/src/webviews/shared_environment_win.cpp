@@ -41,7 +41,7 @@ void flush_pending() {
   queue.swap(pending);
   for (auto& request : queue) {
     if (!environment) continue;
-    const windows::window_record* rec = windows::find_window_record(request.window_id);
+    const windows::window_state* rec = windows::find_secondary(request.window_id);
     // A window closed (or replaced under the same id) meanwhile gets nothing.
     if (!rec || rec->hwnd != request.hwnd) continue;
     environment->CreateCoreWebView2Controller(request.hwnd, request.handler.Get());
@@ -106,12 +106,12 @@ bool request_controller(const std::string& window_id, HWND hwnd,
                         ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
   if (!handler) return false;
   if (environment) return create_in(hwnd, handler);
-  if (auto& main = windows::main_window().webview) {
+  if (auto& main = windows::window_registry().main.webview) {
     ComPtr<ICoreWebView2_2> webview2;
     if (SUCCEEDED(main.As(&webview2))) webview2->get_Environment(&environment);
     if (environment) return create_in(hwnd, handler);
   }
-  if (!windows::main_window().headless) return false;
+  if (!windows::window_registry().main.headless) return false;
   pending.push_back({window_id, hwnd, handler});
   if (!creating) {
     creating = true;

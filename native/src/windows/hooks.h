@@ -12,7 +12,8 @@
 
 namespace vorlix::windows {
 
-// Which window procedure a message hook sits in.
+// Which windows a message hook sees: the host window (the main window, or the hidden
+// host window of headless mode), every secondary window, or both.
 enum class scope { host, secondary, both };
 
 // Sees a message before the default handling. Returns true when it consumed the message

@@ -8,8 +8,9 @@ namespace vorlix::windows {
 
 HWND host_window();
 
-// Installs the launcher's subclass procedure over the window's own procedure and makes
-// it the host window.
+// Gives the window the launcher's top-level window procedure with the main window's state
+// (over the window's own procedure, which still runs beneath it) and makes it the host
+// window, which also drains the UI queue on a wake.
 void install_host_subclass(HWND hwnd);
 
 }  // namespace vorlix::windows

@@ -33,16 +33,16 @@ void set_owner(HWND hwnd, HWND owner) {
 }  // namespace
 
 void set_taskbar_presence(bool on) {
-  HWND main = main_window().hwnd;
+  HWND main = window_registry().main.hwnd;
   if (!main) return;
   if (on) {
-    main_window().off_taskbar = false;
+    window_registry().main.off_taskbar = false;
     set_owner(main, nullptr);
     return;
   }
   HWND owner = taskbar_owner();
   if (!owner) return;
-  main_window().off_taskbar = true;
+  window_registry().main.off_taskbar = true;
   set_owner(main, owner);
 }
 

@@ -1,19 +1,14 @@
-// Pieces shared by the host subclass procedure and the secondary window procedure.
+// Pieces of the top-level window procedure that the window operations share.
 #pragma once
 #include <windows.h>
-
-#include <functional>
 
 namespace vorlix::windows {
 
 // WM_GETMINMAXINFO after the default handling.
 void apply_minimum_size(HWND hwnd, LPARAM lparam, int min_width, int min_height);
 
-// WM_GETDPISCALEDSIZE: remember the DPI before the change.
-void remember_dpi(HWND hwnd);
-
-// WM_DPICHANGED: resize (the given step), then keep the page's logical size.
-LRESULT rescale_for_dpi(HWND hwnd, WPARAM wparam, bool skip_when_maximized,
-                        const std::function<LRESULT()>& resize_step);
+// WM_DPICHANGED: the window takes the suggested rectangle; unless it is maximized its
+// page then keeps its logical size, scaled from the DPI it had (`window_dpi`, updated).
+void rescale_for_dpi(HWND hwnd, WPARAM wparam, const RECT* suggested, int& window_dpi);
 
 }  // namespace vorlix::windows

@@ -1,5 +1,6 @@
-// The window vocabulary: the main window (id "main" or empty), secondary windows in the
-// registry (ordered by id), and the lookup every window command uses. UI thread only.
+// The window vocabulary: one state record per top-level window, the main one (id "main"
+// or empty) included, held by the one registry with the secondary windows ordered by id,
+// and the lookups every window command uses. UI thread only.
 #pragma once
 #include <webview2_sdk.h>
 #include <wrl/client.h>
@@ -15,9 +16,10 @@
 
 namespace vorlix::windows {
 
-// A secondary window: its record is the object its window procedure is bound to (pass
-// it to create_secondary_window). Records live in the registry until the window's teardown.
-struct window_record : platform::window_base<window_record> {
+// A top-level window's state, and the object its window procedure is bound to: a
+// secondary window's through create_secondary_window, the main window's (and the hidden
+// host window's in headless mode) through install_host_subclass.
+struct window_state : platform::window_base<window_state> {
   HWND hwnd = nullptr;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
   Microsoft::WRL::ComPtr<ICoreWebView2> webview;
@@ -25,6 +27,7 @@ struct window_record : platform::window_base<window_record> {
   bool frameless = false;
   int min_width = 0;  // logical pixels, 0 = none
   int min_height = 0;
+  int dpi = 96;       // the DPI its page size was last scaled for
   std::string url;
   std::vector<std::string> pending_scripts;
   bool page_loading = false;  // its first page has started loading (or will not): scripts run at once
@@ -33,44 +36,37 @@ struct window_record : platform::window_base<window_record> {
   bool show_menu_bar = true;
   win::unique_menu menu_bar;  // released to the window when attached to it at teardown
 
-  void attach(HWND h) { hwnd = h; }
-  LRESULT on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);  // the VorlixSecondary procedure
-};
-
-using window_registry_map = std::map<std::string, std::unique_ptr<window_record>>;
-window_registry_map& window_registry();
-
-// The main window's own facts (it has no record): its web view objects, menu block,
-// chrome and the start-up flags the window procedures read.
-struct main_window_state {
-  HWND hwnd = nullptr;
-  Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
-  Microsoft::WRL::ComPtr<ICoreWebView2> webview;
-  std::vector<wire::top_menu> menu_override;
-  bool has_menu_override = false;
-  bool show_menu_bar = true;
-  win::unique_menu menu_bar;
-
+  // Rows only the main window fills.
   bool headless = false;               // no main window: the host window is hidden
   bool accessory = false;              // VORLIX_ACTIVATION=accessory
   bool deferred_show_pending = false;  // VORLIX_DEFER_SHOW=1 until the first show
   bool hide_on_close = false;
   bool off_taskbar = false;
-  bool frameless = false;
   bool square_corners = false;
-  bool transparent = false;
-  bool programmatic_resize = false;  // set around the launcher's own SetWindowPos calls
-  int min_width = 0;                 // logical pixels, 0 = none
-  int min_height = 0;
-};
-main_window_state& main_window();
+  WNDPROC next_proc = nullptr;  // the engine's procedure under the launcher's; null: the default one
 
-// Held around the launcher's own SetWindowPos calls: the window's minimum size is the
-// user's limit, never applied to a size the launcher sets. Nests.
+  bool is_main() const;
+  void attach(HWND h);
+  LRESULT on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);  // every top-level window's procedure
+};
+
+// The one registry: the main window's state and the secondary windows' by id. A secondary
+// window's state stays here until its window's teardown.
+struct window_list {
+  window_state main;
+  std::map<std::string, std::unique_ptr<window_state>> secondary;
+};
+window_list& window_registry();
+
+// True around the launcher's own SetWindowPos calls: a window's minimum size is the
+// user's limit, never applied to a size the launcher sets.
+bool programmatic_resize_active();
+
+// Held around the launcher's own SetWindowPos calls. Nests.
 class programmatic_resize_scope {
  public:
-  programmatic_resize_scope() : was_(main_window().programmatic_resize) { main_window().programmatic_resize = true; }
-  ~programmatic_resize_scope() { main_window().programmatic_resize = was_; }
+  programmatic_resize_scope();
+  ~programmatic_resize_scope();
   programmatic_resize_scope(const programmatic_resize_scope&) = delete;
   programmatic_resize_scope& operator=(const programmatic_resize_scope&) = delete;
 
@@ -85,13 +81,18 @@ void release_webview_objects();
 
 bool is_main_id(const std::string& id);
 
-// "" and "main": the main window (null in headless mode); otherwise the record's window.
+// "" and "main": the main window (null in headless mode); otherwise the secondary's window.
 HWND resolve_window(const std::string& id);
-// Registry lookup; "main" is never found.
-window_record* find_window_record(const std::string& id);
-// "main" for the main window only when asked; otherwise the registry id, or "".
+// The state of window `id`: the main window's for "" and "main" (also in headless mode,
+// where it has no window), else the secondary's, or null.
+window_state* find_window(const std::string& id);
+// A secondary window's state by id; "main" is never found.
+window_state* find_secondary(const std::string& id);
+// The state of a top-level window of the launcher (main or secondary), or null.
+window_state* state_of(HWND hwnd);
+// "main" for the main window only when asked; otherwise the secondary's id, or "".
 std::string window_id_of(HWND hwnd, bool name_main = false);
-// The main window first, then every record's window in registry order.
+// The main window first, then every secondary window in id order.
 std::vector<HWND> all_windows();
 
 // Resizes so the client area is want_w x want_h device pixels (no move, no activation).

@@ -4,54 +4,75 @@
 
 namespace vorlix::windows {
 
-window_registry_map& window_registry() {
-  static window_registry_map registry;
+namespace {
+bool programmatic_resize = false;  // UI thread
+}  // namespace
+
+window_list& window_registry() {
+  static window_list registry;
   return registry;
 }
 
-main_window_state& main_window() {
-  static main_window_state state;
-  return state;
-}
+bool window_state::is_main() const { return this == &window_registry().main; }
+
+bool programmatic_resize_active() { return programmatic_resize; }
+
+programmatic_resize_scope::programmatic_resize_scope() : was_(programmatic_resize) { programmatic_resize = true; }
+programmatic_resize_scope::~programmatic_resize_scope() { programmatic_resize = was_; }
 
 void release_webview_objects() {
-  main_window_state& main = main_window();
-  main.webview.Reset();
-  main.controller.Reset();
-  for (auto& [id, record] : window_registry()) {
-    record->webview.Reset();
-    record->controller.Reset();
+  window_list& windows = window_registry();
+  windows.main.webview.Reset();
+  windows.main.controller.Reset();
+  for (auto& [id, state] : windows.secondary) {
+    state->webview.Reset();
+    state->controller.Reset();
   }
 }
 
 bool is_main_id(const std::string& id) { return id.empty() || id == "main"; }
 
 HWND resolve_window(const std::string& id) {
-  if (is_main_id(id)) return main_window().hwnd;
-  window_record* rec = find_window_record(id);
-  return rec ? rec->hwnd : nullptr;
+  window_state* state = find_window(id);
+  return state ? state->hwnd : nullptr;
 }
 
-window_record* find_window_record(const std::string& id) {
-  auto& registry = window_registry();
-  auto found = registry.find(id);
-  return found == registry.end() ? nullptr : found->second.get();
+window_state* find_window(const std::string& id) {
+  return is_main_id(id) ? &window_registry().main : find_secondary(id);
+}
+
+window_state* find_secondary(const std::string& id) {
+  auto& secondary = window_registry().secondary;
+  auto found = secondary.find(id);
+  return found == secondary.end() ? nullptr : found->second.get();
+}
+
+window_state* state_of(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  window_list& windows = window_registry();
+  if (hwnd == windows.main.hwnd) return &windows.main;
+  for (const auto& [id, state] : windows.secondary) {
+    if (state && state->hwnd == hwnd) return state.get();
+  }
+  return nullptr;
 }
 
 std::string window_id_of(HWND hwnd, bool name_main) {
   if (!hwnd) return {};
-  if (name_main && hwnd == main_window().hwnd) return "main";
-  for (const auto& [id, rec] : window_registry()) {
-    if (rec && rec->hwnd == hwnd) return id;
+  window_list& windows = window_registry();
+  if (name_main && hwnd == windows.main.hwnd) return "main";
+  for (const auto& [id, state] : windows.secondary) {
+    if (state && state->hwnd == hwnd) return id;
   }
   return {};
 }
 
 std::vector<HWND> all_windows() {
   std::vector<HWND> out;
-  if (main_window().hwnd) out.push_back(main_window().hwnd);
-  for (const auto& [id, rec] : window_registry()) {
-    if (rec && rec->hwnd) out.push_back(rec->hwnd);
+  window_list& windows = window_registry();
+  if (windows.main.hwnd) out.push_back(windows.main.hwnd);
+  for (const auto& [id, state] : windows.secondary) {
+    if (state && state->hwnd) out.push_back(state->hwnd);
   }
   return out;
 }

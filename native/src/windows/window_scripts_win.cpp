@@ -11,7 +11,7 @@
 namespace vorlix::windows {
 
 void run_script_in_window(const std::string& window_id, const std::string& script) {
-  window_record* record = find_window_record(window_id);
+  window_state* record = find_secondary(window_id);
   if (!record) return;
   if (record->webview && record->page_loading) {
     HRESULT hr = record->webview->ExecuteScript(text::utf8_to_utf16(script).c_str(), nullptr);
@@ -26,7 +26,7 @@ void run_script_in_window(const std::string& window_id, const std::string& scrip
 }
 
 void run_pending_scripts(const std::string& window_id) {
-  window_record* record = find_window_record(window_id);
+  window_state* record = find_secondary(window_id);
   if (!record || !record->webview) return;
   record->page_loading = true;
   std::vector<std::string> queue = std::move(record->pending_scripts);

@@ -13,7 +13,7 @@
 #include "core/launch_config.h"
 #include "text/text.h"
 #include "webviews/shared_environment.h"
-#include "windows/secondary_window_proc.h"
+#include "windows/secondary_window.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
@@ -44,7 +44,7 @@ class controller_done final : public ICoreWebView2CreateCoreWebView2ControllerCo
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Controller* controller) override {
     if (SUCCEEDED(hr) && controller) {
       ++completed;
-      if (auto* rec = windows::find_window_record(id_)) {
+      if (auto* rec = windows::find_secondary(id_)) {
         rec->controller = controller;
         rec->controller->get_CoreWebView2(&rec->webview);
       }
@@ -59,8 +59,8 @@ class controller_done final : public ICoreWebView2CreateCoreWebView2ControllerCo
 };
 
 HWND open_window(const std::string& id) {
-  auto& rec = windows::window_registry()[id];
-  rec = std::make_unique<windows::window_record>();
+  auto& rec = windows::window_registry().secondary[id];
+  rec = std::make_unique<windows::window_state>();
   return windows::create_secondary_window(*rec, 0, WS_OVERLAPPEDWINDOW, L"", 0, 0, 300, 200, nullptr);
 }
 
@@ -79,7 +79,7 @@ void pump_for(DWORD ms) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  windows::main_window().headless = argc > 1 && std::wstring(argv[1]) == L"headless";
+  windows::window_registry().main.headless = argc > 1 && std::wstring(argv[1]) == L"headless";
   OleInitialize(nullptr);
   const bool wired = argc > 3;
   if (wired && !wire::connect(vorlix::text::utf16_to_utf8(argv[3]))) return 3;
@@ -96,10 +96,10 @@ int wmain(int argc, wchar_t** argv) {
   DestroyWindow(windows::resolve_window("b"));
   pump_for(static_cast<DWORD>(argc > 2 ? _wtoi(argv[2]) : 3000));
   for (int i = 0; i < 3; ++i) {
-    std::printf("%s %d %d\n", ids[i], handlers[i]->completed, windows::find_window_record(ids[i]) ? 1 : 0);
+    std::printf("%s %d %d\n", ids[i], handlers[i]->completed, windows::find_secondary(ids[i]) ? 1 : 0);
   }
   // A resized window hands its new client area to its web view.
-  if (auto* c = windows::find_window_record("c"); c && c->controller) {
+  if (auto* c = windows::find_secondary("c"); c && c->controller) {
     SetWindowPos(c->hwnd, nullptr, 0, 0, 420, 330, SWP_NOMOVE | SWP_NOZORDER);
     RECT client{}, bounds{};
     GetClientRect(c->hwnd, &client);
@@ -108,9 +108,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   // Closing a window with a web view takes it out of the registry and closes its controller.
   Microsoft::WRL::ComPtr<ICoreWebView2> a_view;
-  if (auto* a = windows::find_window_record("a")) a_view = a->webview;
+  if (auto* a = windows::find_secondary("a")) a_view = a->webview;
   if (HWND a = windows::resolve_window("a")) SendMessageW(a, WM_CLOSE, 0, 0);
-  std::printf("after close a %d\n", windows::find_window_record("a") ? 1 : 0);
+  std::printf("after close a %d\n", windows::find_secondary("a") ? 1 : 0);
   if (wired && a_view)
     std::printf("a web view refuses work %d\n",
                 a_view->Navigate(L"https://after.test/") == HRESULT_FROM_WIN32(ERROR_INVALID_STATE) ? 1 : 0);

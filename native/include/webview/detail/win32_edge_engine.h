@@ -79,7 +79,6 @@ class win32_edge_engine : public engine_base {
   Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller_;
   Microsoft::WRL::ComPtr<webview2_com_handler> com_handler_;
   HMODULE loader_ = nullptr;
-  int dpi_ = 96;
   bool window_shown_ = false;
   main_frame main_frame_{{}, this};
   widget_frame widget_frame_{{}, this};

@@ -48,12 +48,8 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
 
  private:
   void open_devtools() {
-    if (windows::is_main_id(window_id_)) {
-      if (auto& w = windows::main_window().webview) w->OpenDevToolsWindow();
-      return;
-    }
-    if (windows::window_record* rec = windows::find_window_record(window_id_))
-      if (rec->webview) rec->webview->OpenDevToolsWindow();
+    if (windows::window_state* state = windows::find_window(window_id_))
+      if (state->webview) state->webview->OpenDevToolsWindow();
   }
 
   std::string window_id_;

@@ -54,7 +54,7 @@ void set_context_menu(const wire::item_list& items, bool set) {
 
 void apply_suppression(bool on) {
   if (handler_attached) return;
-  auto& webview = windows::main_window().webview;
+  auto& webview = windows::window_registry().main.webview;
   if (!webview) return;
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(webview->get_Settings(&settings)) && settings) settings->put_AreDefaultContextMenusEnabled(on ? FALSE : TRUE);

@@ -1,7 +1,6 @@
 // Menu bars on windows, MENUEND / MENURESET@ / MENUUPD, and chosen entries.
 #include <windows.h>
 
-#include <optional>
 
 #include "menus_input/hotkeys/keystroke_win.h"
 #include "menus_input/menus/accelerator.h"
@@ -25,30 +24,6 @@ std::vector<top_menu>& application_menu() {
 }
 
 bool (*fullscreen_query)(HWND) = nullptr;
-
-// A window's menu block: the main window's process-wide one or a secondary's record.
-struct menu_block {
-  std::vector<top_menu>* menus = nullptr;
-  bool* has_override = nullptr;
-  win::unique_menu* bar = nullptr;
-  bool show_bar = true;
-  bool transparent = false;
-  bool is_main = false;
-};
-
-std::optional<menu_block> block_of(HWND hwnd) {
-  if (!hwnd) return std::nullopt;
-  auto& main = windows::main_window();
-  if (hwnd == main.hwnd) {
-    return menu_block{&main.menu_override, &main.has_menu_override, &main.menu_bar, main.show_menu_bar,
-                      main.transparent, true};
-  }
-  std::string id = windows::window_id_of(hwnd);
-  windows::window_record* rec = id.empty() ? nullptr : windows::find_window_record(id);
-  if (!rec) return std::nullopt;
-  return menu_block{&rec->menu_override, &rec->has_menu_override, &rec->menu_bar, rec->show_menu_bar,
-                    rec->transparent, false};
-}
 
 std::string name_of(HWND hwnd) {
   std::string id = windows::window_id_of(hwnd, true);
@@ -160,12 +135,12 @@ void debug_dump(const std::string& what, HMENU menu) {
 }
 
 void rebuild_menu_bar(HWND hwnd) {
-  std::optional<menu_block> b = block_of(hwnd);
+  windows::window_state* b = windows::state_of(hwnd);
   if (!b) return;
   menu_table& table = menu_items();
   table.remove(item_kind::menu, hwnd);
 
-  const std::vector<top_menu>& source = *b->has_override ? *b->menus : application_menu();
+  const std::vector<top_menu>& source = b->has_menu_override ? b->menu_override : application_menu();
   HMENU bar = nullptr;
   std::vector<bar_menu> shown = bar_menus(source);
   if (!shown.empty() && (bar = CreateMenu())) {
@@ -182,13 +157,13 @@ void rebuild_menu_bar(HWND hwnd) {
   }
   // The previous bar goes once the new one is attached (DestroyMenu of an attached bar
   // would leave the window pointing at a freed menu).
-  win::unique_menu previous(b->bar->release());
-  b->bar->reset(bar);
+  win::unique_menu previous(b->menu_bar.release());
+  b->menu_bar.reset(bar);
 
   // A bar that may not show stays built: its items still work as accelerators.
   LONG style = GetWindowLongW(hwnd, GWL_STYLE);
-  bool may_show = b->show_bar && (style & WS_CAPTION) && !b->transparent;
-  attach_bar(hwnd, may_show ? bar : nullptr, b->is_main);
+  bool may_show = b->show_menu_bar && (style & WS_CAPTION) && !b->transparent;
+  attach_bar(hwnd, may_show ? bar : nullptr, b->is_main());
   if (previous && previous.get() == GetMenu(hwnd)) previous.release();  // not ours any more
   debug_dump("bar " + name_of(hwnd) + (may_show && bar ? " shown" : " hidden"), bar);
 }
@@ -219,26 +194,26 @@ void choose_item(unsigned command_id, const char* event_word) {
 void apply_menu(const std::string& window_id, const std::vector<top_menu>& menus) {
   if (!window_id.empty()) {
     HWND hwnd = windows::resolve_window(window_id);
-    std::optional<menu_block> b = block_of(hwnd);
+    windows::window_state* b = windows::state_of(hwnd);
     if (!b) return;
-    *b->menus = menus;
-    *b->has_override = true;
+    b->menu_override = menus;
+    b->has_menu_override = true;
     rebuild_menu_bar(hwnd);
     return;
   }
   application_menu() = menus;
   for (HWND hwnd : windows::all_windows()) {
-    std::optional<menu_block> b = block_of(hwnd);
-    if (b && !*b->has_override) rebuild_menu_bar(hwnd);
+    windows::window_state* b = windows::state_of(hwnd);
+    if (b && !b->has_menu_override) rebuild_menu_bar(hwnd);
   }
 }
 
 void reset_menu(const std::string& window_id) {
   HWND hwnd = windows::resolve_window(window_id);
-  std::optional<menu_block> b = block_of(hwnd);
+  windows::window_state* b = windows::state_of(hwnd);
   if (!b) return;
-  b->menus->clear();
-  *b->has_override = false;
+  b->menu_override.clear();
+  b->has_menu_override = false;
   rebuild_menu_bar(hwnd);
 }
 
@@ -248,16 +223,16 @@ void update_menu(const std::string& window_id, const std::vector<std::string>& f
   std::vector<item_record*> targets;
   if (!window_id.empty()) {
     HWND hwnd = windows::resolve_window(window_id);
-    std::optional<menu_block> b = block_of(hwnd);
+    windows::window_state* b = windows::state_of(hwnd);
     if (!b) return;
-    patch_specs(*b->menus, u);
+    patch_specs(b->menu_override, u);
     for (item_record* r : menu_items().with_id(u.id))
       if (r->owner == hwnd) targets.push_back(r);
   } else {
     patch_specs(application_menu(), u);
     for (HWND hwnd : windows::all_windows()) {
-      std::optional<menu_block> b = block_of(hwnd);
-      if (b && *b->has_override) patch_specs(*b->menus, u);
+      windows::window_state* b = windows::state_of(hwnd);
+      if (b && b->has_menu_override) patch_specs(b->menu_override, u);
     }
     targets = menu_items().with_id(u.id);
   }

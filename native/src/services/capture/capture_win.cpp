@@ -44,9 +44,8 @@ std::string answer_for(const std::optional<png_file>& png, std::string_view fail
 }
 
 ICoreWebView2* webview_of(const std::string& window) {
-  if (windows::is_main_id(window)) return windows::main_window().webview.Get();
-  windows::window_record* record = windows::find_window_record(window);
-  return record ? record->webview.Get() : nullptr;
+  windows::window_state* state = windows::find_window(window);
+  return state ? state->webview.Get() : nullptr;
 }
 
 class PdfHandler final : public webview::detail::com_object<ICoreWebView2PrintToPdfCompletedHandler> {

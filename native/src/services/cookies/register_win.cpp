@@ -9,7 +9,7 @@ namespace vorlix::services::cookies {
 namespace {
 
 void handle(cookies& r, wire::engine_base*) {
-  run_cookies(r.id, r.op_and_fields, windows::main_window().webview.Get());
+  run_cookies(r.id, r.op_and_fields, windows::window_registry().main.webview.Get());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ HWND prompt_owner() {
   HWND front = GetAncestor(GetForegroundWindow(), GA_ROOT);
   DWORD pid = 0;
   if (front && GetWindowThreadProcessId(front, &pid) && pid == GetCurrentProcessId()) return front;
-  HWND main = windows::main_window().hwnd;
+  HWND main = windows::window_registry().main.hwnd;
   return main && IsWindowVisible(main) ? main : nullptr;
 }
 

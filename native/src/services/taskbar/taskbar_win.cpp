@@ -34,7 +34,7 @@ ITaskbarList3* taskbar_list() {
   return list;
 }
 
-HWND main_hwnd() { return windows::main_window().hwnd; }
+HWND main_hwnd() { return windows::window_registry().main.hwnd; }
 
 HICON g_badge = nullptr;  // overlay last set
 progress_plan g_progress;  // progress last set (clear: none)
@@ -93,7 +93,7 @@ void apply_icons(HICON large, HICON small_icon) {
     send(main);
     return;
   }
-  for (auto& [id, record] : windows::window_registry())
+  for (auto& [id, record] : windows::window_registry().secondary)
     if (record && record->hwnd) send(record->hwnd);
 }
 

@@ -20,9 +20,8 @@ namespace vorlix::webviews::navigation {
 namespace {
 
 ICoreWebView2* webview_of(const std::string& window) {
-  if (windows::is_main_id(window)) return windows::main_window().webview.Get();
-  windows::window_record* rec = windows::find_window_record(window);
-  return rec ? rec->webview.Get() : nullptr;
+  windows::window_state* state = windows::find_window(window);
+  return state ? state->webview.Get() : nullptr;
 }
 
 policy& the_policy() {
@@ -116,12 +115,12 @@ void ask_external_scheme(const std::string& window_id, const std::string& url) {
 }
 
 void reload_all() {
-  if (auto& main = windows::main_window().webview) {
+  if (auto& main = windows::window_registry().main.webview) {
     main->Reload();
     return;
   }
   std::vector<Microsoft::WRL::ComPtr<ICoreWebView2>> views;
-  for (auto& [id, rec] : windows::window_registry())
+  for (auto& [id, rec] : windows::window_registry().secondary)
     if (rec && rec->webview) views.push_back(rec->webview);
   for (auto& v : views) v->Reload();
 }

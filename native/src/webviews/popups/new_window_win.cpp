@@ -28,7 +28,7 @@
 #include "webviews/shared_environment.h"
 #include "windows/feature.h"
 #include "windows/ops/menu_bar_rebuild.h"
-#include "windows/secondary_window_proc.h"
+#include "windows/secondary_window.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 
@@ -89,7 +89,7 @@ void CALLBACK popup_wait_over(HWND, UINT, UINT_PTR timer, DWORD) {
   if (found == popup_waits().end()) return;
   popup_wait wait = std::move(found->second);
   popup_waits().erase(found);
-  windows::window_record* rec = windows::find_window_record(wait.id);
+  windows::window_state* rec = windows::find_secondary(wait.id);
   if (rec && rec->hwnd != wait.hwnd) rec = nullptr;  // gone already
   // Handed over: its controller came and the request was answered. A controller whose
   // scripts have not completed yet is not enough: the request ends here without the web
@@ -151,9 +151,9 @@ HWND create_popup_window(const std::string& id, const requested_features& f) {
     std::tie(x, y) = secondary::clamp_to_virtual_screen(position->x, position->y, outer_w, v);
   }
 
-  auto& registry = windows::window_registry();
-  auto owned = std::make_unique<windows::window_record>();
-  windows::window_record& record = *owned;
+  auto& registry = windows::window_registry().secondary;
+  auto owned = std::make_unique<windows::window_state>();
+  windows::window_state& record = *owned;
   record.show_menu_bar = true;
   registry[id] = std::move(owned);
   HWND hwnd = windows::create_secondary_window(record, 0, style, text::utf8_to_utf16(id).c_str(), x, y, outer_w,
@@ -195,7 +195,7 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
       return S_OK;
     }
     const std::string id = next_popup_id(popup_counter(), [](const std::string& candidate) {
-      return windows::find_window_record(candidate) != nullptr;
+      return windows::find_secondary(candidate) != nullptr;
     });
     bridge::policy::page_policy().window_opened_by(id, opener_);  // before its scripts are chosen
     HWND hwnd = create_popup_window(id, features_of(args));
@@ -244,7 +244,7 @@ class PopupTitleHandler final : public webview::detail::com_object<ICoreWebView2
     const HRESULT hr = sender->get_DocumentTitle(&raw);
     std::unique_ptr<wchar_t, text::co_task_free> title(raw);
     if (FAILED(hr) || !raw || !*raw) return S_OK;
-    if (windows::window_record* rec = windows::find_window_record(window_))
+    if (windows::window_state* rec = windows::find_secondary(window_))
       if (rec->hwnd) SetWindowTextW(rec->hwnd, raw);
     return S_OK;
   }

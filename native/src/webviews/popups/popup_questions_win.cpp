@@ -61,7 +61,7 @@ void kill(timer_token token) {
 }
 
 HWND popup_window(const std::string& id) {
-  windows::window_record* rec = windows::find_window_record(id);
+  windows::window_state* rec = windows::find_secondary(id);
   return rec ? rec->hwnd : nullptr;
 }
 

@@ -24,7 +24,7 @@ void handle(eval& r, wire::engine_base* engine) {
   }
   if (r.window == "*") {
     eval_in_main(engine, r.script);
-    for (auto& [id, record] : windows::window_registry()) windows::run_script_in_window(id, r.script);
+    for (auto& [id, record] : windows::window_registry().secondary) windows::run_script_in_window(id, r.script);
     return;
   }
   windows::run_script_in_window(r.window, r.script);

@@ -21,7 +21,7 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 // Everything up to the first navigation; a popup instead waits for attach_when_scripts_added.
-void set_up(const controller_request& req, windows::window_record& rec, ICoreWebView2Controller* controller) {
+void set_up(const controller_request& req, windows::window_state& rec, ICoreWebView2Controller* controller) {
   rec.controller = controller;
   controller->get_CoreWebView2(&rec.webview);
   RECT client{};
@@ -65,7 +65,7 @@ void set_up(const controller_request& req, windows::window_record& rec, ICoreWeb
 // The popup's web view is handed over once its scripts have completed (they run in its
 // first document only then); the share-file filter and handler follow put_NewWindow.
 void attach_when_scripts_added(const controller_request& req) {
-  windows::window_record* rec = windows::find_window_record(req.window_id);
+  windows::window_state* rec = windows::find_secondary(req.window_id);
   if (!rec || !rec->webview || !req.popup || !req.attach_popup) {
     if (req.popup) req.popup->finish();
     return;
@@ -76,7 +76,7 @@ void attach_when_scripts_added(const controller_request& req) {
   std::shared_ptr<popup_answer> answer = req.popup;
   auto attach = req.attach_popup;
   engine::when_document_scripts_added(webview.Get(), [id, hwnd, webview, answer, attach] {
-    windows::window_record* now = windows::find_window_record(id);
+    windows::window_state* now = windows::find_secondary(id);
     // Closed, or timed out, meanwhile: nothing more is asked of this web view.
     if (answer->answered() || !now || now->hwnd != hwnd || now->webview != webview) {
       answer->finish();
@@ -101,7 +101,7 @@ class SecCtrlHandler final
 
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT hr, ICoreWebView2Controller* controller) override {
     invoked_ = true;
-    windows::window_record* rec = windows::find_window_record(request_.window_id);
+    windows::window_state* rec = windows::find_secondary(request_.window_id);
     // A window closed while its controller was on its way, or closed and opened again
     // under the same id, does not take it; nor does a popup whose request was answered
     // already (its time ran out).

@@ -15,13 +15,13 @@
 #include "windows/app_icon.h"
 #include "windows/host_subclass_win.h"
 #include "windows/ops/menu_bar_rebuild.h"
-#include "windows/secondary_window_proc.h"
+#include "windows/secondary_window.h"
 #include "windows/window_registry.h"
 
 namespace vorlix::webviews::secondary {
 
 double window_scale() {
-  HWND reference = windows::main_window().hwnd ? windows::main_window().hwnd : windows::host_window();
+  HWND reference = windows::window_registry().main.hwnd ? windows::window_registry().main.hwnd : windows::host_window();
   return reference ? platform::dpi_of(reference) / 96.0 : 1.0;
 }
 
@@ -73,7 +73,7 @@ std::uint64_t opening_of(const std::string& window_id) {
 void forget_opening(const std::string& window_id) { openings().erase(window_id); }
 
 void open_window(const open_request& r) {
-  if (windows::window_record* existing = windows::find_window_record(r.id)) {
+  if (windows::window_state* existing = windows::find_secondary(r.id)) {
     ShowWindow(existing->hwnd, SW_SHOW);
     SetForegroundWindow(existing->hwnd);
     return;
@@ -104,9 +104,9 @@ void open_window(const open_request& r) {
 
   // The record is the window's object: in the registry before the window exists, so its
   // first messages find it (the non-client size of a frameless window among them).
-  auto& registry = windows::window_registry();
-  auto owned = std::make_unique<windows::window_record>();
-  windows::window_record& record = *owned;
+  auto& registry = windows::window_registry().secondary;
+  auto owned = std::make_unique<windows::window_state>();
+  windows::window_state& record = *owned;
   record.transparent = r.transparent;
   record.frameless = r.frameless;
   record.show_menu_bar = r.show_menu_bar;
@@ -123,7 +123,7 @@ void open_window(const open_request& r) {
 
   windows::webview_context context{r.id, hwnd, nullptr, nullptr};
   windows::run_webview_step(windows::webview_step::window_created, context);
-  if (windows::main_window().headless) {
+  if (windows::window_registry().main.headless) {
     // The icons APPICON set win over the start-up icon, each size on its own.
     HICON large = windows::run_time_large_icon() ? windows::run_time_large_icon() : windows::app_icon();
     HICON small_icon = windows::run_time_small_icon() ? windows::run_time_small_icon() : windows::app_icon();

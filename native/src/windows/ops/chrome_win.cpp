@@ -37,9 +37,8 @@ void set_dwm_value(HWND hwnd, DWORD attribute, DWORD value) {
   DwmSetWindowAttribute(hwnd, attribute, &value, sizeof value);  // older systems refuse it harmlessly
 }
 
-void set_background(const std::string& id, window_record* rec, bool transparent, const std::string& field) {
-  ICoreWebView2Controller* controller =
-      is_main_id(id) ? main_window().controller.Get() : (rec ? rec->controller.Get() : nullptr);
+void set_background(const std::string& id, window_state& state, bool transparent, const std::string& field) {
+  ICoreWebView2Controller* controller = state.controller.Get();
   HRESULT hr = E_FAIL;
   Microsoft::WRL::ComPtr<ICoreWebView2Controller2> c2;
   if (controller && SUCCEEDED(controller->QueryInterface(IID_PPV_ARGS(&c2))) && c2) {
@@ -55,20 +54,17 @@ void set_background(const std::string& id, window_record* rec, bool transparent,
 void run_chrome(const std::string& id, const std::vector<std::string>& fields) {
   HWND hwnd = resolve_window(id);
   if (!hwnd) return;
-  const bool is_main = hwnd == main_window().hwnd;
-  window_record* rec = is_main ? nullptr : find_window_record(id);
+  window_state* state = state_of(hwnd);
+  if (!state) return;
+  // A secondary window's frame is its opening's choice: only the main window's follows the chrome.
+  const bool is_main = state->is_main();
   const chrome_request r = parse_chrome(fields);
 
   if (r.frame) {
-    if (is_main) main_window().frameless = !*r.frame;
+    if (is_main) state->frameless = !*r.frame;
     style_toggle(hwnd, WS_CAPTION, *r.frame);
   }
-  if (r.show_menu_bar) {
-    if (is_main)
-      main_window().show_menu_bar = *r.show_menu_bar;
-    else if (rec)
-      rec->show_menu_bar = *r.show_menu_bar;
-  }
+  if (r.show_menu_bar) state->show_menu_bar = *r.show_menu_bar;
   if (r.controls) {
     // The close button goes with the system menu; it cannot be removed on its own.
     style_toggle(hwnd, WS_SYSMENU, r.controls->system_menu);
@@ -77,23 +73,17 @@ void run_chrome(const std::string& id, const std::vector<std::string>& fields) {
   }
   if (r.square_corners) {
     if (*r.square_corners) {
-      if (is_main) {
-        main_window().square_corners = true;
-        main_window().frameless = true;
-      }
+      if (is_main) state->square_corners = state->frameless = true;
       style_toggle(hwnd, WS_CAPTION, false);
       set_dwm_value(hwnd, corner_preference_attribute, corners_square);
     } else {
-      if (is_main) main_window().square_corners = false;  // the frame stays as it is
+      if (is_main) state->square_corners = false;  // the frame stays as it is
       set_dwm_value(hwnd, corner_preference_attribute, corners_default);
     }
   }
   if (r.transparent) {
-    if (is_main)
-      main_window().transparent = *r.transparent;
-    else if (rec)
-      rec->transparent = *r.transparent;
-    set_background(id, rec, *r.transparent, r.transparent_field);
+    state->transparent = *r.transparent;
+    set_background(id, *state, *r.transparent, r.transparent_field);
   }
   if (r.backdrop_kind) set_dwm_value(hwnd, backdrop_type_attribute, backdrop_value(*r.backdrop_kind));
   if (r.rebuild_menu) rebuild_menu_bar(hwnd);

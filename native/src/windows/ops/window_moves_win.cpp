@@ -36,7 +36,7 @@ std::optional<device_rect> work_area_of(HMONITOR monitor) {
 }  // namespace
 
 void set_fullscreen(bool on) {
-  HWND hwnd = main_window().hwnd;
+  HWND hwnd = window_registry().main.hwnd;
   auto& st = op_state();
   if (!hwnd || on == st.fullscreen) return;
   if (on) {
@@ -78,7 +78,7 @@ void set_fullscreen(bool on) {
   send_window_state(hwnd, -1);
 }
 
-bool is_fullscreen(HWND hwnd) { return hwnd && hwnd == main_window().hwnd && op_state().fullscreen; }
+bool is_fullscreen(HWND hwnd) { return hwnd && hwnd == window_registry().main.hwnd && op_state().fullscreen; }
 
 void bring_window_on_screen(HWND hwnd) {
   RECT r{};

@@ -17,10 +17,10 @@ namespace {
 
 constexpr UINT stack_flags = SWP_NOMOVE | SWP_NOSIZE;
 
-bool headless_mode() { return main_window().headless; }
+bool headless_mode() { return window_registry().main.headless; }
 
 void show(HWND hwnd, bool is_main, bool activate) {
-  if (is_main) main_window().deferred_show_pending = false;
+  if (is_main) window_registry().main.deferred_show_pending = false;
   if (IsIconic(hwnd)) {
     if (!activate) {
       ShowWindow(hwnd, SW_SHOWNOACTIVATE);
@@ -102,9 +102,8 @@ void full_screen_on(HWND hwnd, bool is_main, int index) {
 }
 
 ICoreWebView2Controller* controller_of(const std::string& id) {
-  if (is_main_id(id)) return main_window().controller.Get();
-  window_record* rec = find_window_record(id);
-  return rec ? rec->controller.Get() : nullptr;
+  window_state* state = find_window(id);
+  return state ? state->controller.Get() : nullptr;
 }
 
 void run_headless(const std::string& id, const std::string& text) {
@@ -112,7 +111,7 @@ void run_headless(const std::string& id, const std::string& text) {
   auto& hidden = op_state().headless_hidden;
   switch (parse_headless_winop(text)) {
     case headless_op::hide:
-      for (const auto& [wid, rec] : window_registry()) {
+      for (const auto& [wid, rec] : window_registry().secondary) {
         if (!rec || !rec->hwnd || !IsWindowVisible(rec->hwnd)) continue;
         hidden.push_back(wid);
         ShowWindow(rec->hwnd, SW_HIDE);
@@ -123,7 +122,7 @@ void run_headless(const std::string& id, const std::string& text) {
       const bool quiet = parse_headless_winop(text) == headless_op::show_quiet;
       HWND last = nullptr;
       for (const auto& wid : hidden) {
-        window_record* rec = find_window_record(wid);
+        window_state* rec = find_secondary(wid);
         if (!rec || !rec->hwnd) continue;
         ShowWindow(rec->hwnd, quiet ? SW_SHOWNA : SW_SHOW);
         last = rec->hwnd;
@@ -153,7 +152,7 @@ void run_winop(const std::string& id, const std::string& text) {
     run_headless(id, text);
     return;
   }
-  const bool is_main = hwnd == main_window().hwnd;
+  const bool is_main = hwnd == window_registry().main.hwnd;
   const winop op = parse_winop(text, is_main);
   switch (op.kind) {
     case winop_kind::none:
@@ -169,7 +168,7 @@ void run_winop(const std::string& id, const std::string& text) {
       center_on_nearest_work_area(hwnd);
       break;
     case winop_kind::minimize:
-      ShowWindow(hwnd, is_main && main_window().off_taskbar ? SW_HIDE : SW_MINIMIZE);
+      ShowWindow(hwnd, is_main && window_registry().main.off_taskbar ? SW_HIDE : SW_MINIMIZE);
       break;
     case winop_kind::restore:
       ShowWindow(hwnd, SW_RESTORE);
@@ -179,12 +178,9 @@ void run_winop(const std::string& id, const std::string& text) {
       toggle_maximized(hwnd);
       break;
     case winop_kind::minsize:
-      if (is_main) {
-        main_window().min_width = op.a;
-        main_window().min_height = op.b;
-      } else if (window_record* rec = find_window_record(id)) {
-        rec->min_width = op.a;
-        rec->min_height = op.b;
+      if (window_state* state = state_of(hwnd)) {
+        state->min_width = op.a;
+        state->min_height = op.b;
       }
       break;
     case winop_kind::zoomfactor:
@@ -229,7 +225,7 @@ void run_winop(const std::string& id, const std::string& text) {
       op_state().rescue_on_display_change = op.on;
       break;
     case winop_kind::hideonclose:
-      main_window().hide_on_close = op.on;
+      window_registry().main.hide_on_close = op.on;
       break;
     case winop_kind::presence:
       set_taskbar_presence(op.on);

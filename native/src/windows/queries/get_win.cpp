@@ -24,17 +24,17 @@ namespace {
 menu_item_finder item_finder = nullptr;  // UI thread
 tray_presence tray_shown = nullptr;
 
-std::string window_list() {
+std::string windows_answer() {
   std::vector<std::string> ids;
-  for (const auto& [id, rec] : window_registry()) ids.push_back(id);
-  return window_list_json(main_window().hwnd != nullptr, ids);
+  for (const auto& [id, rec] : window_registry().secondary) ids.push_back(id);
+  return window_list_json(window_registry().main.hwnd != nullptr, ids);
 }
 
-std::string window_state(const std::string& id) {
+std::string window_state_answer(const std::string& id) {
   HWND hwnd = resolve_window(id);
   RECT r{}, c{};
   if (!hwnd || !GetWindowRect(hwnd, &r) || !GetClientRect(hwnd, &c)) return "null";
-  const bool is_main = hwnd == main_window().hwnd;
+  const bool is_main = hwnd == window_registry().main.hwnd;
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
   const LONG_PTR ex_style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
 
@@ -61,11 +61,11 @@ std::string window_state(const std::string& id) {
   f.resizable = (style & WS_THICKFRAME) != 0;
   f.click_through = is_main && op_state().click_through;
   f.level = is_main ? op_state().level : "normal";
-  f.frame = is_main ? !(main_window().frameless || main_window().square_corners) : (style & WS_CAPTION) == WS_CAPTION;
+  f.frame = is_main ? !(window_registry().main.frameless || window_registry().main.square_corners) : (style & WS_CAPTION) == WS_CAPTION;
   f.system_menu = (style & WS_SYSMENU) != 0;
   f.minimize_box = (style & WS_MINIMIZEBOX) != 0;
   f.maximize_box = (style & WS_MAXIMIZEBOX) != 0;
-  f.square_corners = is_main && main_window().square_corners;
+  f.square_corners = is_main && window_registry().main.square_corners;
   return window_query_json(f);
 }
 
@@ -169,9 +169,9 @@ std::string answer_query(const std::string& text) {
   const query q = parse_query(text);
   switch (q.kind) {
     case query_kind::windows:
-      return window_list();
+      return windows_answer();
     case query_kind::window_state:
-      return window_state(q.window);
+      return window_state_answer(q.window);
     case query_kind::clipboard:
       return read_clipboard_answer();
     case query_kind::clipboard_count:

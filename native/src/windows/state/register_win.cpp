@@ -12,7 +12,7 @@ namespace vorlix::windows::state {
 
 namespace {
 
-bool is_main(HWND hwnd) { return hwnd && hwnd == main_window().hwnd; }
+bool is_main(HWND hwnd) { return hwnd && hwnd == window_registry().main.hwnd; }
 
 bool host_move_size(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
   if (is_main(hwnd)) move_size_step(hwnd, msg);
@@ -45,7 +45,7 @@ bool activated(HWND hwnd, UINT, WPARAM wp, LPARAM, LRESULT&) {
 bool rescue_after_display_change(HWND, UINT, WPARAM, LPARAM, LRESULT&) {
   if (!op_state().rescue_on_display_change) return false;
   if (HWND host = host_window(); host && IsWindowVisible(host)) bring_window_on_screen(host);
-  for (const auto& [id, rec] : window_registry()) {
+  for (const auto& [id, rec] : window_registry().secondary) {
     if (rec && rec->hwnd && IsWindowVisible(rec->hwnd)) bring_window_on_screen(rec->hwnd);
   }
   return false;

@@ -22,7 +22,7 @@ void handle_title_at(title_at& r, wire::engine_base*) {
 
 // The client area becomes width x height logical pixels at the window's DPI.
 void handle_size(size& r, wire::engine_base*) {
-  HWND hwnd = r.window == "main" ? main_window().hwnd : resolve_window(r.window);
+  HWND hwnd = r.window == "main" ? window_registry().main.hwnd : resolve_window(r.window);
   if (!hwnd) return;
   RECT outer{}, client{};
   if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client)) return;
