@@ -65,9 +65,12 @@ TEST(MessageLoop, QuitReachesTheOutermostLoopWhicheverLoopTakesIt) {
     std::vector<std::string> log;
     inner = [&] { s.inside_dispatch(log); };
     PostMessageW(w, run_inner, 0, 0);
-    int turns = 0;
-    // The outer loop ends on its own only through WM_QUIT; the cap keeps a lost one from hanging.
-    bool ended_by_quit = !run_message_loop([&] { return ++turns < 1000; });
+    // The outer loop ends on its own only through WM_QUIT; a timer's turns and a deadline
+    // keep a lost one from hanging the test.
+    SetTimer(w, 1, 50, nullptr);
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    bool ended_by_quit = !run_message_loop([&] { return GetTickCount64() < deadline; });
+    KillTimer(w, 1);
     inner = nullptr;
     EXPECT_TRUE(ended_by_quit);
     EXPECT_EQ(log.size(), 1u);
