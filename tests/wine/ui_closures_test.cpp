@@ -89,6 +89,27 @@ TEST(UiClosures, WorkLeftForTheEndOfARunComesBeforeAnythingElse) {
   DestroyWindow(host);
 }
 
+// However many closures another thread posts while the UI thread is busy, one wake waits in
+// its message queue for them all.
+TEST(UiClosures, OneWakeWaitsForManyClosures) {
+  HWND host = make_host();
+  ASSERT_NE(host, nullptr);
+  set_ui_host_window(host);
+  int ran = 0;
+  std::thread poster([&] {
+    for (int i = 0; i < 500; ++i) post_ui_fn([&ran](auto*) { ++ran; });
+  });
+  poster.join();
+  int wakes = 0;
+  MSG msg;
+  while (PeekMessageW(&msg, host, 0x8000 + 3, 0x8000 + 3, PM_REMOVE)) ++wakes;
+  EXPECT_EQ(wakes, 1);
+  run_ui_closures();  // the wake taken above; the rest of the batches wake themselves
+  pump_for(300);
+  EXPECT_EQ(ran, 500);
+  DestroyWindow(host);
+}
+
 TEST(UiClosures, RunInOrderThenNoneAfterShutdownBegins) {
   HWND host = make_host();
   ASSERT_NE(host, nullptr);

@@ -9,6 +9,7 @@
 #include "bridge/origin.h"
 #include "bridge/reply_routing.h"
 #include "platform/debug_log.h"
+#include "platform/message_loop_win.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
 #include "engine/document_scripts.h"
@@ -40,6 +41,7 @@ class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebM
  public:
   explicit SecMsgHandler(std::string window) : window_(std::move(window)) {}
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) override {
+    platform::web_view_event_scope in_event;
     if (!args) return S_OK;
     LPWSTR message = nullptr;
     if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) return S_OK;

@@ -17,7 +17,7 @@
 #include "menus_input/tray/tray_icon.h"
 #include "platform/debug_log.h"
 #include "platform/posted_messages.h"
-#include "platform/quit_request_win.h"
+#include "platform/message_loop_win.h"
 #include "platform/window_class.h"
 #include "services/dialogs/dialogs_win.h"
 #include "services/downloads/downloads_win.h"
@@ -134,13 +134,7 @@ int headless_launch() {
   windows::report_theme_at_startup();
   start_reader();
 
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    platform::repost_quit_if_requested();
-  }
-  platform::quit_requested = false;
+  platform::run_message_loop([] { return true; });
   shut_down(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/engine_utf.h"
 #include "engine/page_log_feed.h"
 #include "engine/startup_failure.h"
+#include "platform/message_loop_win.h"
 
 namespace webview::detail {
 
@@ -69,6 +70,7 @@ HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* contro
 
 HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
                                      ICoreWebView2WebMessageReceivedEventArgs* args) {
+  vorlix::platform::web_view_event_scope in_event;
   if (!args) return S_OK;
   LPWSTR message = nullptr;
   if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) {
@@ -90,6 +92,7 @@ HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
 // The main page may read the clipboard without a prompt; every other kind keeps the
 // runtime's own answer.
 HRESULT webview2_com_handler::Invoke(ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+  vorlix::platform::web_view_event_scope in_event;
   if (!args) return S_OK;
   COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
   if (SUCCEEDED(args->get_PermissionKind(&kind)) && kind == COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ) {

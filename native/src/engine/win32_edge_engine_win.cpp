@@ -13,7 +13,8 @@
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
 #include "platform/message_ids.h"
-#include "platform/quit_request_win.h"
+#include "platform/message_loop_win.h"
+#include "platform/ui_queue.h"
 #include "platform/window_class.h"
 #include "text/script_templates.h"
 #include "webview/detail/backends/com_object.h"
@@ -94,27 +95,12 @@ class webview2_user_script_added_handler final
   Microsoft::WRL::ComPtr<ICoreWebView2> webview_;
 };
 
-// The flag of the start-up that is waiting and the wait of its current attempt; one
-// engine per process, UI thread only.
-bool* g_startup_waiting = nullptr;
-UINT_PTR g_startup_timer = 0;
-
-void CALLBACK startup_timeout(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  if (id == g_startup_timer) g_startup_timer = 0;
-  if (g_startup_waiting) *g_startup_waiting = false;
-}
-
-void stop_startup_timer() {
-  if (g_startup_timer) KillTimer(nullptr, g_startup_timer);
-  g_startup_timer = 0;
-}
-
-void start_attempt_timer() {
-  if (!g_startup_waiting) return;
-  stop_startup_timer();
-  g_startup_timer = SetTimer(nullptr, 0, startup_timeout_ms, &startup_timeout);
-}
+// A dispatched closure in the UI thread's queue.
+struct dispatched_task final : vorlix::platform::ui_task {
+  explicit dispatched_task(dispatch_fn f) : fn(std::move(f)) {}
+  void run_task() override { fn(); }
+  dispatch_fn fn;
+};
 
 using vorlix::platform::register_window_class;
 
@@ -150,6 +136,7 @@ win32_edge_engine::win32_edge_engine(bool debug) {
     stop_engine_procs(widget_);
     stop_engine_procs(window_);
     stop_engine_procs(message_window_);
+    vorlix::platform::forget_ui_wake(message_window_);
     release_everything();
     if (loader_) FreeLibrary(loader_);
     loader_ = nullptr;
@@ -185,6 +172,7 @@ void win32_edge_engine::create_windows() {
   CreateWindowExW(0, L"webview_message", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
                   &message_frame_);
   if (!message_window_) throw exception(error_code::invalid_state, "Message window is null");
+  vorlix::platform::set_ui_wake(message_window_, vorlix::platform::engine_wake_message);
 }
 
 noresult win32_edge_engine::embed(HWND target, bool debug) {
@@ -193,24 +181,23 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
     return make_error(error_code::unspecified, "SHGetFolderPathW failed");
   }
 
-  bool waiting = true;
+  startup_waiting_ = true;
   com_handler_ = adopt(new webview2_com_handler(
       target, [this](const std::string& message) { on_message(message); },
-      [this, &waiting](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
+      [this](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
         if (controller && webview && !controller_ && !webview_) {
           controller_ = controller;
           webview_ = webview;
         }
-        waiting = false;
+        startup_waiting_ = false;
       },
       [this, folder] {
         start_attempt_timer();
         return create_environment(loader_, folder.c_str(), options_provider(), com_handler_.Get());
       }));
 
-  g_startup_waiting = &waiting;
   com_handler_->try_create_environment();
-  noresult waited = wait_for_controller(waiting);
+  noresult waited = wait_for_controller();
   com_handler_->end_startup();
   if (!waited.ok()) return waited;
   if (!controller_ || !webview_) return make_error(error_code::invalid_state);
@@ -239,22 +226,31 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   return {};
 }
 
-noresult win32_edge_engine::wait_for_controller(bool& waiting) {
-  g_startup_waiting = &waiting;
+noresult win32_edge_engine::wait_for_controller() {
   noresult outcome;
-  while (waiting) {
-    MSG msg;
-    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
-      outcome = make_error(error_code::canceled);
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    vorlix::platform::repost_quit_if_requested();
-  }
-  stop_startup_timer();
-  g_startup_waiting = nullptr;
+  if (!vorlix::platform::run_message_loop([this] { return startup_waiting_; }))
+    outcome = make_error(error_code::canceled);
+  startup_waiting_ = false;
+  stop_attempt_timer();
   return outcome;
+}
+
+void win32_edge_engine::start_attempt_timer() {
+  if (!startup_waiting_ || !message_window_) return;
+  attempt_deadline_ = GetTickCount64() + startup_timeout_ms;
+  SetTimer(message_window_, vorlix::platform::startup_attempt_timer, startup_timeout_ms, nullptr);
+}
+
+void win32_edge_engine::stop_attempt_timer() {
+  if (message_window_) KillTimer(message_window_, vorlix::platform::startup_attempt_timer);
+  attempt_deadline_ = 0;
+}
+
+// A timer message is a hint like any other: only the attempt's own deadline ends the wait.
+void win32_edge_engine::on_attempt_timer() {
+  if (!attempt_deadline_ || GetTickCount64() < attempt_deadline_) return;
+  stop_attempt_timer();
+  startup_waiting_ = false;
 }
 
 void win32_edge_engine::release_everything() {
@@ -281,10 +277,7 @@ win32_edge_engine::~win32_edge_engine() {
   }
   deplete_run_loop_event_queue();
   if (message_window_) {
-    {
-      std::lock_guard lock(dispatch_mutex_);
-      dispatched_.clear();
-    }
+    vorlix::platform::forget_ui_wake(message_window_);
     SetWindowLongPtrW(message_window_, GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(&DefWindowProcW));
     DestroyWindow(message_window_);
@@ -295,8 +288,9 @@ win32_edge_engine::~win32_edge_engine() {
   if (com_initialised_) CoUninitialize();
 }
 
+// Once shutdown has stopped the queue, nothing queued would run: there is nothing to wait for.
 void win32_edge_engine::deplete_run_loop_event_queue() {
-  if (!message_window_) return;
+  if (!message_window_ || vorlix::platform::ui_tasks_stopped()) return;
   auto done = std::make_shared<bool>(false);
   if (!dispatch([done] { *done = true; }).ok()) return;
   pump_while([done] { return !*done; });
@@ -325,13 +319,7 @@ result<void*> win32_edge_engine::controller() {
 }
 
 noresult win32_edge_engine::run() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    vorlix::platform::repost_quit_if_requested();
-  }
-  vorlix::platform::quit_requested = false;
+  vorlix::platform::run_message_loop([] { return true; });
   return {};
 }
 
@@ -340,37 +328,12 @@ noresult win32_edge_engine::terminate() {
   return {};
 }
 
-// Whatever is queued has a wake on its way: a refused wake takes its closure back out.
+// Any thread: the closure joins the UI thread's one queue, the wire's closures included.
 noresult win32_edge_engine::dispatch(dispatch_fn f) {
-  std::lock_guard lock(dispatch_mutex_);
-  if (!message_window_) return make_error(error_code::invalid_state, "no message window");
-  dispatched_.push_back(std::move(f));
-  if (wake_posted_) return {};
-  if (!PostMessageW(message_window_, vorlix::platform::engine_wake_message, 0, 0)) {
-    dispatched_.pop_back();
-    return make_error(error_code::unspecified, "PostMessageW failed");
-  }
-  wake_posted_ = true;
+  if (!message_window_.load()) return make_error(error_code::invalid_state, "no message window");
+  if (!vorlix::platform::post_ui_task(std::make_unique<dispatched_task>(std::move(f))))
+    return make_error(error_code::canceled, "shutting down");
   return {};
-}
-
-void win32_edge_engine::run_dispatched() {
-  std::deque<dispatch_fn> batch;
-  {
-    std::lock_guard lock(dispatch_mutex_);
-    batch.swap(dispatched_);
-    wake_posted_ = false;
-  }
-  for (auto& closure : batch) {
-    try {
-      closure();
-    } catch (const std::exception& e) {
-      // A failing closure must not unwind through the window system; the next one runs.
-      vorlix::platform::debug_line("launcher: a dispatched closure failed: %s\n", e.what());
-    } catch (...) {
-      vorlix::platform::debug_line("launcher: a dispatched closure failed\n");
-    }
-  }
 }
 
 noresult win32_edge_engine::set_title(const std::string& title) {
@@ -445,18 +408,7 @@ void win32_edge_engine::drop_user_scripts(std::list<user_script>& scripts) {
 }
 
 void win32_edge_engine::pump_while(const std::function<bool()>& predicate) {
-  while (predicate()) {
-    MSG msg;
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got < 1) {
-      // Keep the quit for the loop that owns it.
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    vorlix::platform::repost_quit_if_requested();
-  }
+  vorlix::platform::run_message_loop(predicate);
 }
 
 void win32_edge_engine::resize_widget() {
@@ -527,14 +479,16 @@ LRESULT win32_edge_engine::on_widget_message(HWND hwnd, UINT msg, WPARAM wp, LPA
 
 LRESULT win32_edge_engine::on_message_window_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_DESTROY: {
-      std::lock_guard lock(dispatch_mutex_);
+    case WM_DESTROY:
+      vorlix::platform::forget_ui_wake(hwnd);
       message_window_ = nullptr;
       vorlix::platform::unbind_window(hwnd);
       return 0;
-    }
     case vorlix::platform::engine_wake_message:
-      run_dispatched();
+      vorlix::platform::run_ui_tasks();
+      return 0;
+    case WM_TIMER:
+      if (wp == vorlix::platform::startup_attempt_timer) on_attempt_timer();
       return 0;
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);

@@ -21,5 +21,7 @@ inline constexpr unsigned message_box_relayout_message = 0x8000 + 40;
 inline constexpr unsigned long long clipboard_watch_timer = 28929;  // clipboard watch
 inline constexpr unsigned long long screens_debounce_timer = 28930; // 500 ms after a screen change
 inline constexpr unsigned long long deferred_show_timer = 28931;    // 3000 ms deferred-show fallback
+// On the engine's message window: a web view creation attempt has waited too long.
+inline constexpr unsigned long long startup_attempt_timer = 28932;
 
 }  // namespace vorlix::platform

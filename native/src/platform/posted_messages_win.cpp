@@ -1,15 +1,18 @@
 #include <windows.h>
 
 #include "platform/posted_messages.h"
+#include "platform/ui_queue.h"
 
 namespace vorlix::platform {
 
 namespace {
 
 // Called for every message a GetMessage or PeekMessage of this thread takes from the
-// queue, whichever loop asks: sent messages never pass here.
+// queue, whichever loop asks: sent messages never pass here. Each one also leaves room for
+// a wake the full queue refused.
 LRESULT CALLBACK filter_posted(int code, WPARAM wp, LPARAM lp) {
   if (code == HC_ACTION) {
+    resend_refused_wake();
     if (auto* msg = reinterpret_cast<MSG*>(lp); msg && refused_when_posted(msg->message, msg->lParam)) {
       msg->message = WM_NULL;
       msg->wParam = 0;

@@ -4,25 +4,23 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ui_queue.h"
+
 namespace webview::detail { class engine_base; }
 
 namespace vorlix::wire {
 
-// A unit of UI work; it owns its argument record.
-struct ui_closure {
-  virtual ~ui_closure() = default;
+// A unit of UI work; it owns its argument record. It waits in the UI thread's one queue
+// (platform/ui_queue.h), which also gives it its kind and at_run_end.
+struct ui_closure : platform::ui_task {
   virtual void run(webview::detail::engine_base* engine) = 0;  // engine is null in headless mode
-  // Closures of one kind that run one after another form a run (see at_run_end); null is
-  // a kind of its own every time.
-  virtual const void* kind() const { return nullptr; }
+  void run_task() final;
 };
 
-// UI thread: `fn` runs once when the current run of closures ends, before anything else
-// gets its turn (a closure of another kind, a window message, a nested message loop); at
-// once when no run is under way. For work that a run of like closures hands over together.
-void at_run_end(void (*fn)());
+using platform::at_run_end;
 
-// Never loses a closure (the OS caps a thread's posted-message queue).
+// Never loses a closure (the OS caps a thread's posted-message queue); dropped once
+// shutdown has begun.
 void post_ui(std::unique_ptr<ui_closure> closure);
 
 template <class F>

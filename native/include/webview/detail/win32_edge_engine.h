@@ -4,8 +4,7 @@
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
-#include <deque>
-#include <mutex>
+#include <atomic>
 #include <string>
 
 #include "platform/window_class.h"
@@ -59,11 +58,13 @@ class win32_edge_engine : public engine_base {
   LRESULT on_window_message(HWND, UINT, WPARAM, LPARAM);
   LRESULT on_widget_message(HWND, UINT, WPARAM, LPARAM);
   LRESULT on_message_window_message(HWND, UINT, WPARAM, LPARAM);
-  void run_dispatched();
 
   void create_windows();
   noresult embed(HWND target, bool debug);
-  noresult wait_for_controller(bool& waiting);
+  noresult wait_for_controller();
+  void start_attempt_timer();
+  void stop_attempt_timer();
+  void on_attempt_timer();
   void resize_widget();
   void release_everything();
   void deplete_run_loop_event_queue();
@@ -71,7 +72,7 @@ class win32_edge_engine : public engine_base {
   bool com_initialised_ = false;
   HWND window_ = nullptr;
   HWND widget_ = nullptr;
-  HWND message_window_ = nullptr;
+  std::atomic<HWND> message_window_{nullptr};  // dispatch reads it on any thread
   POINT min_size_{0, 0};
   POINT max_size_{0, 0};
   DWORD ui_thread_id_ = 0;
@@ -80,14 +81,15 @@ class win32_edge_engine : public engine_base {
   Microsoft::WRL::ComPtr<webview2_com_handler> com_handler_;
   HMODULE loader_ = nullptr;
   bool window_shown_ = false;
+  // Start-up waits for the controller while this holds; each creation attempt has its
+  // own deadline (0: none running).
+  bool startup_waiting_ = false;
+  unsigned long long attempt_deadline_ = 0;
   main_frame main_frame_{{}, this};
   widget_frame widget_frame_{{}, this};
+  // Its payload-free wake runs the UI thread's queue (platform/ui_queue.h), where
+  // dispatched closures wait.
   message_frame message_frame_{{}, this};
-  // Dispatched closures wait here; the message window is woken by one payload-free
-  // message at a time (anything on the desktop can post to it: it only drains this).
-  std::mutex dispatch_mutex_;
-  std::deque<dispatch_fn> dispatched_;
-  bool wake_posted_ = false;
 };
 
 }  // namespace webview::detail
