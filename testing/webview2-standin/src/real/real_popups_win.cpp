@@ -1,12 +1,19 @@
-// New windows of a real page: window.open (Page.windowOpen, then Target.targetCreated with
-// this page as opener) raises NewWindowRequested. The host's answer decides: a web view
-// given with put_NewWindow takes the popup's target (opener and all) and loads the URL
-// there with its own scripts; Handled without one closes the popup; neither leaves it to
-// the browser.
+// New windows of a real page: window.open (Page.windowOpen, then the popup's target
+// attached on its start, Target.attachedToTarget with this page as opener) raises
+// NewWindowRequested. The popup runs at once, as an un-navigated window, with its first
+// document request held. The host's answer decides: a web view given with put_NewWindow
+// takes the target (opener and all), gets the scripts completed by put_NewWindow, and the
+// held request goes on, so the URL loads once; Handled without one closes the popup;
+// neither lets it load in the browser.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "new_window_args.h"
 #include "objects.h"
@@ -57,6 +64,22 @@ class features : public com_object<notimpl_ICoreWebView2WindowFeatures> {
   std::map<std::string, std::string> values_;
 };
 
+// What a popup's session heard before a page took it (its first document request, paused).
+struct held_events {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, json>> list;
+  std::vector<std::pair<std::string, json>> take() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::move(list);
+  }
+};
+
+void continue_request(vorlix::cdp::connection* c, const std::string& session, const json& paused) {
+  json go = json::make_object();
+  go.set("requestId", paused["requestId"]);
+  c->send("Fetch.continueRequest", go, session);
+}
+
 void close_target(vorlix::cdp::connection* c, const std::string& target) {
   json params = json::make_object();
   params.set("targetId", json::from_string(target));
@@ -65,10 +88,12 @@ void close_target(vorlix::cdp::connection* c, const std::string& target) {
 
 class popup_request : public new_window_args {
  public:
-  popup_request(std::shared_ptr<page> opener, std::string target, std::wstring uri, bool user, std::wstring name,
+  popup_request(std::shared_ptr<page> opener, std::string target, std::string session,
+                std::shared_ptr<held_events> held, std::wstring uri, bool user, std::wstring name,
                 const json& feature_list)
       : new_window_args(std::move(uri), user, std::move(name), make<features>(feature_list)),
-        opener_(std::move(opener)), target_(std::move(target)) {}
+        opener_(std::move(opener)), target_(std::move(target)), session_(std::move(session)),
+        held_(std::move(held)) {}
 
  private:
   void on_complete() override {
@@ -76,36 +101,62 @@ class popup_request : public new_window_args {
     if (r && r->real && !r->closed) {
       hand_over(*r);
     } else if (handled() || new_window()) {
+      opener_->connection()->unlisten(session_);
       close_target(opener_->connection(), target_);
+    } else {
+      leave_to_browser();
     }
   }
 
-  // The given web view gives up its own blank page for the popup's.
+  void leave_to_browser() {
+    vorlix::cdp::connection* c = opener_->connection();
+    std::string session = session_;
+    c->listen(session, [c, session](const std::string& method, const json& params) {
+      if (method == "Fetch.requestPaused") continue_request(c, session, params);
+    });
+    for (const auto& [method, params] : held_->take())
+      if (method == "Fetch.requestPaused") continue_request(c, session, params);
+    c->unlisten(session);
+    resume_waiting(c, session);
+  }
+
+  // The given web view gives up its own blank page for the popup's, which has not loaded yet.
   void hand_over(webview_record& r) {
     std::shared_ptr<page> old = r.real;
     RECT bounds = old->bounds();
     old->close();
     std::string error;
-    std::shared_ptr<page> adopted = page::adopt(r, target_, &error);
+    std::shared_ptr<page> adopted = page::adopt(r, target_, session_, &error);
     if (!adopted) {
       std::fprintf(stderr, "standin: popup not adopted: %s\n", error.c_str());
+      opener_->connection()->unlisten(session_);
+      close_target(opener_->connection(), target_);
       r.real = old;
       return;
     }
     r.real = adopted;
-    for (const auto& s : r.scripts)
-      if (!s.removed) adopted->add_script(s.id, s.code, {});
+    // Only what had completed by put_NewWindow runs in the first document.
+    for (const auto& s : r.scripts) {
+      if (s.removed) continue;
+      bool given = std::find(r.popup.scripts.begin(), r.popup.scripts.end(), s.id) != r.popup.scripts.end();
+      if (given) adopted->add_script(s.id, s.code, {});
+      else adopted->add_later(s.id, s.code);
+    }
     adopted->set_bounds(bounds);
     if (r.visible) adopted->set_visible(true);
     if (r.live_view && uri() != L"about:blank" && !uri().empty()) {
-      // Loaded once more, now with the host's scripts in place.
-      UINT64 id = r.live_view->record_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, false);
-      adopted->navigate(id, utf8(uri()));
+      UINT64 id = r.live_view->record_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user());
+      popup_navigation_started(r, id);
+      adopted->expect_navigation(id);
     }
+    // The held request, if it came already, goes through the page's own gate now.
+    adopted->replay(held_->take());
   }
 
   std::shared_ptr<page> opener_;
   std::string target_;
+  std::string session_;
+  std::shared_ptr<held_events> held_;
 };
 
 // window.open calls seen on each page, waiting for their target (UI thread only).
@@ -119,7 +170,7 @@ void on_popup(page& p, const std::string& method, const json& params) {
     opens()[&p].push_back(params);
     return;
   }
-  if (method != "Target.targetCreated") return;
+  if (method != "Target.attachedToTarget") return;
   const json& info = params["targetInfo"];
   if (info["openerId"].str() != p.target() || info["type"].str() != "page") return;
   json open;
@@ -129,9 +180,21 @@ void on_popup(page& p, const std::string& method, const json& params) {
     waiting.pop_front();
   }
   std::string url = open.has("url") ? open["url"].str() : info["url"].str();
+  // Set up while it waits on start, then run, un-navigated, its first document request
+  // held for the host.
+  vorlix::cdp::connection* c = p.connection();
+  std::string session = params["sessionId"].str();
+  auto held = std::make_shared<held_events>();
+  c->listen(session, [held](const std::string& method, const json& event) {
+    std::lock_guard<std::mutex> lock(held->mutex);
+    held->list.emplace_back(method, event);
+  });
+  for (auto& [command, setup] : setup_commands()) c->send(command, setup, session);
+  c->send("Runtime.runIfWaitingForDebugger", json::make_object(), session);
   view* v = p.record().live_view;
   std::shared_ptr<page> self = p.shared_from_this();
-  ComPtr<popup_request> args = make<popup_request>(self, info["targetId"].str(), wide(from_browser(url)),
+  ComPtr<popup_request> args = make<popup_request>(self, info["targetId"].str(), session, held,
+                                                   wide(from_browser(url)),
                                                    open["userGesture"].boolean(), wide(open["windowName"].str()),
                                                    open["windowFeatures"]);
   args->keep_alive();
@@ -144,7 +207,7 @@ void on_popup(page& p, const std::string& method, const json& params) {
   args->handlers_done();
 }
 
-const bool registered = (page::add_feature("Page.windowOpen", on_popup), page::add_feature("Target.targetCreated", on_popup), true);
+const bool registered = (page::add_feature("Page.windowOpen", on_popup), page::add_feature("Target.attachedToTarget", on_popup), true);
 
 }  // namespace
 
