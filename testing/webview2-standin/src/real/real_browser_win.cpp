@@ -13,7 +13,8 @@ namespace vorlix::standin::real {
 
 namespace {
 
-std::mutex mutex;  // guards everything below
+std::mutex open_mutex;  // one connection opened at a time; never taken by a reader
+std::mutex mutex;       // guards everything below, held only briefly: readers take it
 // Kept for the process: its reader may still run at exit. The reader is a parkable thread,
 // so a FreeLibrary stops it (the socket goes) and it never runs the DLL's code again.
 vorlix::cdp::connection* connection = nullptr;
@@ -103,8 +104,11 @@ bool enabled() { return !env_text("VORLIX_STANDIN_BROWSER").empty(); }
 
 vorlix::cdp::connection* browser(std::string* error) {
   std::string endpoint = env_text("VORLIX_STANDIN_BROWSER");
-  std::lock_guard<std::mutex> lock(mutex);
-  if (connection && !connection->closed() && endpoint == connection_endpoint) return connection;
+  std::lock_guard<std::mutex> opening(open_mutex);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (connection && !connection->closed() && endpoint == connection_endpoint) return connection;
+  }
   if (endpoint.empty()) {
     if (error) *error = "VORLIX_STANDIN_BROWSER is not set";
     return nullptr;
@@ -117,14 +121,17 @@ vorlix::cdp::connection* browser(std::string* error) {
   // What the pages posted from one read goes to each UI thread behind one wake.
   c->after_reads(loop::send_held);
   // An earlier connection that closed is left alone: its reader may still be finishing.
-  connection = c.release();
-  connection_endpoint = endpoint;
-  contexts.clear();
-  vorlix::cdp::connection* opened = connection;
-  connection->listen("", [opened](const std::string& method, const json& params) { on_browser_event(opened, method, params); });
+  vorlix::cdp::connection* opened = c.release();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    connection = opened;
+    connection_endpoint = endpoint;
+    contexts.clear();
+  }
+  opened->listen("", [opened](const std::string& method, const json& params) { on_browser_event(opened, method, params); });
   json discover = json::make_object();
   discover.set("discover", json::from_bool(true));
-  connection->send("Target.setDiscoverTargets", discover);
+  opened->send("Target.setDiscoverTargets", discover);
   // New pages wait before their first load until they are let go of: a popup's web view
   // gets its scripts in before its document starts.
   json filter = json::make_object();
@@ -137,9 +144,9 @@ vorlix::cdp::connection* browser(std::string* error) {
   auto_attach.set("waitForDebuggerOnStart", json::from_bool(true));
   auto_attach.set("flatten", json::from_bool(true));
   auto_attach.set("filter", filters);
-  connection->send("Target.setAutoAttach", auto_attach);
-  // The browser gone: every page it served hears of it.
-  connection->when_closed([](const std::string& reason) {
+  opened->send("Target.setAutoAttach", auto_attach);
+  // The browser gone: every page hears of it, and those it served end.
+  opened->when_closed([](const std::string& reason) {
     std::vector<target_fn> fns;
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -149,7 +156,7 @@ vorlix::cdp::connection* browser(std::string* error) {
     params.set("reason", json::from_string(reason));
     for (auto& fn : fns) fn(browser_gone_event, params);
   });
-  return connection;
+  return opened;
 }
 
 std::string context_for(const std::string& user_data_folder, std::string* error) {

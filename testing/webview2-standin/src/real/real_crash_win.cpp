@@ -28,6 +28,7 @@ void on_crash(page& p, const std::string& method, const json& params) {
 }
 
 void on_browser_gone(page& p, const std::string&, const json&) {
+  if (!p.connection()->closed()) return;  // a page of another connection
   view* v = p.record().live_view;
   if (!v) return p.close();
   ComPtr<view> keep(v);

@@ -128,6 +128,16 @@ std::vector<std::pair<const char*, json>> setup_commands() {
           {"Runtime.addBinding", binding},    {"Page.addScriptToEvaluateOnNewDocument", script}};
 }
 
+void page::load_fresh(UINT64 id, const std::string& url) {
+  quiet_blank_ = true;
+  json blank = object();
+  blank.set("url", text("about:blank"));
+  std::weak_ptr<page> weak = weak_from_this();
+  command("Page.navigate", blank, [weak, id, url](bool, const json&) {
+    if (std::shared_ptr<page> self = weak.lock()) self->navigate(id, url);
+  });
+}
+
 bool page::attach(const std::string& target_id, const std::string& session, std::string* error) {
   const bool set_up = !session.empty();
   target_ = target_id;
@@ -455,6 +465,11 @@ void page::on_request_paused(const json& params) {
 void page::on_frame_navigated(const json& frame) {
   if (frame.has("unreachableUrl")) return on_error_page(frame);
   std::string url = frame["url"].str();
+  if (quiet_blank_ && url == "about:blank") {
+    quiet_blank_ = false;
+    main_url_ = url;
+    return;
+  }
   if (!current_ || current_->done || current_->committed) {
     // A document whose start the browser did not hold (history, data:, about:).
     nav n;

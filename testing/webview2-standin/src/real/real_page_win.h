@@ -40,6 +40,10 @@ class page : public std::enable_shared_from_this<page> {
   void replay(const std::vector<std::pair<std::string, json>>& events);
   // The next document the browser starts is navigation `id` of the web view.
   void expect_navigation(UINT64 id);
+  // A held popup whose first document request was dropped: navigation `id` to url, after a
+  // quiet about:blank (the frame the dropped request had prepared would not take the
+  // scripts added since).
+  void load_fresh(UINT64 id, const std::string& url);
   ~page();
 
   // Navigation; id is the navigation record the web view made for the call.
@@ -162,7 +166,8 @@ class page : public std::enable_shared_from_this<page> {
 
   std::deque<nav> asked_;  // the host's navigations the browser has not started yet
   std::optional<nav> current_;
-  bool newer_started_ = false;  // the browser began a navigation that has not been held yet
+  bool newer_started_ = false;
+  bool quiet_blank_ = false;  // the next about:blank commit is load_fresh's own, not reported  // the browser began a navigation that has not been held yet
   std::map<std::string, std::string> navigation_types_;  // loader id → navigationType
   std::map<std::string, script> scripts_;  // SDK id → protocol id
   std::vector<std::pair<std::string, std::string>> later_;  // SDK id, code: after the first document

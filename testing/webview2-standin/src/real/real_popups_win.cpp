@@ -68,17 +68,16 @@ class features : public com_object<notimpl_ICoreWebView2WindowFeatures> {
 struct held_events {
   std::mutex mutex;
   std::vector<std::pair<std::string, json>> list;
+  std::string first_url;  // the document request it was opened with, dropped (browser side)
   std::vector<std::pair<std::string, json>> take() {
     std::lock_guard<std::mutex> lock(mutex);
     return std::move(list);
   }
+  std::string url() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return first_url;
+  }
 };
-
-void continue_request(vorlix::cdp::connection* c, const std::string& session, const json& paused) {
-  json go = json::make_object();
-  go.set("requestId", paused["requestId"]);
-  c->send("Fetch.continueRequest", go, session);
-}
 
 void close_target(vorlix::cdp::connection* c, const std::string& target) {
   json params = json::make_object();
@@ -110,14 +109,15 @@ class popup_request : public new_window_args {
 
   void leave_to_browser() {
     vorlix::cdp::connection* c = opener_->connection();
-    std::string session = session_;
-    c->listen(session, [c, session](const std::string& method, const json& params) {
-      if (method == "Fetch.requestPaused") continue_request(c, session, params);
-    });
-    for (const auto& [method, params] : held_->take())
-      if (method == "Fetch.requestPaused") continue_request(c, session, params);
-    c->unlisten(session);
-    resume_waiting(c, session);
+    c->unlisten(session_);
+    c->send("Fetch.disable", json::make_object(), session_);
+    std::string url = held_->url();
+    if (!url.empty()) {
+      json go = json::make_object();
+      go.set("url", json::from_string(url));
+      c->send("Page.navigate", go, session_);
+    }
+    resume_waiting(c, session_);
   }
 
   // The given web view gives up its own blank page for the popup's, which has not loaded yet.
@@ -135,22 +135,38 @@ class popup_request : public new_window_args {
       return;
     }
     r.real = adopted;
-    // Only what had completed by put_NewWindow runs in the first document.
-    for (const auto& s : r.scripts) {
-      if (s.removed) continue;
-      bool given = std::find(r.popup.scripts.begin(), r.popup.scripts.end(), s.id) != r.popup.scripts.end();
-      if (given) adopted->add_script(s.id, s.code, {});
-      else adopted->add_later(s.id, s.code);
-    }
     adopted->set_bounds(bounds);
     if (r.visible) adopted->set_visible(true);
+    UINT64 id = 0;
     if (r.live_view && uri() != L"about:blank" && !uri().empty()) {
-      UINT64 id = r.live_view->record_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user());
+      id = r.live_view->record_navigation(uri(), COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT, user());
       popup_navigation_started(r, id);
-      adopted->expect_navigation(id);
     }
-    // The held request, if it came already, goes through the page's own gate now.
+    // The popup's first document request, dropped when it came, is made again once the
+    // scripts are in; one that has not come yet goes through the page's own gate.
     adopted->replay(held_->take());
+    bool request_held = !held_->url().empty();
+    // Only what had completed by put_NewWindow runs in the first document.
+    auto waiting = std::make_shared<int>(1);
+    std::weak_ptr<page> weak = adopted;
+    std::string url = utf8(uri());
+    auto answered = [weak, waiting, id, url, request_held](HRESULT, const std::string&) {
+      if (--*waiting > 0) return;
+      std::shared_ptr<page> p = weak.lock();
+      if (p && !p->closed() && id && request_held) p->load_fresh(id, url);
+    };
+    // Not asked for yet: it comes through the page's own gate.
+    if (id && !request_held) adopted->expect_navigation(id);
+    for (const auto& s : r.scripts) {
+      if (s.removed) continue;
+      if (std::find(r.popup.scripts.begin(), r.popup.scripts.end(), s.id) == r.popup.scripts.end()) {
+        adopted->add_later(s.id, s.code);
+        continue;
+      }
+      ++*waiting;
+      adopted->add_script(s.id, s.code, answered);
+    }
+    answered(S_OK, {});
   }
 
   std::shared_ptr<page> opener_;
@@ -185,7 +201,22 @@ void on_popup(page& p, const std::string& method, const json& params) {
   vorlix::cdp::connection* c = p.connection();
   std::string session = params["sessionId"].str();
   auto held = std::make_shared<held_events>();
-  c->listen(session, [held](const std::string& method, const json& event) {
+  const std::string popup_target = info["targetId"].str();
+  c->listen(session, [held, c, session, popup_target](const std::string& method, const json& event) {
+    if (method == "Fetch.requestPaused") {
+      // While a document request is held the popup's renderer takes no command, so the host
+      // could not add its scripts: the request is dropped before it goes out (the window
+      // stays un-navigated) and made again once they are in.
+      json go = json::make_object();
+      go.set("requestId", event["requestId"]);
+      bool document = event["frameId"].str() == popup_target && event["resourceType"].str() == "Document";
+      if (document) go.set("errorReason", json::from_string("Aborted"));
+      c->send(document ? "Fetch.failRequest" : "Fetch.continueRequest", go, session);
+      if (!document) return;
+      std::lock_guard<std::mutex> lock(held->mutex);
+      held->first_url = event["request"]["url"].str();
+      return;
+    }
     std::lock_guard<std::mutex> lock(held->mutex);
     held->list.emplace_back(method, event);
   });
