@@ -103,6 +103,7 @@ class http_page_server {
   int port() const { return listener_.port(); }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
   int pages_served() const { return served_; }
+  int popups_served() const { return popups_served_; }
 
  private:
   void serve() {
@@ -120,6 +121,9 @@ class http_page_server {
       }
       if (request.rfind("GET /next.html ", 0) == 0) {
         ++served_;
+        reply(s, "200 OK", body_);
+      } else if (request.rfind("GET /pop.html ", 0) == 0) {
+        ++popups_served_;
         reply(s, "200 OK", body_);
       } else if (request.rfind("GET /slow.bin ", 0) == 0) {
         // A download that starts and then waits: still under way when the test ends.
@@ -148,6 +152,7 @@ class http_page_server {
   vorlix::testing::loopback_listener listener_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> served_{0};
+  std::atomic<int> popups_served_{0};
   std::thread thread_;
 };
 
@@ -187,6 +192,7 @@ class PageThroughLauncher : public ::testing::Test {
     how.unset_env = {L"VORLIX_PIPE_TOKEN", L"VORLIX_LAUNCHER_DEBUG", L"VORLIX_NO_MAIN_WINDOW",
                      L"VORLIX_STANDIN_ENV", L"VORLIX_STANDIN_CONTROLLER", L"VORLIX_STANDIN_NAVIGATIONS",
                      L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"VORLIX_STANDIN_VERSION", L"VORLIX_INJECT"};
+    how.set_env.insert(how.set_env.end(), extra_env_.begin(), extra_env_.end());
     process_ = std::make_unique<vorlix::peer::child>(how);
     ASSERT_TRUE(process_->ok()) << process_->start_error();
     server_.pass_over({"WINSTATE ", "WINGEOM "});
@@ -305,6 +311,7 @@ class PageThroughLauncher : public ::testing::Test {
     return {};
   }
 
+  std::vector<std::pair<std::wstring, std::wstring>> extra_env_;  // set before start()
   std::string endpoint_;
   std::wstring control_pipe_;
   std::wstring dir_;
@@ -527,6 +534,31 @@ TEST_F(PageThroughLauncher, SecondaryWindowPageTalksOnItsOwnRoute) {
 
   send("WINCLOSE w1");
   EXPECT_TRUE(next_line([](const std::string& l) { return l == "WINCLOSED w1"; })) << wire();
+}
+
+// A popup answered "window" gets its page from the server once, and that first document
+// already has the injected API: the launcher's scripts are in before the popup loads.
+TEST_F(PageThroughLauncher, APopupWindowLoadsItsPageOnceAndThatPageHasTheApi) {
+  http_page_server server(test_page("popup page"));
+  ASSERT_NE(server.port(), 0);
+  extra_env_ = {{L"VORLIX_POPUPS", L"window"}};
+  START(test_page("real page"));
+  ASSERT_TRUE(report("ready")) << wire();
+  eval("window.__p = window.open(" + quote(server.url("/pop.html")) + ", 'p', 'width=400,height=300'); 1");
+  auto question = next_line([](const std::string& l) { return l.rfind("POPUPQ ", 0) == 0; });
+  ASSERT_TRUE(question) << wire();
+  const std::string id = question->substr(7, question->find(' ', 7) - 7);
+  const std::string target = question->substr(8 + id.size(), question->find('\t') - 8 - id.size());
+  ASSERT_NE(target, "-") << wire();
+  send("POPUPR " + id + " window");
+
+  auto ready = report("ready", target);
+  ASSERT_TRUE(ready) << wire();
+  EXPECT_EQ((*ready)["vorl"].str(), "object");
+  EXPECT_EQ((*ready)["href"].str(), server.url("/pop.html"));
+  EXPECT_EQ((*ready)["title"].str(), "popup page");
+  EXPECT_FALSE(report("ready", target, 1500)) << "the popup's page loaded again\n" << wire();
+  EXPECT_EQ(server.popups_served(), 1);
 }
 
 // A page in w1 calls the backend, then w1 goes to another page that watches every reply

@@ -13,7 +13,8 @@ namespace vorlix::standin::real {
 
 namespace {
 
-std::mutex mutex;  // guards everything below
+std::mutex open_mutex;  // one connection opened at a time; never taken by a reader
+std::mutex mutex;       // guards everything below, held only briefly: readers take it
 // Kept for the process: its reader may still run at exit. The reader is a parkable thread,
 // so a FreeLibrary stops it (the socket goes) and it never runs the DLL's code again.
 vorlix::cdp::connection* connection = nullptr;
@@ -56,10 +57,33 @@ const std::vector<drive_root>& drives() {
   return d;
 }
 
-void on_browser_event(const std::string& method, const json& params) {
+// A page made by anyone that nobody here waits for goes on at once, and its session goes:
+// every client that auto-attaches holds each new page until it says so.
+void let_go_of(vorlix::cdp::connection* c, const std::string& session) {
+  c->send("Runtime.runIfWaitingForDebugger", json::make_object(), session);
+  json params = json::make_object();
+  params.set("sessionId", json::from_string(session));
+  c->send("Target.detachFromTarget", params);
+}
+
+void on_browser_event(vorlix::cdp::connection* c, const std::string& method, const json& params) {
   std::string target;
   if (method == "Target.targetInfoChanged") target = params["targetInfo"]["targetId"].str();
   else if (method == "Target.targetCreated") target = params["targetInfo"]["openerId"].str();
+  else if (method == "Target.attachedToTarget") {
+    // Only the automatic sessions wait; an attach of our own never does.
+    if (!params["waitingForDebugger"].boolean()) return;
+    target = params["targetInfo"]["openerId"].str();
+    bool claimed = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      claimed = !target.empty() && target_watchers.count(target) != 0;
+    }
+    if (!claimed) {
+      let_go_of(c, params["sessionId"].str());
+      return;
+    }
+  }
   else if (method == "Target.targetDestroyed" || method == "Target.targetCrashed") target = params["targetId"].str();
   std::vector<target_fn> fns;
   {
@@ -80,8 +104,11 @@ bool enabled() { return !env_text("VORLIX_STANDIN_BROWSER").empty(); }
 
 vorlix::cdp::connection* browser(std::string* error) {
   std::string endpoint = env_text("VORLIX_STANDIN_BROWSER");
-  std::lock_guard<std::mutex> lock(mutex);
-  if (connection && !connection->closed() && endpoint == connection_endpoint) return connection;
+  std::lock_guard<std::mutex> opening(open_mutex);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (connection && !connection->closed() && endpoint == connection_endpoint) return connection;
+  }
   if (endpoint.empty()) {
     if (error) *error = "VORLIX_STANDIN_BROWSER is not set";
     return nullptr;
@@ -94,14 +121,42 @@ vorlix::cdp::connection* browser(std::string* error) {
   // What the pages posted from one read goes to each UI thread behind one wake.
   c->after_reads(loop::send_held);
   // An earlier connection that closed is left alone: its reader may still be finishing.
-  connection = c.release();
-  connection_endpoint = endpoint;
-  contexts.clear();
-  connection->listen("", on_browser_event);
+  vorlix::cdp::connection* opened = c.release();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    connection = opened;
+    connection_endpoint = endpoint;
+    contexts.clear();
+  }
+  opened->listen("", [opened](const std::string& method, const json& params) { on_browser_event(opened, method, params); });
   json discover = json::make_object();
   discover.set("discover", json::from_bool(true));
-  connection->send("Target.setDiscoverTargets", discover);
-  return connection;
+  opened->send("Target.setDiscoverTargets", discover);
+  // New pages wait before their first load until they are let go of: a popup's web view
+  // gets its scripts in before its document starts.
+  json filter = json::make_object();
+  filter.set("type", json::from_string("page"));
+  filter.set("exclude", json::from_bool(false));
+  json filters = json::make_array();
+  filters.push(filter);
+  json auto_attach = json::make_object();
+  auto_attach.set("autoAttach", json::from_bool(true));
+  auto_attach.set("waitForDebuggerOnStart", json::from_bool(true));
+  auto_attach.set("flatten", json::from_bool(true));
+  auto_attach.set("filter", filters);
+  opened->send("Target.setAutoAttach", auto_attach);
+  // The browser gone: every page hears of it, and those it served end.
+  opened->when_closed([](const std::string& reason) {
+    std::vector<target_fn> fns;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (auto& w : target_watchers) fns.push_back(w.second);
+    }
+    json params = json::make_object();
+    params.set("reason", json::from_string(reason));
+    for (auto& fn : fns) fn(browser_gone_event, params);
+  });
+  return opened;
 }
 
 std::string context_for(const std::string& user_data_folder, std::string* error) {
@@ -143,6 +198,8 @@ void watch_target(const std::string& target_id, target_fn fn) {
   std::lock_guard<std::mutex> lock(mutex);
   target_watchers[target_id] = std::move(fn);
 }
+
+void resume_waiting(vorlix::cdp::connection* c, const std::string& session) { let_go_of(c, session); }
 
 void unwatch_target(const std::string& target_id) {
   std::lock_guard<std::mutex> lock(mutex);

@@ -31,11 +31,19 @@ std::string unix_path(const std::wstring& windows_path);
 std::string to_browser(const std::string& url);
 std::string from_browser(const std::string& url);
 
-// Browser-level events about one target (Target.targetInfoChanged, Target.targetCreated of
-// a target it opened, Target.targetDestroyed), on the reader thread.
+// Browser-level events about one target (Target.targetInfoChanged, Target.targetCreated and
+// the waiting Target.attachedToTarget of a target it opened, Target.targetDestroyed, and
+// browser_gone_event when the connection to the browser ends), on the reader thread.
 using target_fn = std::function<void(const std::string& method, const json& params)>;
 void watch_target(const std::string& target_id, target_fn fn);
 void unwatch_target(const std::string& target_id);
+
+// Sent to every watcher of a target when the browser's connection closes; params: reason.
+inline constexpr const char* browser_gone_event = "Standin.browserGone";
+
+// A page held before its first load (a waiting automatic session) goes on, and the
+// session goes.
+void resume_waiting(vorlix::cdp::connection* c, const std::string& session);
 
 // Browser-level events not tied to a watched target (downloads name their frame instead).
 void watch_browser(const std::string& key, target_fn fn);

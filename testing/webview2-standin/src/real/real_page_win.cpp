@@ -9,6 +9,7 @@
 #include "loop.h"
 #include "objects.h"
 #include "page_script.h"
+#include "popup_setup.h"
 
 namespace vorlix::standin::real {
 
@@ -93,7 +94,7 @@ std::shared_ptr<page> page::open(webview_record& r, const std::string& user_data
   }
   std::shared_ptr<page> p(new page(r, c));
   p->context_ = context;
-  if (!p->attach(result["targetId"].str(), error)) {
+  if (!p->attach(result["targetId"].str(), "", error)) {
     json close = object();
     close.set("targetId", result["targetId"]);
     c->send("Target.closeTarget", close);
@@ -102,66 +103,120 @@ std::shared_ptr<page> page::open(webview_record& r, const std::string& user_data
   return p;
 }
 
-std::shared_ptr<page> page::adopt(webview_record& r, const std::string& target_id, std::string* error) {
+std::shared_ptr<page> page::adopt(webview_record& r, const std::string& target_id, const std::string& session,
+                                  std::string* error) {
   vorlix::cdp::connection* c = browser(error);
   if (!c) return nullptr;
   std::shared_ptr<page> p(new page(r, c));
-  if (!p->attach(target_id, error)) return nullptr;
+  if (!p->attach(target_id, session, error)) return nullptr;
   return p;
 }
 
-bool page::attach(const std::string& target_id, std::string* error) {
+void page::expect_navigation(UINT64 id) {
+  nav n;
+  n.id = id;
+  asked_.push_back(n);
+}
+
+std::vector<std::pair<const char*, json>> setup_commands() {
+  json binding = object();
+  binding.set("name", text(binding_name));
+  json script = object();
+  script.set("source", text(webview_script(binding_name)));
+  return {{"Page.enable", object()},          {"Runtime.enable", object()},
+          {"Network.enable", object()},       {"Fetch.enable", document_requests()},
+          {"Runtime.addBinding", binding},    {"Page.addScriptToEvaluateOnNewDocument", script}};
+}
+
+void page::load_fresh(UINT64 id, const std::string& url) {
+  quiet_blank_ = true;
+  json blank = object();
+  blank.set("url", text("about:blank"));
+  std::weak_ptr<page> weak = weak_from_this();
+  command("Page.navigate", blank, [weak, id, url](bool, const json&) {
+    if (std::shared_ptr<page> self = weak.lock()) self->navigate(id, url);
+  });
+}
+
+bool page::attach(const std::string& target_id, const std::string& session, std::string* error) {
+  const bool set_up = !session.empty();
   target_ = target_id;
-  json params = object();
-  params.set("targetId", text(target_id));
-  params.set("flatten", flag(true));
-  json result;
-  if (!conn_->call("Target.attachToTarget", params, "", &result)) {
-    if (error) *error = "Target.attachToTarget: " + result["message"].str();
-    return false;
+  session_ = session;
+  if (session_.empty()) {
+    json params = object();
+    params.set("targetId", text(target_id));
+    params.set("flatten", flag(true));
+    json result;
+    if (!conn_->call("Target.attachToTarget", params, "", &result)) {
+      if (error) *error = "Target.attachToTarget: " + result["message"].str();
+      return false;
+    }
+    session_ = result["sessionId"].str();
   }
-  session_ = result["sessionId"].str();
   painter_ = std::make_unique<frame_painter>();
   painter_->set_window(rec_.page);
   std::weak_ptr<page> weak = weak_from_this();
   conn_->listen(session_, [weak](const std::string& method, const json& p) {
-    std::shared_ptr<page> self = weak.lock();
-    if (!self || self->closed_) return;
-    if (method == "Page.screencastFrame") {
-      // Acknowledged at once, so the browser keeps sending; decoding happens elsewhere.
-      json ack = object();
-      ack.set("sessionId", p["sessionId"]);
-      self->conn_->send("Page.screencastFrameAck", ack, self->session_);
-      self->painter_->push(p["data"].str());
-      return;
-    }
-    if (method == "Fetch.requestPaused") {
-      if (p["frameId"].str() != self->target_ || p["resourceType"].str() != "Document") {
-        json go = object();
-        go.set("requestId", p["requestId"]);
-        self->conn_->send("Fetch.continueRequest", go, self->session_);
-        return;
-      }
-      ++self->held_;  // from now until the host decides, evaluations wait
-    }
-    if (method == "Page.javascriptDialogOpening") ++self->held_;  // the page waits for the answer
-    if (!wanted(method)) return;
-    self->post([method, p](page& pg) { pg.on_event(method, p); });
+    if (std::shared_ptr<page> self = weak.lock()) self->on_session_event(method, p);
   });
   watch_target(target_, [weak](const std::string& method, const json& p) {
     if (std::shared_ptr<page> self = weak.lock())
       self->post([method, p](page& pg) { pg.on_target_event(method, p); });
   });
 
-  // In this order, each one answered before the next and before the web view is handed
-  // out: a navigation that starts while they are still on their way (the new document
-  // gets a renderer of its own) can miss the binding or the document-start script.
-  auto setup = [&](const char* method, json p) {
-    json answer;
-    if (conn_->call(method, std::move(p), session_, &answer)) return true;
-    if (error) *error = std::string(method) + ": " + answer["message"].str();
-    return false;
-  };
+  // In this order (setup_commands), each one answered before the next and before the web
+  // view is handed out: a navigation that starts while they are still on their way (the
+  // new document gets a renderer of its own) can miss the binding or the document-start script.
+  // A held popup's session was set up before it ran: its renderer takes no command while
+  // its first document request is held.
+  if (!set_up) {
+    for (auto& [method, params] : setup_commands()) {
+      json answer;
+      if (conn_->call(method, params, session_, &answer)) continue;
+      if (error) *error = std::string(method) + ": " + answer["message"].str();
+      conn_->unlisten(session_);
+      unwatch_target(target_);
+      return false;
+    }
+  }
+  json focus = object();
+  focus.set("enabled", flag(true));
+  command("Emulation.setFocusEmulationEnabled", focus);
+  start_screencast();
+  for (const auto& f : features())
+    if (f.prefix == "attached") f.fn(*this, "attached", object());
+  return true;
+}
+
+void page::on_session_event(const std::string& method, const json& p) {
+  if (closed_) return;
+  if (method == "Page.screencastFrame") {
+    // Acknowledged at once, so the browser keeps sending; decoding happens elsewhere.
+    json ack = object();
+    ack.set("sessionId", p["sessionId"]);
+    conn_->send("Page.screencastFrameAck", ack, session_);
+    painter_->push(p["data"].str());
+    return;
+  }
+  if (method == "Fetch.requestPaused") {
+    if (p["frameId"].str() != target_ || p["resourceType"].str() != "Document") {
+      json go = object();
+      go.set("requestId", p["requestId"]);
+      conn_->send("Fetch.continueRequest", go, session_);
+      return;
+    }
+    ++held_;  // from now until the host decides, evaluations wait
+  }
+  if (method == "Page.javascriptDialogOpening") ++held_;  // the page waits for the answer
+  if (!wanted(method)) return;
+  post([method, p](page& pg) { pg.on_event(method, p); });
+}
+
+void page::replay(const std::vector<std::pair<std::string, json>>& events) {
+  for (const auto& [method, params] : events) on_session_event(method, params);
+}
+
+json document_requests() {
   json patterns = json::make_array();
   for (const char* scheme : {"http://*", "https://*", "file://*"}) {
     json pattern = object();
@@ -172,24 +227,7 @@ bool page::attach(const std::string& target_id, std::string* error) {
   }
   json fetch = object();
   fetch.set("patterns", patterns);
-  json binding = object();
-  binding.set("name", text(binding_name));
-  json script = object();
-  script.set("source", text(webview_script(binding_name)));
-  if (!setup("Page.enable", object()) || !setup("Runtime.enable", object()) || !setup("Network.enable", object()) ||
-      !setup("Fetch.enable", fetch) || !setup("Runtime.addBinding", binding) ||
-      !setup("Page.addScriptToEvaluateOnNewDocument", script)) {
-    conn_->unlisten(session_);
-    unwatch_target(target_);
-    return false;
-  }
-  json focus = object();
-  focus.set("enabled", flag(true));
-  command("Emulation.setFocusEmulationEnabled", focus);
-  start_screencast();
-  for (const auto& f : features())
-    if (f.prefix == "attached") f.fn(*this, "attached", object());
-  return true;
+  return fetch;
 }
 
 view* page::web() const { return rec_.live_view; }
@@ -427,6 +465,11 @@ void page::on_request_paused(const json& params) {
 void page::on_frame_navigated(const json& frame) {
   if (frame.has("unreachableUrl")) return on_error_page(frame);
   std::string url = frame["url"].str();
+  if (quiet_blank_ && url == "about:blank") {
+    quiet_blank_ = false;
+    main_url_ = url;
+    return;
+  }
   if (!current_ || current_->done || current_->committed) {
     // A document whose start the browser did not hold (history, data:, about:).
     nav n;
@@ -515,7 +558,11 @@ void page::commit(nav& n, const std::string& browser_url, const std::string& sho
   for (auto& record : rec_.navigations)
     if (record.id == n.id)
       for (const auto& s : rec_.scripts)
-        if (!s.removed) record.scripts.push_back(s.id);
+        if (script_runs_in(rec_, n.id, s)) record.scripts.push_back(s.id);
+  // Too late for the document that committed, as the runtime has it.
+  std::vector<std::pair<std::string, std::string>> later;
+  later.swap(later_);
+  for (const auto& [id, code] : later) add_script(id, code, {});
   refresh_history();
   v->note("HistoryChanged");
   v->HistoryChanged_.raise(static_cast<ICoreWebView2*>(v), static_cast<IUnknown*>(nullptr));
@@ -670,17 +717,33 @@ void page::add_script(const std::string& sdk_id, const std::string& code, script
   scripts_[sdk_id] = script{};
   json params = object();
   params.set("source", text(code));
-  command("Page.addScriptToEvaluateOnNewDocument", params, [this, sdk_id, done](bool ok, const json& answer) {
-    script& s = scripts_[sdk_id];
-    s.cdp_id = answer["identifier"].str();
-    if (s.removed && !s.cdp_id.empty()) {
-      json remove = object();
-      remove.set("identifier", text(s.cdp_id));
-      command("Page.removeScriptToEvaluateOnNewDocument", remove);
-    }
-    if (done) done(ok ? S_OK : E_FAIL, sdk_id);
-  });
+  std::weak_ptr<page> weak = weak_from_this();
+  HWND ui = ui_;
+  vorlix::cdp::connection* c = conn_;
+  auto answered = [weak, ui, c, sdk_id, done](bool ok, const json& answer) {
+    loop::task t = [weak, sdk_id, done, ok, answer] {
+      std::shared_ptr<page> self = weak.lock();
+      if (self && !self->closed_) self->note_script_id(sdk_id, answer["identifier"].str());
+      if (done) done(ok ? S_OK : E_FAIL, sdk_id);
+    };
+    if (c->in_reader()) loop::hold_for(ui, std::move(t));
+    else loop::post_to(ui, std::move(t));
+  };
+  if (closed_) return answered(false, object());
+  conn_->send("Page.addScriptToEvaluateOnNewDocument", params, session_, answered);
 }
+
+void page::note_script_id(const std::string& sdk_id, const std::string& cdp_id) {
+  script& s = scripts_[sdk_id];
+  s.cdp_id = cdp_id;
+  if (s.removed && !s.cdp_id.empty()) {
+    json remove = object();
+    remove.set("identifier", text(s.cdp_id));
+    command("Page.removeScriptToEvaluateOnNewDocument", remove);
+  }
+}
+
+void page::add_later(const std::string& sdk_id, const std::string& code) { later_.emplace_back(sdk_id, code); }
 
 void page::remove_script(const std::string& sdk_id) {
   auto it = scripts_.find(sdk_id);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "com_base.h"
 #include "real_browser_win.h"
@@ -30,8 +32,18 @@ class page : public std::enable_shared_from_this<page> {
  public:
   // Makes the target and attaches to it (blocking, on the UI thread); null and *error on failure.
   static std::shared_ptr<page> open(webview_record& r, const std::string& user_data_folder, std::string* error);
-  // Takes over a target the browser already made (a popup), for the web view of r.
-  static std::shared_ptr<page> adopt(webview_record& r, const std::string& target_id, std::string* error);
+  // Takes over a popup's target for the web view of r: attached on `session`, which was
+  // given setup_commands() before the popup ran; replay() passes on what that session
+  // heard before (its first document request, held).
+  static std::shared_ptr<page> adopt(webview_record& r, const std::string& target_id, const std::string& session,
+                                     std::string* error);
+  void replay(const std::vector<std::pair<std::string, json>>& events);
+  // The next document the browser starts is navigation `id` of the web view.
+  void expect_navigation(UINT64 id);
+  // A held popup whose first document request was dropped: navigation `id` to url, after a
+  // quiet about:blank (the frame the dropped request had prepared would not take the
+  // scripts added since).
+  void load_fresh(UINT64 id, const std::string& url);
   ~page();
 
   // Navigation; id is the navigation record the web view made for the call.
@@ -44,7 +56,11 @@ class page : public std::enable_shared_from_this<page> {
   bool can_go(int delta) const { return delta < 0 ? can_back_ : can_forward_; }
 
   using script_added_fn = std::function<void(HRESULT, const std::string& sdk_id)>;
+  // done comes even when the page has closed meanwhile, as the runtime's completion does.
   void add_script(const std::string& sdk_id, const std::string& code, script_added_fn done);
+  // Scripts added with add_later go in once the first document has committed, so they do
+  // not run in it.
+  void add_later(const std::string& sdk_id, const std::string& code);
   void remove_script(const std::string& sdk_id);
   using script_done_fn = std::function<void(HRESULT, const std::string& result_json)>;
   // done on the UI thread; an empty one: the answer is dropped on the reader thread.
@@ -110,13 +126,16 @@ class page : public std::enable_shared_from_this<page> {
   };
 
   page(webview_record& r, vorlix::cdp::connection* c);
-  bool attach(const std::string& target_id, std::string* error);
+  // session: a session already attached (a held popup), or "" to attach now.
+  bool attach(const std::string& target_id, const std::string& session, std::string* error);
+  void on_session_event(const std::string& method, const json& params);  // reader thread
   void on_event(const std::string& method, const json& params);   // UI thread
   void on_target_event(const std::string& method, const json& params);
   void on_request_paused(const json& params);
   void on_frame_navigated(const json& frame);
   void on_same_document(const std::string& url);
   void on_binding(const json& params);
+  void note_script_id(const std::string& sdk_id, const std::string& cdp_id);
   void on_title(const std::string& raw_title);
   void take_or_make(nav& n, const std::string& url, const std::string& loader);
   bool shortcut(UINT msg, WPARAM vk);
@@ -147,9 +166,11 @@ class page : public std::enable_shared_from_this<page> {
 
   std::deque<nav> asked_;  // the host's navigations the browser has not started yet
   std::optional<nav> current_;
-  bool newer_started_ = false;  // the browser began a navigation that has not been held yet
+  bool newer_started_ = false;
+  bool quiet_blank_ = false;  // the next about:blank commit is load_fresh's own, not reported  // the browser began a navigation that has not been held yet
   std::map<std::string, std::string> navigation_types_;  // loader id → navigationType
   std::map<std::string, script> scripts_;  // SDK id → protocol id
+  std::vector<std::pair<std::string, std::string>> later_;  // SDK id, code: after the first document
   std::map<long long, bool> contexts_;     // execution context → main frame's main world
   std::string main_url_;                   // browser-side URL of the main frame's document
   std::string string_document_;            // data: URL of the last NavigateToString
@@ -165,6 +186,12 @@ class page : public std::enable_shared_from_this<page> {
 // downloads under way) lets go, so that only the caller's references count as alive.
 void drop_own_references();
 void drop_download_operations();
+
+// Fetch.enable's parameters that hold every main-frame document request (http, https, file).
+json document_requests();
+// What a page's session is given, in order, before the page is handed out: its domains,
+// the document gate, the binding and the chrome.webview script.
+std::vector<std::pair<const char*, json>> setup_commands();
 
 // The window's scale against 96 dpi (1 where it cannot be read).
 double window_scale(HWND w);
