@@ -63,12 +63,12 @@ TEST(ComObject, AnswersIUnknownAndEachListedInterfaceOnly) {
   EXPECT_TRUE(freed);
 }
 
-// adopt takes over the first reference: the object goes with the last ComPtr (mingw-w64's
+// make_com hands over the first reference: the object goes with the last ComPtr (mingw-w64's
 // Attach would have added one more and leaked it).
-TEST(ComObject, AdoptedObjectGoesWithItsLastComPtr) {
+TEST(ComObject, MadeObjectGoesWithItsLastComPtr) {
   bool freed = false;
   {
-    Microsoft::WRL::ComPtr<two_handlers> first = webview::detail::adopt(new two_handlers(&freed));
+    Microsoft::WRL::ComPtr<two_handlers> first = webview::detail::make_com<two_handlers>(&freed);
     Microsoft::WRL::ComPtr<two_handlers> second = first;
     EXPECT_EQ(first->AddRef(), 3u);
     first->Release();

@@ -28,7 +28,7 @@ class ContentLoadingHandler final : public webview::detail::com_object<ICoreWebV
 
 void watch_documents(const windows::webview_context& context) {
   if (!context.webview) return;
-  auto handler = webview::detail::adopt(new ContentLoadingHandler(context.window_id));
+  auto handler = webview::detail::make_com<ContentLoadingHandler>(context.window_id);
   EventRegistrationToken token{};
   context.webview->add_ContentLoading(handler.Get(), &token);
 }

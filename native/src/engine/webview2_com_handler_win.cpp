@@ -7,6 +7,7 @@
 #include "engine/engine_utf.h"
 #include "engine/page_log_feed.h"
 #include "engine/startup_failure.h"
+#include "platform/win_strings.h"
 
 namespace webview::detail {
 
@@ -70,17 +71,12 @@ HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* contro
 HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
                                      ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (!args) return S_OK;
-  LPWSTR message = nullptr;
-  if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) {
-    if (message) CoTaskMemFree(message);
-    return S_OK;
-  }
-  std::string text = vorlix::engine::narrow_strict(message);
-  CoTaskMemFree(message);
+  vorlix::text::co_task_string message;
+  if (FAILED(args->TryGetWebMessageAsString(message.put())) || !message) return S_OK;
+  std::string text = vorlix::engine::narrow_strict(message.get());
   std::wstring source;
-  LPWSTR uri = nullptr;
-  if (SUCCEEDED(args->get_Source(&uri)) && uri) source = uri;
-  if (uri) CoTaskMemFree(uri);
+  vorlix::text::co_task_string uri;
+  if (SUCCEEDED(args->get_Source(uri.put())) && uri) source = uri.get();
   (void)sender;
   vorlix::engine::feed_page_message_log(text, source);
   on_message_(text);

@@ -195,7 +195,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   }
 
   bool waiting = true;
-  com_handler_ = adopt(new webview2_com_handler(
+  com_handler_ = make_com<webview2_com_handler>(
       target, [this](const std::string& message) { on_message(message); },
       [this, &waiting](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
         if (controller && webview && !controller_ && !webview_) {
@@ -207,7 +207,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
       [this, folder] {
         start_attempt_timer();
         return create_environment(loader_, folder.c_str(), options_provider(), com_handler_.Get());
-      }));
+      });
 
   g_startup_waiting = &waiting;
   com_handler_->try_create_environment();
@@ -423,7 +423,7 @@ user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
     // Never waited for: this may run inside a WebView2 handler, where the runtime
     // delivers no completion until the handler returns.
     Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler =
-        adopt(new webview2_user_script_added_handler(state, webview_.Get()));
+        make_com<webview2_user_script_added_handler>(state, webview_.Get());
     if (FAILED(webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get()))) state->done = true;
   }
   user_script::impl_ptr impl = user_script::make_impl(std::wstring(), std::move(code));

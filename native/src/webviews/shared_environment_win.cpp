@@ -86,7 +86,7 @@ void create_own_environment() {
     secondary_loader = engine::load_beside_exe(L"WebView2Loader.dll");
   }
   std::wstring folder = webview::detail::secondary_user_data_folder();
-  ComPtr<EnvCreatedHandler> handler = webview::detail::adopt(new EnvCreatedHandler());
+  ComPtr<EnvCreatedHandler> handler = webview::detail::make_com<EnvCreatedHandler>();
   HRESULT hr = webview::detail::create_environment(secondary_loader, folder.empty() ? nullptr : folder.c_str(),
                                                    webview::detail::options_provider(), handler.Get());
   if (FAILED(hr)) retry_step(hr);

@@ -63,10 +63,9 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
 
 void attach_accelerator_handler(const windows::webview_context& c) {
   if (!c.controller) return;
-  auto* handler = new AccelHandler(c.window_id.empty() ? "main" : c.window_id);
+  auto handler = webview::detail::make_com<AccelHandler>(c.window_id.empty() ? "main" : c.window_id);
   EventRegistrationToken token{};
-  c.controller->add_AcceleratorKeyPressed(handler, &token);
-  handler->Release();
+  c.controller->add_AcceleratorKeyPressed(handler.Get(), &token);
 }
 
 }  // namespace vorlix::menus_input::context

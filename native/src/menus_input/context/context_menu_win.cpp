@@ -64,7 +64,7 @@ void attach_context_handler(const windows::webview_context& c) {
   if (!c.webview) return;
   ComPtr<ICoreWebView2_11> w11;
   if (FAILED(c.webview->QueryInterface(IID_PPV_ARGS(&w11))) || !w11) return;
-  ComPtr<CtxHandler> handler = webview::detail::adopt(new CtxHandler(c.hwnd));
+  ComPtr<CtxHandler> handler = webview::detail::make_com<CtxHandler>(c.hwnd);
   EventRegistrationToken token{};
   HRESULT hr = w11->add_ContextMenuRequested(handler.Get(), &token);
   if (SUCCEEDED(hr) && c.window_id == "main") handler_attached = true;

@@ -61,9 +61,8 @@ class DropMsgHandler final : public webview::detail::com_object<ICoreWebView2Web
 void attach_drop(const windows::webview_context& c) {
   const bool main = c.window_id.empty() || c.window_id == "main";
   if (main && c.hwnd) {
-    IDropTarget* target = make_drop_target();
-    RegisterDragDrop(c.hwnd, target);  // OLE keeps its own reference while registered
-    target->Release();
+    auto target = make_drop_target();
+    RegisterDragDrop(c.hwnd, target.Get());  // OLE keeps its own reference while registered
   }
   if (!c.webview) return;
   std::string script(scripts::drop());
@@ -72,10 +71,9 @@ void attach_drop(const windows::webview_context& c) {
   } else {
     engine::add_document_script(c.webview, text::utf8_to_utf16(script));
   }
-  auto* handler = new DropMsgHandler();
+  auto handler = webview::detail::make_com<DropMsgHandler>();
   EventRegistrationToken token{};
-  c.webview->add_WebMessageReceived(handler, &token);
-  handler->Release();
+  c.webview->add_WebMessageReceived(handler.Get(), &token);
 }
 
 }  // namespace vorlix::menus_input::dragdrop

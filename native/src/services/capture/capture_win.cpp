@@ -127,9 +127,8 @@ void print_to_pdf(const std::string& window, const std::string& id, std::string_
     return;
   }
   std::string path = text::wire_unescape(path_escaped);
-  auto* handler = new PdfHandler(id, path);
-  HRESULT hr = webview->PrintToPdf(text::utf8_to_utf16(path).c_str(), nullptr, handler);
-  handler->Release();
+  auto handler = webview::detail::make_com<PdfHandler>(id, path);
+  HRESULT hr = webview->PrintToPdf(text::utf8_to_utf16(path).c_str(), nullptr, handler.Get());
   if (FAILED(hr)) wire::send_got(id, pdf_failed_to_start);
 }
 
@@ -139,10 +138,9 @@ void find_in_page(const std::string& id, const std::string& text, bool forward, 
     bridge::route_reply(id, 0, not_found);
     return;
   }
-  auto* handler = new FindResultHandler(id);
+  auto handler = webview::detail::make_com<FindResultHandler>(id);
   HRESULT hr = view->ExecuteScript(text::utf8_to_utf16(scripts::find_eval_for(text, match_case, forward)).c_str(),
-                                   handler);
-  handler->Release();
+                                   handler.Get());
   // A call that did not start never completes: answer now, so the request is not left open.
   if (FAILED(hr)) bridge::route_reply(id, 0, not_found);
 }

@@ -92,9 +92,8 @@ ComPtr<ICoreWebView2CookieManager> manager_of(ICoreWebView2* webview) {
 }
 
 void get(const std::string& id, const std::string& url, ICoreWebView2CookieManager* manager) {
-  auto* handler = new CookiesGetHandler(id);
-  HRESULT hr = manager->GetCookies(text::utf8_to_utf16(url).c_str(), handler);
-  handler->Release();
+  auto handler = webview::detail::make_com<CookiesGetHandler>(id);
+  HRESULT hr = manager->GetCookies(text::utf8_to_utf16(url).c_str(), handler.Get());
   if (FAILED(hr)) wire::send_got(id, get_failed_answer);
 }
 
@@ -112,9 +111,8 @@ std::string set(const set_request& s, ICoreWebView2CookieManager* manager) {
 }
 
 void remove(const std::string& id, const delete_request& what, const ComPtr<ICoreWebView2CookieManager>& manager) {
-  auto* handler = new CookiesDeleteHandler(id, what, manager);
-  HRESULT hr = manager->GetCookies(L"", handler);
-  handler->Release();
+  auto handler = webview::detail::make_com<CookiesDeleteHandler>(id, what, manager);
+  HRESULT hr = manager->GetCookies(L"", handler.Get());
   if (FAILED(hr)) wire::send_got(id, get_failed_answer);
 }
 

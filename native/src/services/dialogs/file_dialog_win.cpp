@@ -19,10 +19,9 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 std::optional<std::string> path_of(IShellItem* item) {
-  LPWSTR raw = nullptr;
-  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw)) || !raw) return std::nullopt;
-  std::unique_ptr<wchar_t, text::co_task_free> owned(raw);
-  return text::utf16_to_utf8(raw);
+  text::co_task_string path;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.put())) || !path) return std::nullopt;
+  return text::utf16_to_utf8(path.get());
 }
 
 std::optional<std::vector<std::string>> all_paths(IFileDialog* dialog) {

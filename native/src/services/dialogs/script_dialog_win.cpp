@@ -176,10 +176,9 @@ class DialogPageGoneHandler final : public webview::detail::com_object<ICoreWebV
 void attach_script_dialogs(const windows::webview_context& context) {
   if (!context.webview) return;
   EventRegistrationToken token{};
-  auto* handler = new JsDialogHandler(context.window_id);
-  context.webview->add_ScriptDialogOpening(handler, &token);
-  handler->Release();
-  auto gone = webview::detail::adopt(new DialogPageGoneHandler(context.window_id));
+  auto handler = webview::detail::make_com<JsDialogHandler>(context.window_id);
+  context.webview->add_ScriptDialogOpening(handler.Get(), &token);
+  auto gone = webview::detail::make_com<DialogPageGoneHandler>(context.window_id);
   context.webview->add_ContentLoading(gone.Get(), &token);
 }
 

@@ -118,12 +118,10 @@ void start_with(const starting& d, const std::optional<std::string>& target) {
   if (!d.op) return;
   auto watch = std::make_shared<download_watch>(info);
   EventRegistrationToken token{};
-  auto* bytes = new DlWatch(watch);
-  d.op->add_BytesReceivedChanged(bytes, &token);
-  bytes->Release();
-  auto* state = new DlStateWatch(watch);
-  d.op->add_StateChanged(state, &token);
-  state->Release();
+  auto bytes = webview::detail::make_com<DlWatch>(watch);
+  d.op->add_BytesReceivedChanged(bytes.Get(), &token);
+  auto state = webview::detail::make_com<DlStateWatch>(watch);
+  d.op->add_StateChanged(state.Get(), &token);
 }
 
 std::optional<std::string> automatic_target(const std::string& proposed, const std::string& suggested) {
@@ -188,10 +186,9 @@ void set_download_policy(std::string_view word) { current_policy() = policy_of(w
 void attach_download_handler(const windows::webview_context& context) {
   ComPtr<ICoreWebView2_4> webview;
   if (!context.webview || FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview))) || !webview) return;
-  auto* handler = new DownloadStartHandler(context.window_id);
+  auto handler = webview::detail::make_com<DownloadStartHandler>(context.window_id);
   EventRegistrationToken token{};
-  webview->add_DownloadStarting(handler, &token);
-  handler->Release();
+  webview->add_DownloadStarting(handler.Get(), &token);
 }
 
 }  // namespace vorlix::services::downloads

@@ -24,10 +24,7 @@ std::string ask_save_path(HWND owner, const std::string& suggested_name, const s
   if (FAILED(dialog->Show(owner))) return {};
   ComPtr<IShellItem> chosen;
   if (FAILED(dialog->GetResult(&chosen)) || !chosen) return {};
-  PWSTR path = nullptr;
-  HRESULT hr = chosen->GetDisplayName(SIGDN_FILESYSPATH, &path);
-  std::unique_ptr<wchar_t, text::co_task_free> owned(path);
-  return SUCCEEDED(hr) && path ? text::utf16_to_utf8(path) : std::string();
+  return text::com_string_to_utf8([&](LPWSTR* path) { return chosen->GetDisplayName(SIGDN_FILESYSPATH, path); });
 }
 
 }  // namespace vorlix::services::downloads

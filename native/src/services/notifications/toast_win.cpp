@@ -6,8 +6,6 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
-#include <atomic>
-
 #include "windows/application.h"
 #include "platform/winrt.h"
 #include "platform/winrt_abi/hstring_win.h"
@@ -19,6 +17,7 @@
 #include "services/notifications/toast_xml.h"
 #include "text/text.h"
 #include "platform/win_strings.h"
+#include "webview/detail/backends/com_object.h"
 #include "wire/link.h"
 
 namespace vorlix::services::notifications {
@@ -70,26 +69,10 @@ std::string reply_of(::IInspectable* args) {
 
 // Lives as long as the toast that holds it; runs on a thread of the runtime's choosing
 // and touches only its own copy of the id before writing one wire line.
-class ToastActivatedHandler final : public abi::ITypedEventHandler_ToastNotification_IInspectable {
+class ToastActivatedHandler final
+    : public webview::detail::com_object<abi::ITypedEventHandler_ToastNotification_IInspectable> {
  public:
   explicit ToastActivatedHandler(std::string id) : id_(std::move(id)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, abi::ITypedEventHandler_ToastNotification_IInspectable::iid)) {
-      *out = static_cast<abi::ITypedEventHandler_ToastNotification_IInspectable*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Invoke(abi::IToastNotification*, ::IInspectable* args) override {
     std::string arguments;
@@ -107,8 +90,6 @@ class ToastActivatedHandler final : public abi::ITypedEventHandler_ToastNotifica
   }
 
  private:
-  ~ToastActivatedHandler() = default;
-  std::atomic<ULONG> refs_{1};
   std::string id_;
 };
 
@@ -171,10 +152,9 @@ bool show_toast(const notification& n) {
   if (SUCCEEDED(hr)) hr = toast_factory->CreateToastNotification(document.Get(), toast.GetAddressOf());
   if (SUCCEEDED(hr) && !toast) hr = E_FAIL;
   if (SUCCEEDED(hr)) {
-    auto* handler = new ToastActivatedHandler(n.id);
+    auto handler = webview::detail::make_com<ToastActivatedHandler>(n.id);
     abi::EventRegistrationToken token{};  // never removed: the handler lives with the toast
-    hr = toast->add_Activated(handler, &token);
-    handler->Release();
+    hr = toast->add_Activated(handler.Get(), &token);
   }
   if (SUCCEEDED(hr)) hr = factory_of(abi::toast_manager_class, manager);
   if (SUCCEEDED(hr)) hr = manager->CreateToastNotifierWithId(aumid.get(), notifier.GetAddressOf());

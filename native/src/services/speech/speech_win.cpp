@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win_strings.h"
 #include "services/speech/speech_text.h"
 #include "text/text.h"
 #include "wire/link.h"
@@ -31,13 +32,6 @@ ComPtr<ISpVoice>& speaker() {
 }
 std::atomic<unsigned long> generation{0};
 
-// A string SAPI allocated, as UTF-8; empty when there is none.
-std::string take_string(wchar_t* s) {
-  if (!s) return {};
-  std::string out = text::utf16_to_utf8(s);
-  CoTaskMemFree(s);
-  return out;
-}
 
 ComPtr<IEnumSpObjectTokens> voice_tokens() {
   ComPtr<ISpObjectTokenCategory> category;
@@ -54,9 +48,8 @@ void select_voice(ISpVoice* voice, const std::wstring& wanted) {
   ComPtr<ISpObjectToken> token;
   ULONG fetched = 0;
   while (tokens->Next(1, token.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
-    wchar_t* id = nullptr;
-    bool match = SUCCEEDED(token->GetId(&id)) && id && wanted == id;
-    CoTaskMemFree(id);
+    text::co_task_string id;
+    bool match = SUCCEEDED(token->GetId(id.put())) && id && wanted == id.get();
     if (match) {
       voice->SetVoice(token.Get());
       return;
@@ -82,15 +75,11 @@ std::string voices_json() {
     ULONG fetched = 0;
     while (tokens->Next(1, token.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
       voice_entry v;
-      wchar_t* s = nullptr;
-      if (SUCCEEDED(token->GetId(&s))) v.id = take_string(s);
-      s = nullptr;
-      if (SUCCEEDED(token->GetStringValue(nullptr, &s))) v.name = take_string(s);
+      v.id = text::com_string_to_utf8([&](LPWSTR* s) { return token->GetId(s); });
+      v.name = text::com_string_to_utf8([&](LPWSTR* s) { return token->GetStringValue(nullptr, s); });
       ComPtr<ISpDataKey> attributes;
-      if (SUCCEEDED(token->OpenKey(L"Attributes", &attributes))) {
-        s = nullptr;
-        if (SUCCEEDED(attributes->GetStringValue(L"Language", &s))) v.lang = take_string(s);
-      }
+      if (SUCCEEDED(token->OpenKey(L"Attributes", &attributes)))
+        v.lang = text::com_string_to_utf8([&](LPWSTR* s) { return attributes->GetStringValue(L"Language", s); });
       voices.push_back(std::move(v));
     }
   }

@@ -19,17 +19,15 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// The one taskbar list; a failed creation is not retried.
+// The one taskbar list; a failed creation is not retried. Kept to the process's end on
+// purpose: a static owner would release it after COM is gone.
 ITaskbarList3* taskbar_list() {
   static ITaskbarList3* list = [] {
-    ITaskbarList3* created = nullptr;
+    ComPtr<ITaskbarList3> created;
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&created))))
       return static_cast<ITaskbarList3*>(nullptr);
-    if (FAILED(created->HrInit())) {
-      created->Release();
-      return static_cast<ITaskbarList3*>(nullptr);
-    }
-    return created;
+    if (FAILED(created->HrInit())) return static_cast<ITaskbarList3*>(nullptr);
+    return created.Detach();
   }();
   return list;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/policy/policy_book.h"
+#include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
 #include "webviews/navigation/navigation.h"
@@ -19,16 +20,12 @@ namespace {
 using Microsoft::WRL::ComPtr;
 using webview::detail::com_object;
 
-std::string take_string(LPWSTR s) {
-  std::string out = s ? text::utf16_to_utf8(s) : std::string();
-  if (s) CoTaskMemFree(s);
-  return out;
-}
+std::string utf8_of(const text::co_task_string& s) { return s ? text::utf16_to_utf8(s.get()) : std::string(); }
 
 std::string source_of(ICoreWebView2* sender) {
-  LPWSTR s = nullptr;
-  if (!sender || FAILED(sender->get_Source(&s))) return {};
-  return take_string(s);
+  text::co_task_string s;
+  if (!sender || FAILED(sender->get_Source(s.put()))) return {};
+  return utf8_of(s);
 }
 
 class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingEventHandler> {
@@ -36,9 +33,9 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
   explicit NavStartHandler(std::string window) : window_(std::move(window)) {}
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) override {
     if (!args) return S_OK;
-    LPWSTR uri = nullptr;
-    if (FAILED(args->get_Uri(&uri))) return S_OK;
-    std::string url = take_string(uri);
+    text::co_task_string uri;
+    if (FAILED(args->get_Uri(uri.put()))) return S_OK;
+    std::string url = utf8_of(uri);
     nav_kind kind = nav_kind::new_document;
     ComPtr<ICoreWebView2NavigationStartingEventArgs3> args3;
     if (SUCCEEDED(args->QueryInterface(IID_PPV_ARGS(&args3)))) {
@@ -118,10 +115,9 @@ class ProcFailHandler final : public com_object<ICoreWebView2ProcessFailedEventH
 
 // The web view holds the handler from here on; ours goes.
 template <class Handler, class Add>
-void add(Handler* handler, Add add_fn) {
+void add(const ComPtr<Handler>& handler, Add add_fn) {
   EventRegistrationToken token{};
-  add_fn(handler, &token);
-  handler->Release();
+  add_fn(handler.Get(), &token);
 }
 
 }  // namespace
@@ -130,11 +126,11 @@ void register_handlers(const windows::webview_context& c) {
   ICoreWebView2* w = c.webview;
   if (!w) return;
   const std::string& id = c.window_id;
-  add(new NavStartHandler(id), [w](auto* h, auto* t) { w->add_NavigationStarting(h, t); });
+  add(webview::detail::make_com<NavStartHandler>(id), [w](auto* h, auto* t) { w->add_NavigationStarting(h, t); });
   windows::run_webview_step(windows::webview_step::external_schemes, c);
-  add(new ContentLoadingHandler(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
-  add(new NavDoneHandler(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
-  add(new ProcFailHandler(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
+  add(webview::detail::make_com<ContentLoadingHandler>(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
+  add(webview::detail::make_com<NavDoneHandler>(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
+  add(webview::detail::make_com<ProcFailHandler>(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
   // New-window requests (and a popup's title handler), the page's script dialogs and
   // downloads are each feature's own slot. The runtime raises ScriptDialogOpening only
   // once its own dialogs are off.

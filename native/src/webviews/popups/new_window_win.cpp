@@ -211,11 +211,10 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     request.hwnd = hwnd;
     request.popup = answer;
     request.attach_popup = &attach;
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler =
-        secondary::make_controller_handler(std::move(request));
-    const bool accepted = request_controller(id, hwnd, handler);
+    auto handler = secondary::make_controller_handler(std::move(request));
+    const bool accepted = request_controller(id, hwnd, handler.Get());
     if (accepted) {
-      handler->Release();
+      handler.Reset();
       bound_popup_wait(id, hwnd, answer);
       ask_backend(id, opener_, url, "window");
       return S_OK;
@@ -223,7 +222,7 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     // Handled before the deferral completes, which the handler's release does: the
     // runtime decides at completion and would otherwise open a browser window.
     args->put_Handled(TRUE);
-    handler->Release();
+    handler.Reset();
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     ask_backend(std::string(no_window), opener_, url, "external");
     return S_OK;
@@ -239,12 +238,11 @@ class PopupTitleHandler final : public webview::detail::com_object<ICoreWebView2
 
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown*) override {
     if (!sender) return S_OK;
-    LPWSTR raw = nullptr;
-    const HRESULT hr = sender->get_DocumentTitle(&raw);
-    std::unique_ptr<wchar_t, text::co_task_free> title(raw);
-    if (FAILED(hr) || !raw || !*raw) return S_OK;
+    text::co_task_string title;
+    const HRESULT hr = sender->get_DocumentTitle(title.put());
+    if (FAILED(hr) || !title || !*title.get()) return S_OK;
     if (windows::window_record* rec = windows::find_window_record(window_))
-      if (rec->hwnd) SetWindowTextW(rec->hwnd, raw);
+      if (rec->hwnd) SetWindowTextW(rec->hwnd, title.get());
     return S_OK;
   }
 
@@ -260,13 +258,11 @@ void register_popup_handlers(const windows::webview_context& context) {
   ICoreWebView2* webview = context.webview;
   if (!webview) return;
   EventRegistrationToken token{};
-  auto* opener = new NewWindowHandler(context.window_id);
-  webview->add_NewWindowRequested(opener, &token);
-  opener->Release();
+  auto opener = webview::detail::make_com<NewWindowHandler>(context.window_id);
+  webview->add_NewWindowRequested(opener.Get(), &token);
   if (context.window_id.starts_with("popup")) {
-    auto* title = new PopupTitleHandler(context.window_id);
-    webview->add_DocumentTitleChanged(title, &token);
-    title->Release();
+    auto title = webview::detail::make_com<PopupTitleHandler>(context.window_id);
+    webview->add_DocumentTitleChanged(title.Get(), &token);
   }
 }
 

@@ -137,8 +137,8 @@ void popup_answer::finish() {
   if (d) d->Complete();
 }
 
-ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* make_controller_handler(controller_request request) {
-  return new SecCtrlHandler(std::move(request));
+ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> make_controller_handler(controller_request request) {
+  return webview::detail::make_com<SecCtrlHandler>(std::move(request));
 }
 
 }  // namespace vorlix::webviews::secondary

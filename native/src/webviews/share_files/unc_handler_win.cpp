@@ -60,7 +60,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
     if (sender) document = text::com_string_to_utf8([&](LPWSTR* out) { return sender->get_Source(out); });
     const bool readable = readable_in(window_, origin, document, opened_pages(), bridge::policy::page_policy());
 
-    ComPtr<IStream> body = webview::detail::adopt(make_bounded_stream(std::move(file), range.first, range.count));
+    ComPtr<IStream> body = make_bounded_stream(std::move(file), range.first, range.count);
     const std::wstring block = text::utf8_to_utf16(response_headers(range, size, readable));
     ComPtr<ICoreWebView2WebResourceResponse> response;
     if (SUCCEEDED(environment_->CreateWebResourceResponse(body.Get(), range.partial ? 206 : 200,
@@ -85,10 +85,9 @@ void register_share_files(const windows::webview_context& context) {
   if (FAILED(webview2->get_Environment(&environment)) || !environment) return;
   if (FAILED(context.webview->AddWebResourceRequestedFilter(L"file://*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)))
     return;
-  auto* handler = new UncHandler(std::move(environment), context.window_id);
+  auto handler = webview::detail::make_com<UncHandler>(std::move(environment), context.window_id);
   EventRegistrationToken token{};
-  context.webview->add_WebResourceRequested(handler, &token);
-  handler->Release();
+  context.webview->add_WebResourceRequested(handler.Get(), &token);
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {
