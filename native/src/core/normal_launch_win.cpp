@@ -135,7 +135,7 @@ int normal_launch() {
 
   windows::report_theme_at_startup();
   start_reader();
-  engine->run();
+  webview::detail::checked(engine->run(), "run");
   shut_down(std::move(engine));
 }
 

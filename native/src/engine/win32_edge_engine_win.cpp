@@ -225,8 +225,8 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   if (FAILED(dev)) return make_error(error_code::unspecified, "put_AreDevToolsEnabled failed");
   if (FAILED(status)) return make_error(error_code::unspecified, "put_IsStatusBarEnabled failed");
 
-  init(vorlix::scripts::post_alias());
-  init(vorlix::scripts::page_object_for(vorlix::scripts::main_post_function()));
+  checked(init(vorlix::scripts::post_alias()), "init of the post alias");
+  checked(init(vorlix::scripts::page_object_for(vorlix::scripts::main_post_function())), "init of the page object");
   set_init_script_added();
 
   RECT bounds{};

@@ -67,7 +67,7 @@ void attach_drop(const windows::webview_context& c) {
   if (!c.webview) return;
   std::string script(scripts::drop());
   if (main && wire::ui_engine()) {
-    wire::ui_engine()->init(script);
+    webview::detail::checked(wire::ui_engine()->init(script), "init of the drop script");
   } else {
     engine::add_document_script(c.webview, text::utf8_to_utf16(script));
   }

@@ -14,7 +14,7 @@ namespace {
 namespace cmd = wire::cmd;
 
 void handle_title(cmd::title& r, wire::engine_base* engine) {
-  if (engine) engine->set_title(r.text);
+  if (engine) webview::detail::checked(engine->set_title(r.text), "set_title");
 }
 
 void handle_title_at(cmd::title_at& r, wire::engine_base*) {
