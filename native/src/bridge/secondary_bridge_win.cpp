@@ -9,6 +9,7 @@
 #include "bridge/origin.h"
 #include "bridge/reply_routing.h"
 #include "platform/debug_log.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
@@ -78,7 +79,7 @@ void add_secondary_message_handler(ICoreWebView2* webview, const std::string& wi
   if (!webview) return;
   auto handler = webview::detail::make_com<SecMsgHandler>(window_id);
   EventRegistrationToken token{};
-  webview->add_WebMessageReceived(handler.Get(), &token);
+  platform::hr_ok(webview->add_WebMessageReceived(handler.Get(), &token), "add_WebMessageReceived");
 }
 
 }  // namespace vorlix::bridge

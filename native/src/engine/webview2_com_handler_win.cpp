@@ -7,6 +7,7 @@
 #include "engine/engine_utf.h"
 #include "engine/page_log_feed.h"
 #include "engine/startup_failure.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 
 namespace webview::detail {
@@ -47,11 +48,11 @@ HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Environment* env) 
 HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* controller) {
   if (SUCCEEDED(hr) && controller) {
     Microsoft::WRL::ComPtr<ICoreWebView2> webview;
-    controller->get_CoreWebView2(&webview);
+    vorlix::platform::hr_ok(controller->get_CoreWebView2(&webview), "get_CoreWebView2");
     if (webview) {
       EventRegistrationToken token{};
-      webview->add_WebMessageReceived(this, &token);
-      webview->add_PermissionRequested(this, &token);
+      vorlix::platform::hr_ok(webview->add_WebMessageReceived(this, &token), "add_WebMessageReceived");
+      vorlix::platform::hr_ok(webview->add_PermissionRequested(this, &token), "add_PermissionRequested");
     }
     on_complete_(controller, webview.Get());
     return S_OK;
@@ -89,7 +90,7 @@ HRESULT webview2_com_handler::Invoke(ICoreWebView2*, ICoreWebView2PermissionRequ
   if (!args) return S_OK;
   COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
   if (SUCCEEDED(args->get_PermissionKind(&kind)) && kind == COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ) {
-    args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    vorlix::platform::hr_ok(args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW), "put_State");
   }
   return S_OK;
 }

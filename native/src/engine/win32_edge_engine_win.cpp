@@ -12,6 +12,7 @@
 #include "page_scripts.h"
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
+#include "platform/hresult_check.h"
 #include "platform/message_ids.h"
 #include "platform/quit_request_win.h"
 #include "platform/window_class.h"
@@ -85,7 +86,8 @@ class webview2_user_script_added_handler final
     Microsoft::WRL::ComPtr<ICoreWebView2> webview;
     webview.Swap(webview_);
     if (state_->dropped && webview && !state_->id.empty())
-      webview->RemoveScriptToExecuteOnDocumentCreated(state_->id.c_str());
+      vorlix::platform::hr_ok(webview->RemoveScriptToExecuteOnDocumentCreated(state_->id.c_str()),
+                              "RemoveScriptToExecuteOnDocumentCreated");
     return S_OK;
   }
 
@@ -233,10 +235,10 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   GetClientRect(widget_, &bounds);
   if (HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr))
     vorlix::platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
-  controller_->put_IsVisible(TRUE);
+  vorlix::platform::hr_ok(controller_->put_IsVisible(TRUE), "put_IsVisible");
   ShowWindow(widget_, SW_SHOW);
   UpdateWindow(widget_);
-  controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  vorlix::platform::hr_ok(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "MoveFocus");
   return {};
 }
 
@@ -441,7 +443,8 @@ void win32_edge_engine::drop_user_scripts(std::list<user_script>& scripts) {
       continue;
     }
     const std::wstring& id = state ? state->id : impl.id;
-    if (!id.empty()) webview_->RemoveScriptToExecuteOnDocumentCreated(id.c_str());
+    if (!id.empty()) vorlix::platform::hr_ok(webview_->RemoveScriptToExecuteOnDocumentCreated(id.c_str()),
+                                             "RemoveScriptToExecuteOnDocumentCreated");
   }
 }
 

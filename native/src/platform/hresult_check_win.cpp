@@ -6,7 +6,7 @@ namespace vorlix::platform {
 
 bool hr_ok(HRESULT hr, const char* call) {
   if (SUCCEEDED(hr)) return true;
-  debug_line("launcher: %s failed 0x%08lx\n", call, static_cast<unsigned long>(hr));
+  debug_line("launcher: %s failed (0x%08lx)\n", call, static_cast<unsigned long>(hr));
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "webview/detail/engine_options.h"
 #include "menus_input/context/context_menu_win.h"
 #include "menus_input/menus/menu_table.h"
+#include "platform/hresult_check.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
@@ -27,7 +28,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
     UINT key = 0;
     if (FAILED(args->get_VirtualKey(&key))) return S_OK;
     if (key == VK_F12 && webview::detail::current_engine_options().developer_tools) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       open_devtools();
       return S_OK;
     }
@@ -41,7 +42,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
     if (!hwnd) return S_OK;
     menus::item_record* r = menus::menu_items().match_accelerator(hwnd, c, alt, shift);
     if (!r) return S_OK;
-    args->put_Handled(TRUE);
+    platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
     if (r->enabled) wire::send_line("MENU " + r->id);
     return S_OK;
   }
@@ -49,7 +50,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
  private:
   void open_devtools() {
     if (windows::is_main_id(window_id_)) {
-      if (auto& w = windows::main_window().webview) w->OpenDevToolsWindow();
+      if (auto& w = windows::main_window().webview) platform::hr_ok(w->OpenDevToolsWindow(), "OpenDevToolsWindow");
       return;
     }
     if (windows::window_record* rec = windows::find_window_record(window_id_))

@@ -13,6 +13,7 @@
 #include "menus_input/dragdrop/file_list.h"
 #include "page_scripts.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/engine_base.h"
@@ -39,7 +40,8 @@ class DropMsgHandler final : public webview::detail::com_object<ICoreWebView2Web
     std::vector<std::string> paths;
     ComPtr<ICoreWebView2ObjectCollectionView> objects;
     UINT32 count = 0;
-    if (SUCCEEDED(args2->get_AdditionalObjects(&objects)) && objects) objects->get_Count(&count);
+    if (SUCCEEDED(args2->get_AdditionalObjects(&objects)) && objects) platform::hr_ok(objects->get_Count(&count),
+                                                                                      "get_Count");
     for (UINT32 i = 0; i < count; ++i) {
       ComPtr<IUnknown> object;
       ComPtr<ICoreWebView2File> file;

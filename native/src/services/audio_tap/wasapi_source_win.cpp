@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 
 namespace vorlix::services::audio_tap {
@@ -81,7 +82,7 @@ class loopback_source final : public capture_source {
   }
 
   void release_all() {
-    if (started_ && client_) client_->Stop();
+    if (started_ && client_) platform::hr_ok(client_->Stop(), "Stop");
     started_ = false;
     capture_.Reset();
     client_.Reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/reply_routing.h"
+#include "platform/hresult_check.h"
 #include "text/script_templates.h"
 #include "services/capture/capture_text.h"
 #include "services/capture/temp_png_win.h"
@@ -147,7 +148,7 @@ void find_in_page(const std::string& id, const std::string& text, bool forward, 
 
 void stop_find(const std::string& id) {
   if (ICoreWebView2* view = webview_of(find_window_of(id)))
-    view->ExecuteScript(L"getSelection().removeAllRanges()", nullptr);
+    platform::hr_ok(view->ExecuteScript(L"getSelection().removeAllRanges()", nullptr), "ExecuteScript");
   bridge::route_reply(id, 0, "true");
 }
 

@@ -14,6 +14,7 @@
 #include "services/downloads/downloads_win.h"
 #include "services/downloads/register.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/host_subclass_win.h"
@@ -61,8 +62,8 @@ class DlWatch final : public com_object<ICoreWebView2BytesReceivedChangedEventHa
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2DownloadOperation* op, IUnknown*) override {
     INT64 bytes = 0, total = 0;
     if (op) {
-      op->get_BytesReceived(&bytes);
-      op->get_TotalBytesToReceive(&total);
+      platform::hr_ok(op->get_BytesReceived(&bytes), "get_BytesReceived");
+      platform::hr_ok(op->get_TotalBytesToReceive(&total), "get_TotalBytesToReceive");
     }
     if (auto line = watch_->progress(GetTickCount64(), bytes, total)) wire::send_line(*line);
     return S_OK;
@@ -83,7 +84,7 @@ class DlStateWatch final : public com_object<ICoreWebView2StateChangedEventHandl
     if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) s = operation_state::completed;
     if (state == COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED) {
       s = operation_state::interrupted;
-      op->get_InterruptReason(&reason);
+      platform::hr_ok(op->get_InterruptReason(&reason), "get_InterruptReason");
     }
     if (auto line = watch_->state_changed(s, static_cast<int>(reason))) wire::send_line(*line);
     if (watch_->finished()) in_flight().release(watch_->info().path);
@@ -145,15 +146,15 @@ class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStarti
     d.id = ids().next();
     if (!args) return S_OK;
     d.args = args;
-    args->get_DownloadOperation(&d.op);
+    platform::hr_ok(args->get_DownloadOperation(&d.op), "get_DownloadOperation");
     if (d.op) d.url = text::com_string_to_utf8([&](LPWSTR* v) { return d.op->get_Uri(v); });
     std::string proposed = text::com_string_to_utf8([&](LPWSTR* v) { return args->get_ResultFilePath(v); });
     d.suggested = suggested_name(proposed);
-    args->put_Handled(TRUE);
+    platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
 
     switch (current_policy()) {
       case policy::deny:
-        args->put_Cancel(TRUE);
+        platform::hr_ok(args->put_Cancel(TRUE), "put_Cancel");
         wire::send_line(download_line({d.id, d.url, d.suggested, ""}, download_state::denied));
         break;
       case policy::ask: {
@@ -164,7 +165,7 @@ class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStarti
         }
         wire::post_ui_fn([d, deferral](webview::detail::engine_base*) {
           ask_and_start(d);
-          deferral->Complete();
+          platform::hr_ok(deferral->Complete(), "Complete");
         });
         break;
       }
@@ -188,7 +189,7 @@ void attach_download_handler(const windows::webview_context& context) {
   if (!context.webview || FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview))) || !webview) return;
   auto handler = webview::detail::make_com<DownloadStartHandler>(context.window_id);
   EventRegistrationToken token{};
-  webview->add_DownloadStarting(handler.Get(), &token);
+  platform::hr_ok(webview->add_DownloadStarting(handler.Get(), &token), "add_DownloadStarting");
 }
 
 }  // namespace vorlix::services::downloads

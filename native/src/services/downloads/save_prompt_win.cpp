@@ -8,6 +8,7 @@
 
 #include "services/downloads/downloads_win.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 
 namespace vorlix::services::downloads {
@@ -16,11 +17,11 @@ std::string ask_save_path(HWND owner, const std::string& suggested_name, const s
   using Microsoft::WRL::ComPtr;
   ComPtr<IFileSaveDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)))) return {};
-  dialog->SetFileName(text::utf8_to_utf16(suggested_name).c_str());
+  platform::hr_ok(dialog->SetFileName(text::utf8_to_utf16(suggested_name).c_str()), "SetFileName");
   ComPtr<IShellItem> start;
   if (!folder.empty() &&
       SUCCEEDED(SHCreateItemFromParsingName(text::utf8_to_utf16(folder).c_str(), nullptr, IID_PPV_ARGS(&start))))
-    dialog->SetFolder(start.Get());
+    platform::hr_ok(dialog->SetFolder(start.Get()), "SetFolder");
   if (FAILED(dialog->Show(owner))) return {};
   ComPtr<IShellItem> chosen;
   if (FAILED(dialog->GetResult(&chosen)) || !chosen) return {};

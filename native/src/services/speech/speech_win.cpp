@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "services/speech/speech_text.h"
 #include "text/text.h"
@@ -51,7 +52,7 @@ void select_voice(ISpVoice* voice, const std::wstring& wanted) {
     text::co_task_string id;
     bool match = SUCCEEDED(token->GetId(id.put())) && id && wanted == id.get();
     if (match) {
-      voice->SetVoice(token.Get());
+      platform::hr_ok(voice->SetVoice(token.Get()), "SetVoice");
       return;
     }
   }
@@ -60,7 +61,7 @@ void select_voice(ISpVoice* voice, const std::wstring& wanted) {
 // Runs on a thread of its own, which joins COM for the wait and the release.
 void wait_and_answer(ComPtr<ISpVoice> voice, std::string id, unsigned long mine) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  voice->WaitUntilDone(INFINITE);
+  platform::hr_ok(voice->WaitUntilDone(INFINITE), "WaitUntilDone");
   voice.Reset();
   wire::send_got(id, ok_answer(generation.load() == mine));
   if (SUCCEEDED(com)) CoUninitialize();
@@ -97,7 +98,7 @@ void say(const std::string& id, std::string_view fields) {
   }
   say_fields f = parse_say(fields);
   if (!f.voice.empty()) select_voice(voice.Get(), text::utf8_to_utf16(f.voice));
-  if (auto rate = sapi_rate(f.rate)) voice->SetRate(*rate);
+  if (auto rate = sapi_rate(f.rate)) platform::hr_ok(voice->SetRate(*rate), "SetRate");
   const unsigned long mine = ++generation;
   std::wstring words = text::utf8_to_utf16(f.text);
   // A speaker that cannot speak (no audio output, or a system without the engine)
@@ -111,7 +112,8 @@ void say(const std::string& id, std::string_view fields) {
 
 void stop_speaking() {
   ++generation;
-  if (ComPtr<ISpVoice>& voice = speaker()) voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+  if (ComPtr<ISpVoice>& voice = speaker()) platform::hr_ok(voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr),
+                                                           "Speak");
 }
 
 bool play_sound(std::string_view name_escaped) {

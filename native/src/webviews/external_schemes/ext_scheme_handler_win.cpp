@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "webviews/external_schemes/register.h"
@@ -24,7 +25,7 @@ class ExtSchemeHandler final
 
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) override {
     if (!args) return S_OK;
-    args->put_Cancel(TRUE);
+    platform::hr_ok(args->put_Cancel(TRUE), "put_Cancel");
     text::co_task_string uri;
     const HRESULT hr = args->get_Uri(uri.put());
     if (FAILED(hr) || !uri) return S_OK;
@@ -44,7 +45,7 @@ void register_ext_scheme_handler(const windows::webview_context& context) {
   if (FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview18))) || !webview18) return;
   auto handler = webview::detail::make_com<ExtSchemeHandler>(context.window_id);
   EventRegistrationToken token{};
-  webview18->add_LaunchingExternalUriScheme(handler.Get(), &token);
+  platform::hr_ok(webview18->add_LaunchingExternalUriScheme(handler.Get(), &token), "add_LaunchingExternalUriScheme");
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {

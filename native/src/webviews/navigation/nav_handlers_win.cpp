@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/policy/policy_book.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -47,7 +48,7 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
       }
     }
     UINT64 id = 0;
-    args->get_NavigationId(&id);
+    platform::hr_ok(args->get_NavigationId(&id), "get_NavigationId");
     // Declared rules answer at once: an origin with "navigate" goes ahead, any other is refused.
     std::optional<decision> settled;
     if (bridge::policy::page_policy().declared(window_))
@@ -55,7 +56,7 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
                     ? decision::allow
                     : decision::deny;
     policy::start_result r = process_policy().starting(window_, url, kind, id, GetTickCount64(), settled);
-    if (r.cancel) args->put_Cancel(TRUE);
+    if (r.cancel) platform::hr_ok(args->put_Cancel(TRUE), "put_Cancel");
     run_actions(r.out);
     return S_OK;
   }
@@ -83,15 +84,15 @@ class NavDoneHandler final : public com_object<ICoreWebView2NavigationCompletedE
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) override {
     if (!args) return S_OK;
     UINT64 id = 0;
-    args->get_NavigationId(&id);
+    platform::hr_ok(args->get_NavigationId(&id), "get_NavigationId");
     BOOL success = FALSE;
-    args->get_IsSuccess(&success);
+    platform::hr_ok(args->get_IsSuccess(&success), "get_IsSuccess");
     COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
     std::string source;
     if (success)
       source = source_of(sender);
     else
-      args->get_WebErrorStatus(&status);
+      platform::hr_ok(args->get_WebErrorStatus(&status), "get_WebErrorStatus");
     run_actions(process_policy().completed(window_, id, success != FALSE, static_cast<int>(status), source,
                                            GetTickCount64()));
     return S_OK;
@@ -136,7 +137,8 @@ void register_handlers(const windows::webview_context& c) {
   // once its own dialogs are off.
   windows::run_webview_step(windows::webview_step::popups, c);
   ComPtr<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(w->get_Settings(&settings)) && settings) settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  if (SUCCEEDED(w->get_Settings(&settings)) && settings)
+    platform::hr_ok(settings->put_AreDefaultScriptDialogsEnabled(FALSE), "put_AreDefaultScriptDialogsEnabled");
   windows::run_webview_step(windows::webview_step::script_dialogs, c);
   windows::run_webview_step(windows::webview_step::downloads, c);
 }

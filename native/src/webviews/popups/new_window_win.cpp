@@ -14,6 +14,7 @@
 #include "bridge/policy/policy_book.h"
 #include "engine/webview_settings.h"
 #include "platform/debug_log.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -63,7 +64,7 @@ void attach(const windows::webview_context& context, ICoreWebView2NewWindowReque
   if (HRESULT hr = args->put_NewWindow(context.webview); FAILED(hr))
     platform::debug_line("launcher: put_NewWindow of '%s' failed (0x%08lx)\n", context.window_id.c_str(),
                          static_cast<unsigned long>(hr));
-  args->put_Handled(TRUE);
+  platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
 }
 
 // How long the opener's page waits for a popup's web view. The opener holds an
@@ -182,14 +183,14 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
         return sender ? sender->get_Source(out) : E_POINTER;
       });
       if (!rules.allows(opener_, opener_url, bridge::policy::capability::popups)) {
-        args->put_Handled(TRUE);
+        platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
         wire::send_line(popup_line(std::nullopt, url, "deny"));
         return S_OK;
       }
     }
     const popup_policy policy = read_policy(current_launch_facts().popups_policy);
     if (!policy.windows) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       ask_backend(std::string(no_window), opener_, url, policy.default_answer);
       return S_OK;
     }
@@ -199,13 +200,13 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     bridge::policy::page_policy().window_opened_by(id, opener_);  // before its scripts are chosen
     HWND hwnd = create_popup_window(id, features_of(args));
     if (!hwnd) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       ask_backend(std::string(no_window), opener_, url, "external");
       return S_OK;
     }
     auto answer = std::make_shared<secondary::popup_answer>();
     answer->args = args;
-    args->GetDeferral(&answer->deferral);
+    platform::hr_ok(args->GetDeferral(&answer->deferral), "GetDeferral");
     secondary::controller_request request;
     request.window_id = id;
     request.hwnd = hwnd;
@@ -221,7 +222,7 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     }
     // Handled before the deferral completes, which the handler's release does: the
     // runtime decides at completion and would otherwise open a browser window.
-    args->put_Handled(TRUE);
+    platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
     handler.Reset();
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     ask_backend(std::string(no_window), opener_, url, "external");
@@ -259,10 +260,10 @@ void register_popup_handlers(const windows::webview_context& context) {
   if (!webview) return;
   EventRegistrationToken token{};
   auto opener = webview::detail::make_com<NewWindowHandler>(context.window_id);
-  webview->add_NewWindowRequested(opener.Get(), &token);
+  platform::hr_ok(webview->add_NewWindowRequested(opener.Get(), &token), "add_NewWindowRequested");
   if (context.window_id.starts_with("popup")) {
     auto title = webview::detail::make_com<PopupTitleHandler>(context.window_id);
-    webview->add_DocumentTitleChanged(title.Get(), &token);
+    platform::hr_ok(webview->add_DocumentTitleChanged(title.Get(), &token), "add_DocumentTitleChanged");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -47,7 +48,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
     if (!path) return;  // a local file URL, or one that names no acceptable share path
 
     ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-    request->get_Headers(&headers);
+    platform::hr_ok(request->get_Headers(&headers), "get_Headers");
     const std::string range_header = header_of(headers.Get(), L"Range");
     const std::string origin = header_of(headers.Get(), L"Origin");
 
@@ -67,7 +68,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
                                                           range.partial ? L"Partial Content" : L"OK",
                                                           block.c_str(), &response)) &&
         response)
-      args->put_Response(response.Get());
+      platform::hr_ok(args->put_Response(response.Get()), "put_Response");
   }
 
   ComPtr<ICoreWebView2Environment> environment_;
