@@ -2,6 +2,9 @@
 // interfaces answered, and the count that frees the object.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/vorlix_env_options.h"
 
@@ -73,6 +76,28 @@ TEST(ComObject, MadeObjectGoesWithItsLastComPtr) {
     EXPECT_EQ(first->AddRef(), 3u);
     first->Release();
   }
+  EXPECT_TRUE(freed);
+}
+
+// COM may count from any thread: pairs of AddRef and Release racing on many threads leave
+// the count where it was, and the object lives until its last reference goes.
+TEST(ComObject, CountsFromManyThreadsAtOnce) {
+  bool freed = false;
+  auto object = webview::detail::make_com<two_handlers>(&freed);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&object] {
+      for (int i = 0; i < 100000; ++i) {
+        object->AddRef();
+        object->Release();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(freed);
+  EXPECT_EQ(object->AddRef(), 2u);
+  EXPECT_EQ(object->Release(), 1u);
+  object.Reset();
   EXPECT_TRUE(freed);
 }
 

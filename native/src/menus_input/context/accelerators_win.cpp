@@ -66,7 +66,7 @@ void attach_accelerator_handler(const windows::webview_context& c) {
   if (!c.controller) return;
   auto handler = webview::detail::make_com<AccelHandler>(c.window_id.empty() ? "main" : c.window_id);
   EventRegistrationToken token{};
-  c.controller->add_AcceleratorKeyPressed(handler.Get(), &token);
+  platform::hr_ok(c.controller->add_AcceleratorKeyPressed(handler.Get(), &token), "add_AcceleratorKeyPressed");
 }
 
 }  // namespace vorlix::menus_input::context

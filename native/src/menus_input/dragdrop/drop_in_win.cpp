@@ -75,7 +75,7 @@ void attach_drop(const windows::webview_context& c) {
   }
   auto handler = webview::detail::make_com<DropMsgHandler>();
   EventRegistrationToken token{};
-  c.webview->add_WebMessageReceived(handler.Get(), &token);
+  platform::hr_ok(c.webview->add_WebMessageReceived(handler.Get(), &token), "add_WebMessageReceived");
 }
 
 }  // namespace vorlix::menus_input::dragdrop

@@ -178,9 +178,9 @@ void attach_script_dialogs(const windows::webview_context& context) {
   if (!context.webview) return;
   EventRegistrationToken token{};
   auto handler = webview::detail::make_com<JsDialogHandler>(context.window_id);
-  context.webview->add_ScriptDialogOpening(handler.Get(), &token);
+  platform::hr_ok(context.webview->add_ScriptDialogOpening(handler.Get(), &token), "add_ScriptDialogOpening");
   auto gone = webview::detail::make_com<DialogPageGoneHandler>(context.window_id);
-  context.webview->add_ContentLoading(gone.Get(), &token);
+  platform::hr_ok(context.webview->add_ContentLoading(gone.Get(), &token), "add_ContentLoading");
 }
 
 void end_script_dialogs_of(HWND, const std::string& window_id) { end_dialogs(&window_id); }

@@ -106,13 +106,13 @@ struct starting {
 // Nothing: no free name was left. Empty: the user cancelled the save dialog.
 void start_with(const starting& d, const std::optional<std::string>& target) {
   if (!target || target->empty()) {
-    d.args->put_Cancel(TRUE);
+    platform::hr_ok(d.args->put_Cancel(TRUE), "put_Cancel");
     download_info refused{d.id, d.url, d.suggested, ""};
     wire::send_line(target ? download_line(refused, download_state::cancelled)
                            : download_failed_line(refused, std::string("no free file name")));
     return;
   }
-  d.args->put_ResultFilePath(text::utf8_to_utf16(*target).c_str());
+  platform::hr_ok(d.args->put_ResultFilePath(text::utf8_to_utf16(*target).c_str()), "put_ResultFilePath");
   in_flight().reserve(*target);
   download_info info{d.id, d.url, last_component(*target), *target};
   wire::send_line(download_line(info, download_state::started));
@@ -120,9 +120,9 @@ void start_with(const starting& d, const std::optional<std::string>& target) {
   auto watch = std::make_shared<download_watch>(info);
   EventRegistrationToken token{};
   auto bytes = webview::detail::make_com<DlWatch>(watch);
-  d.op->add_BytesReceivedChanged(bytes.Get(), &token);
+  platform::hr_ok(d.op->add_BytesReceivedChanged(bytes.Get(), &token), "add_BytesReceivedChanged");
   auto state = webview::detail::make_com<DlStateWatch>(watch);
-  d.op->add_StateChanged(state.Get(), &token);
+  platform::hr_ok(d.op->add_StateChanged(state.Get(), &token), "add_StateChanged");
 }
 
 std::optional<std::string> automatic_target(const std::string& proposed, const std::string& suggested) {

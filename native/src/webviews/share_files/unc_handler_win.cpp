@@ -88,7 +88,7 @@ void register_share_files(const windows::webview_context& context) {
     return;
   auto handler = webview::detail::make_com<UncHandler>(std::move(environment), context.window_id);
   EventRegistrationToken token{};
-  context.webview->add_WebResourceRequested(handler.Get(), &token);
+  platform::hr_ok(context.webview->add_WebResourceRequested(handler.Get(), &token), "add_WebResourceRequested");
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {
