@@ -2,6 +2,7 @@
 // interfaces answered, and the count that frees the object.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -84,15 +85,18 @@ TEST(ComObject, MadeObjectGoesWithItsLastComPtr) {
 TEST(ComObject, CountsFromManyThreadsAtOnce) {
   bool freed = false;
   auto object = webview::detail::make_com<two_handlers>(&freed);
+  std::atomic<bool> go{false};  // every thread counts at once, not one after another
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&object] {
-      for (int i = 0; i < 100000; ++i) {
+    threads.emplace_back([&object, &go] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 200000; ++i) {
         object->AddRef();
         object->Release();
       }
     });
   }
+  go = true;
   for (auto& t : threads) t.join();
   EXPECT_FALSE(freed);
   EXPECT_EQ(object->AddRef(), 2u);
