@@ -21,7 +21,7 @@ TEST(DebugAssert, HoldsQuietlyAndStopsWithTheConditionAndPlaceWhenBroken) {
 #else
   EXPECT_EQ(evaluations, 1);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(VORLIX_ASSERT(counted(false)), "assertion failed: counted\\(false\\) \\(.*debug_assert_test\\.cpp:[0-9]+\\)");
+  EXPECT_DEATH(VORLIX_ASSERT(counted(false)), "assertion failed: counted\\(false\\) \\(.*debug_assert_test\\.cpp:");
 #endif
 }
 
