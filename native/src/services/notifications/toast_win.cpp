@@ -28,19 +28,19 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 template <class T>
-HRESULT query(::IUnknown* from, ComPtr<T>& to) {
+[[nodiscard]] HRESULT query(::IUnknown* from, ComPtr<T>& to) {
   return from->QueryInterface(T::iid, reinterpret_cast<void**>(to.ReleaseAndGetAddressOf()));
 }
 
 template <class T>
-HRESULT factory_of(const wchar_t* class_name, ComPtr<T>& out) {
+[[nodiscard]] HRESULT factory_of(const wchar_t* class_name, ComPtr<T>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
   return platform::winrt().ro_get_activation_factory(name.get(), T::iid,
                                                  reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
 }
 
-HRESULT activation_factory_of(const wchar_t* class_name, ComPtr<IActivationFactory>& out) {
+[[nodiscard]] HRESULT activation_factory_of(const wchar_t* class_name, ComPtr<IActivationFactory>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
   return platform::winrt().ro_get_activation_factory(name.get(), abi::activation_factory_iid,
@@ -113,7 +113,7 @@ void take_identity() {
   ensure_start_menu_shortcut(app_id());
 }
 
-HRESULT xml_document(const std::string& xml, ComPtr<abi::IXmlDocument>& out) {
+[[nodiscard]] HRESULT xml_document(const std::string& xml, ComPtr<abi::IXmlDocument>& out) {
   ComPtr<IActivationFactory> factory;
   ComPtr<::IInspectable> instance;
   ComPtr<abi::IXmlDocumentIO> io;

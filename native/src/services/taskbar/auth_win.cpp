@@ -63,7 +63,7 @@ HWND prompt_owner() {
 
 // A desktop program's prompt is tied to its window through the factory's interop form
 // (Windows 11); without it, or without a window, the plain request is left.
-HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
+[[nodiscard]] HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
                       abi::IAsyncOperation_UserConsentVerificationResult** operation) {
   Microsoft::WRL::ComPtr<abi::IUserConsentVerifierInterop> interop;
   HWND owner = prompt_owner();
