@@ -233,8 +233,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
 
   RECT bounds{};
   GetClientRect(widget_, &bounds);
-  if (HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr))
-    vorlix::platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
+  vorlix::platform::hr_ok(controller_->put_Bounds(bounds), "put_Bounds");
   vorlix::platform::hr_ok(controller_->put_IsVisible(TRUE), "put_IsVisible");
   ShowWindow(widget_, SW_SHOW);
   UpdateWindow(widget_);
