@@ -152,9 +152,9 @@ TEST(EngineBase, DuplicateBindKeepsFirstBindingAndScript) {
 TEST(EngineBase, SecondBindRenewsBindScriptInPlace) {
   fake_engine e;
   call_log log;
-  e.init("first();");
+  ASSERT_TRUE(e.init("first();").ok());
   ASSERT_TRUE(e.bind("b", record, &log).ok());
-  e.init("last();");
+  ASSERT_TRUE(e.init("last();").ok());
   ASSERT_TRUE(e.bind("a", record, &log).ok());
 
   auto scripts = e.scripts();
@@ -171,9 +171,9 @@ TEST(EngineBase, RenewWithoutScriptIdsTouchesOnlyTheBindScript) {
   // Scripts that never got an id must not all look like the bind script.
   fake_engine e(false);
   call_log log;
-  e.init("keep1();");
+  ASSERT_TRUE(e.init("keep1();").ok());
   ASSERT_TRUE(e.bind("x", record, &log).ok());
-  e.init("keep2();");
+  ASSERT_TRUE(e.init("keep2();").ok());
   ASSERT_TRUE(e.bind("y", record, &log).ok());
   auto scripts = e.scripts();
   ASSERT_EQ(scripts.size(), 3u);
@@ -295,7 +295,7 @@ TEST(EngineBase, DefaultSizeOnlyWhenNothingWasSized) {
   {
     // Without the page object there is no default size at all.
     fake_engine e;
-    e.init("x();");
+    ASSERT_TRUE(e.init("x();").ok());
     e.run_all();
     EXPECT_TRUE(e.queue.empty());
     EXPECT_TRUE(e.sizes.empty());

@@ -2,6 +2,10 @@
 // interfaces answered, and the count that frees the object.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/vorlix_env_options.h"
 
@@ -63,16 +67,41 @@ TEST(ComObject, AnswersIUnknownAndEachListedInterfaceOnly) {
   EXPECT_TRUE(freed);
 }
 
-// adopt takes over the first reference: the object goes with the last ComPtr (mingw-w64's
+// make_com hands over the first reference: the object goes with the last ComPtr (mingw-w64's
 // Attach would have added one more and leaked it).
-TEST(ComObject, AdoptedObjectGoesWithItsLastComPtr) {
+TEST(ComObject, MadeObjectGoesWithItsLastComPtr) {
   bool freed = false;
   {
-    Microsoft::WRL::ComPtr<two_handlers> first = webview::detail::adopt(new two_handlers(&freed));
+    Microsoft::WRL::ComPtr<two_handlers> first = webview::detail::make_com<two_handlers>(&freed);
     Microsoft::WRL::ComPtr<two_handlers> second = first;
     EXPECT_EQ(first->AddRef(), 3u);
     first->Release();
   }
+  EXPECT_TRUE(freed);
+}
+
+// COM may count from any thread: pairs of AddRef and Release racing on many threads leave
+// the count where it was, and the object lives until its last reference goes.
+TEST(ComObject, CountsFromManyThreadsAtOnce) {
+  bool freed = false;
+  auto object = webview::detail::make_com<two_handlers>(&freed);
+  std::atomic<bool> go{false};  // every thread counts at once, not one after another
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&object, &go] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 200000; ++i) {
+        object->AddRef();
+        object->Release();
+      }
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(freed);
+  EXPECT_EQ(object->AddRef(), 2u);
+  EXPECT_EQ(object->Release(), 1u);
+  object.Reset();
   EXPECT_TRUE(freed);
 }
 

@@ -150,12 +150,12 @@ TEST(DragDropLaunch, FilesDroppedOnTheMainWindowArriveAsDrop) {
   ASSERT_TRUE(IsWindow(main));
   OleInitialize(nullptr);
   std::wstring long_path = L"C:\\" + std::wstring(280, L'd') + L".txt";
-  IDataObject* data = dd::make_hdrop_data_object(block_of({L"C:\\one.txt", long_path}));
+  auto data = dd::make_hdrop_data_object(block_of({L"C:\\one.txt", long_path}));
   timed_source source;
   cursor_to_middle_of(main);
   DWORD effect = 0;
-  HRESULT hr = DoDragDrop(data, &source, DROPEFFECT_COPY, &effect);
-  data->Release();
+  HRESULT hr = DoDragDrop(data.Get(), &source, DROPEFFECT_COPY, &effect);
+  data.Reset();
   EXPECT_EQ(hr, DRAGDROP_S_DROP);
   std::string want = dd::drop_event({"C:\\one.txt", utf8_of(long_path)});
   EXPECT_EQ(l.server.read_until("DROP", 8000).value_or("<none>"), want);

@@ -308,15 +308,15 @@ TEST(DropShell, DropTargetSendsFullPathsAndRefusesOtherData) {
   wire_capture wire;
   OleInitialize(nullptr);
   std::wstring long_path = L"C:\\" + std::wstring(300, L'x') + L"\\end.txt";
-  IDataObject* data = dragdrop::make_hdrop_data_object(block_of({L"C:\\a.txt", long_path, L"C:\\\u00e9 \"q\".txt"}));
-  IDropTarget* target = dragdrop::make_drop_target();
+  auto data = dragdrop::make_hdrop_data_object(block_of({L"C:\\a.txt", long_path, L"C:\\\u00e9 \"q\".txt"}));
+  auto target = dragdrop::make_drop_target();
 
   DWORD effect = 99;
-  target->DragEnter(data, MK_LBUTTON, {0, 0}, &effect);
+  target->DragEnter(data.Get(), MK_LBUTTON, {0, 0}, &effect);
   EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
   target->DragOver(MK_LBUTTON, {0, 0}, &effect);
   EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
-  target->Drop(data, 0, {0, 0}, &effect);
+  target->Drop(data.Get(), 0, {0, 0}, &effect);
   EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
   EXPECT_EQ(wire.next(), dragdrop::drop_event({"C:\\a.txt", text::utf16_to_utf8(long_path),
                                                "C:\\\xC3\xA9 \"q\".txt"}));
@@ -348,8 +348,8 @@ TEST(DropShell, DropTargetSendsFullPathsAndRefusesOtherData) {
   formats->Release();
   EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, &formats), E_NOTIMPL);
 
-  target->Release();
-  data->Release();
+  target.Reset();
+  data.Reset();
   EXPECT_EQ(dragdrop::live_drag_objects.load(), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "bridge/call_routes.h"
 #include "engine/page_message_log.h"
+#include "platform/hresult_check.h"
 #include "webview/detail/backends/com_object.h"
 
 namespace vorlix::bridge {
@@ -28,9 +29,9 @@ class ContentLoadingHandler final : public webview::detail::com_object<ICoreWebV
 
 void watch_documents(const windows::webview_context& context) {
   if (!context.webview) return;
-  auto handler = webview::detail::adopt(new ContentLoadingHandler(context.window_id));
+  auto handler = webview::detail::make_com<ContentLoadingHandler>(context.window_id);
   EventRegistrationToken token{};
-  context.webview->add_ContentLoading(handler.Get(), &token);
+  platform::hr_ok(context.webview->add_ContentLoading(handler.Get(), &token), "add_ContentLoading");
 }
 
 void forget_window_calls(HWND, const std::string& window_id) { page_call_routes().window_closed(window_id); }

@@ -9,7 +9,9 @@
 #include "bridge/origin.h"
 #include "bridge/reply_routing.h"
 #include "platform/debug_log.h"
+#include "platform/hresult_check.h"
 #include "platform/message_loop_win.h"
+#include "platform/win_strings.h"
 #include "text/script_templates.h"
 #include "bridge/secondary_call.h"
 #include "engine/document_scripts.h"
@@ -31,11 +33,7 @@ void add_script(ICoreWebView2* webview, const std::string& code) {
   engine::add_document_script(webview, text::utf8_to_utf16(code));
 }
 
-std::string take_string(LPWSTR s) {
-  std::string out = s ? text::utf16_to_utf8(s) : std::string();
-  if (s) CoTaskMemFree(s);
-  return out;
-}
+std::string utf8_of(const text::co_task_string& s) { return s ? text::utf16_to_utf8(s.get()) : std::string(); }
 
 class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebMessageReceivedEventHandler> {
  public:
@@ -43,12 +41,12 @@ class SecMsgHandler final : public webview::detail::com_object<ICoreWebView2WebM
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) override {
     platform::web_view_event_scope in_event;
     if (!args) return S_OK;
-    LPWSTR message = nullptr;
-    if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) return S_OK;
-    std::string text = take_string(message);
+    text::co_task_string message;
+    if (FAILED(args->TryGetWebMessageAsString(message.put())) || !message) return S_OK;
+    std::string text = utf8_of(message);
     std::string source_url;
-    LPWSTR source = nullptr;
-    if (SUCCEEDED(args->get_Source(&source)) && source) source_url = take_string(source);
+    text::co_task_string source;
+    if (SUCCEEDED(args->get_Source(source.put()))) source_url = utf8_of(source);
     std::optional<secondary_message> m = split_secondary_message(text);
     if (!m) return S_OK;
     if (!call_allowed(policy::page_policy(), window_, source_url, m->payload)) {
@@ -81,10 +79,9 @@ void add_secondary_scripts(ICoreWebView2* webview, const std::string& window_id,
 
 void add_secondary_message_handler(ICoreWebView2* webview, const std::string& window_id) {
   if (!webview) return;
-  auto* handler = new SecMsgHandler(window_id);
+  auto handler = webview::detail::make_com<SecMsgHandler>(window_id);
   EventRegistrationToken token{};
-  webview->add_WebMessageReceived(handler, &token);
-  handler->Release();
+  platform::hr_ok(webview->add_WebMessageReceived(handler.Get(), &token), "add_WebMessageReceived");
 }
 
 }  // namespace vorlix::bridge

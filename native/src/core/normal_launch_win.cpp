@@ -12,6 +12,7 @@
 #include "bridge/page_call_win.h"
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
+#include "platform/hresult_check.h"
 #include "platform/message_ids.h"
 #include "windows/hooks.h"
 #include "core/launch.h"
@@ -70,7 +71,8 @@ int normal_launch() {
   }
   std::unique_ptr<engine_base> engine(created);
 
-  HWND hwnd = static_cast<HWND>(webview::webview_get_native_handle(created, 0));
+  HWND hwnd = static_cast<HWND>(
+      webview::webview_get_native_handle(created, static_cast<int>(webview::detail::native_handle_kind::ui_window)));
   auto& main = windows::window_registry().main;
   main.hwnd = hwnd;
   windows::install_host_subclass(hwnd);
@@ -88,19 +90,20 @@ int normal_launch() {
   webview::webview_init(created, bridge::client_shim_for(bridge::policy::page_policy(), "main"));
   if (!cfg.inject_script.empty()) webview::webview_init(created, cfg.inject_script);
 
-  main.controller = static_cast<ICoreWebView2Controller*>(webview::webview_get_native_handle(created, 2));
-  if (main.controller) main.controller->get_CoreWebView2(&main.webview);
+  main.controller = static_cast<ICoreWebView2Controller*>(webview::webview_get_native_handle(
+      created, static_cast<int>(webview::detail::native_handle_kind::browser_controller)));
+  if (main.controller) platform::hr_ok(main.controller->get_CoreWebView2(&main.webview), "get_CoreWebView2");
   engine::apply_launcher_settings(main.webview.Get());
   // The main web view's own set-up steps, in this order.
   const windows::webview_context context{"main", hwnd, main.controller.Get(), main.webview.Get()};
 
-  if (cfg.open_devtools && main.webview) main.webview->OpenDevToolsWindow();
+  if (cfg.open_devtools && main.webview) platform::hr_ok(main.webview->OpenDevToolsWindow(), "OpenDevToolsWindow");
   windows::run_webview_step(windows::webview_step::document_handlers, context);
   windows::run_startup_step(windows::startup_step::main_window_ready);
   windows::run_webview_step(windows::webview_step::input_handlers, context);
   windows::run_webview_step(windows::webview_step::resource_handlers, context);
 
-  if (main.controller) main.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (main.controller) platform::hr_ok(main.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "MoveFocus");
   engine::apply_user_agent(main.webview.Get());
 
   const bool cloaked = cfg.accessory || cfg.defer_show;
@@ -133,7 +136,7 @@ int normal_launch() {
 
   windows::report_theme_at_startup();
   start_reader();
-  engine->run();
+  webview::detail::checked(engine->run(), "run");
   shut_down(std::move(engine));
 }
 

@@ -51,7 +51,7 @@ class ScriptAddedHandler final
 
 void add_document_script(ICoreWebView2* webview, const std::wstring& code) {
   if (!webview) return;
-  auto handler = webview::detail::adopt(new ScriptAddedHandler(webview));
+  auto handler = webview::detail::make_com<ScriptAddedHandler>(webview);
   ++pending()[webview].outstanding;
   if (FAILED(webview->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get()))) one_completed(webview);
 }

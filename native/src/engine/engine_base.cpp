@@ -62,13 +62,13 @@ noresult engine_base::bind(const std::string& name, binding_fn callback, void* a
   } else {
     bind_script_ = add_user_script(code);
   }
-  eval(bind_eval_for(name));
+  checked(eval(bind_eval_for(name)), "eval of a binding");
   return {};
 }
 
 noresult engine_base::resolve(const std::string& id, int status, const std::string& result) {
   std::string js = reply_eval_for(id, status, result);
-  return dispatch([this, js = std::move(js)] { eval(js); });
+  return dispatch([this, js = std::move(js)] { checked(eval(js), "eval of a reply"); });
 }
 
 void engine_base::on_message(const std::string& message) {
@@ -82,9 +82,10 @@ void engine_base::on_message(const std::string& message) {
     ctx.callback(id, params, ctx.arg);
     return;
   }
-  dispatch([ctx = std::move(ctx), id = std::move(id), params = std::move(params)] {
-    ctx.callback(id, params, ctx.arg);
-  });
+  checked(dispatch([ctx = std::move(ctx), id = std::move(id), params = std::move(params)] {
+            ctx.callback(id, params, ctx.arg);
+          }),
+          "dispatch of a binding call");
 }
 
 void engine_base::window_opened() { ++g_window_count; }
@@ -93,16 +94,17 @@ void engine_base::window_closed(bool skip_termination) {
   int count = g_window_count.load();
   while (count != 0 && !g_window_count.compare_exchange_weak(count, count - 1)) {
   }
-  if ((count == 0 || count == 1) && !skip_termination) terminate();
+  if ((count == 0 || count == 1) && !skip_termination) checked(terminate(), "terminate");
 }
 
 void engine_base::dispatch_size_default() {
   if (!init_script_added_) return;
-  dispatch([this] {
-    if (size_set_) return;
-    set_size(640, 480, WEBVIEW_HINT_NONE);
-    size_set_ = true;
-  });
+  checked(dispatch([this] {
+            if (size_set_) return;
+            checked(set_size(640, 480, WEBVIEW_HINT_NONE), "set_size to the default");
+            size_set_ = true;
+          }),
+          "dispatch of the default size");
 }
 
 std::string bind_script_for(const std::map<std::string, binding_ctx>& bindings) {

@@ -32,7 +32,7 @@ int webview_create(bool debug, webview_t* out) {
     auto* engine = new detail::win32_edge_engine(debug);
     if (out) *out = engine;
     else delete engine;
-    return 0;
+    return static_cast<int>(error_code::ok);
   } catch (const exception& e) {
     return e.code();
   } catch (...) {
@@ -43,7 +43,7 @@ int webview_create(bool debug, webview_t* out) {
 int webview_destroy(webview_t w) {
   if (!w) return null_engine;
   delete w;
-  return 0;
+  return static_cast<int>(error_code::ok);
 }
 
 int webview_run(webview_t w) {

@@ -7,7 +7,9 @@
 #include "engine/engine_utf.h"
 #include "engine/page_log_feed.h"
 #include "engine/startup_failure.h"
+#include "platform/hresult_check.h"
 #include "platform/message_loop_win.h"
+#include "platform/win_strings.h"
 
 namespace webview::detail {
 
@@ -47,11 +49,11 @@ HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Environment* env) 
 HRESULT webview2_com_handler::Invoke(HRESULT hr, ICoreWebView2Controller* controller) {
   if (SUCCEEDED(hr) && controller) {
     Microsoft::WRL::ComPtr<ICoreWebView2> webview;
-    controller->get_CoreWebView2(&webview);
+    vorlix::platform::hr_ok(controller->get_CoreWebView2(&webview), "get_CoreWebView2");
     if (webview) {
       EventRegistrationToken token{};
-      webview->add_WebMessageReceived(this, &token);
-      webview->add_PermissionRequested(this, &token);
+      vorlix::platform::hr_ok(webview->add_WebMessageReceived(this, &token), "add_WebMessageReceived");
+      vorlix::platform::hr_ok(webview->add_PermissionRequested(this, &token), "add_PermissionRequested");
     }
     on_complete_(controller, webview.Get());
     return S_OK;
@@ -72,17 +74,12 @@ HRESULT webview2_com_handler::Invoke(ICoreWebView2* sender,
                                      ICoreWebView2WebMessageReceivedEventArgs* args) {
   vorlix::platform::web_view_event_scope in_event;
   if (!args) return S_OK;
-  LPWSTR message = nullptr;
-  if (FAILED(args->TryGetWebMessageAsString(&message)) || !message) {
-    if (message) CoTaskMemFree(message);
-    return S_OK;
-  }
-  std::string text = vorlix::engine::narrow_strict(message);
-  CoTaskMemFree(message);
+  vorlix::text::co_task_string message;
+  if (FAILED(args->TryGetWebMessageAsString(message.put())) || !message) return S_OK;
+  std::string text = vorlix::engine::narrow_strict(message.get());
   std::wstring source;
-  LPWSTR uri = nullptr;
-  if (SUCCEEDED(args->get_Source(&uri)) && uri) source = uri;
-  if (uri) CoTaskMemFree(uri);
+  vorlix::text::co_task_string uri;
+  if (SUCCEEDED(args->get_Source(uri.put())) && uri) source = uri.get();
   (void)sender;
   vorlix::engine::feed_page_message_log(text, source);
   on_message_(text);
@@ -96,7 +93,7 @@ HRESULT webview2_com_handler::Invoke(ICoreWebView2*, ICoreWebView2PermissionRequ
   if (!args) return S_OK;
   COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
   if (SUCCEEDED(args->get_PermissionKind(&kind)) && kind == COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ) {
-    args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    vorlix::platform::hr_ok(args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW), "put_State");
   }
   return S_OK;
 }

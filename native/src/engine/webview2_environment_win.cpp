@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dll_search.h"
+#include "platform/win_strings.h"
 #include "webview/detail/backends/vorlix_env_options.h"
 
 namespace webview::detail {
@@ -82,11 +83,9 @@ runtime_info find_runtime() {
 
 bool runtime_available(HMODULE loader) {
   if (auto query = export_of<version_query_fn>(loader, "GetAvailableCoreWebView2BrowserVersionString")) {
-    LPWSTR version = nullptr;
-    HRESULT hr = query(nullptr, &version);
-    bool ok = SUCCEEDED(hr) && version != nullptr;
-    if (version) CoTaskMemFree(version);
-    return ok;
+    vorlix::text::co_task_string version;
+    HRESULT hr = query(nullptr, version.put());
+    return SUCCEEDED(hr) && version;
   }
   return find_runtime().found;
 }

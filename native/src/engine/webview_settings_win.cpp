@@ -3,6 +3,7 @@
 #include <webview2_sdk.h>
 #include <wrl/client.h>
 
+#include "platform/hresult_check.h"
 #include "text/text.h"
 #include "webview/detail/engine_options.h"
 
@@ -23,7 +24,7 @@ void apply_user_agent(ICoreWebView2* webview) {
   if (FAILED(webview->get_Settings(&settings)) || !settings) return;
   ComPtr<ICoreWebView2Settings2> settings2;
   if (FAILED(settings.As(&settings2))) return;
-  settings2->put_UserAgent(user_agent().c_str());
+  platform::hr_ok(settings2->put_UserAgent(user_agent().c_str()), "put_UserAgent");
 }
 
 void apply_launcher_settings(ICoreWebView2* webview) {
@@ -31,10 +32,12 @@ void apply_launcher_settings(ICoreWebView2* webview) {
   apply_user_agent(webview);
   ComPtr<ICoreWebView2Settings> settings;
   if (FAILED(webview->get_Settings(&settings)) || !settings) return;
-  settings->put_AreDevToolsEnabled(webview::detail::current_engine_options().developer_tools ? TRUE : FALSE);
+  platform::hr_ok(settings->put_AreDevToolsEnabled(webview::detail::current_engine_options().developer_tools ? TRUE : FALSE),
+                  "put_AreDevToolsEnabled");
   ComPtr<ICoreWebView2Settings3> settings3;
   if (SUCCEEDED(settings.As(&settings3))) {
-    settings3->put_AreBrowserAcceleratorKeysEnabled(webview::detail::current_engine_options().browser_accelerators ? TRUE : FALSE);
+    platform::hr_ok(settings3->put_AreBrowserAcceleratorKeysEnabled(webview::detail::current_engine_options().browser_accelerators ? TRUE : FALSE),
+                    "put_AreBrowserAcceleratorKeysEnabled");
   }
 }
 

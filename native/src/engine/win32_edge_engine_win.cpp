@@ -12,6 +12,7 @@
 #include "page_scripts.h"
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
+#include "platform/hresult_check.h"
 #include "platform/message_ids.h"
 #include "platform/message_loop_win.h"
 #include "platform/ui_queue.h"
@@ -86,7 +87,8 @@ class webview2_user_script_added_handler final
     Microsoft::WRL::ComPtr<ICoreWebView2> webview;
     webview.Swap(webview_);
     if (state_->dropped && webview && !state_->id.empty())
-      webview->RemoveScriptToExecuteOnDocumentCreated(state_->id.c_str());
+      vorlix::platform::hr_ok(webview->RemoveScriptToExecuteOnDocumentCreated(state_->id.c_str()),
+                              "RemoveScriptToExecuteOnDocumentCreated");
     return S_OK;
   }
 
@@ -182,7 +184,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   }
 
   startup_waiting_ = true;
-  com_handler_ = adopt(new webview2_com_handler(
+  com_handler_ = make_com<webview2_com_handler>(
       target, [this](const std::string& message) { on_message(message); },
       [this](ICoreWebView2Controller* controller, ICoreWebView2* webview) {
         if (controller && webview && !controller_ && !webview_) {
@@ -194,7 +196,7 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
       [this, folder] {
         start_attempt_timer();
         return create_environment(loader_, folder.c_str(), options_provider(), com_handler_.Get());
-      }));
+      });
 
   com_handler_->try_create_environment();
   noresult waited = wait_for_controller();
@@ -211,18 +213,17 @@ noresult win32_edge_engine::embed(HWND target, bool debug) {
   if (FAILED(dev)) return make_error(error_code::unspecified, "put_AreDevToolsEnabled failed");
   if (FAILED(status)) return make_error(error_code::unspecified, "put_IsStatusBarEnabled failed");
 
-  init(vorlix::scripts::post_alias());
-  init(vorlix::scripts::page_object_for(vorlix::scripts::main_post_function()));
+  checked(init(vorlix::scripts::post_alias()), "init of the post alias");
+  checked(init(vorlix::scripts::page_object_for(vorlix::scripts::main_post_function())), "init of the page object");
   set_init_script_added();
 
   RECT bounds{};
   GetClientRect(widget_, &bounds);
-  if (HRESULT hr = controller_->put_Bounds(bounds); FAILED(hr))
-    vorlix::platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
-  controller_->put_IsVisible(TRUE);
+  vorlix::platform::hr_ok(controller_->put_Bounds(bounds), "put_Bounds");
+  vorlix::platform::hr_ok(controller_->put_IsVisible(TRUE), "put_IsVisible");
   ShowWindow(widget_, SW_SHOW);
   UpdateWindow(widget_);
-  controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  vorlix::platform::hr_ok(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "MoveFocus");
   return {};
 }
 
@@ -385,7 +386,7 @@ user_script win32_edge_engine::add_user_script_impl(const std::string& js) {
     // Never waited for: this may run inside a WebView2 handler, where the runtime
     // delivers no completion until the handler returns.
     Microsoft::WRL::ComPtr<webview2_user_script_added_handler> handler =
-        adopt(new webview2_user_script_added_handler(state, webview_.Get()));
+        make_com<webview2_user_script_added_handler>(state, webview_.Get());
     if (FAILED(webview_->AddScriptToExecuteOnDocumentCreated(code.c_str(), handler.Get()))) state->done = true;
   }
   user_script::impl_ptr impl = user_script::make_impl(std::wstring(), std::move(code));
@@ -403,7 +404,8 @@ void win32_edge_engine::drop_user_scripts(std::list<user_script>& scripts) {
       continue;
     }
     const std::wstring& id = state ? state->id : impl.id;
-    if (!id.empty()) webview_->RemoveScriptToExecuteOnDocumentCreated(id.c_str());
+    if (!id.empty()) vorlix::platform::hr_ok(webview_->RemoveScriptToExecuteOnDocumentCreated(id.c_str()),
+                                             "RemoveScriptToExecuteOnDocumentCreated");
   }
 }
 

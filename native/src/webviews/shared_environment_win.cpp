@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dll_search.h"
+#include "platform/hresult_check.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/backends/webview2_environment.h"
 #include "windows/window_registry.h"
@@ -44,7 +45,8 @@ void flush_pending() {
     const windows::window_state* rec = windows::find_secondary(request.window_id);
     // A window closed (or replaced under the same id) meanwhile gets nothing.
     if (!rec || rec->hwnd != request.hwnd) continue;
-    environment->CreateCoreWebView2Controller(request.hwnd, request.handler.Get());
+    platform::hr_ok(environment->CreateCoreWebView2Controller(request.hwnd, request.handler.Get()),
+                    "CreateCoreWebView2Controller");
   }
 }
 
@@ -86,7 +88,7 @@ void create_own_environment() {
     secondary_loader = engine::load_beside_exe(L"WebView2Loader.dll");
   }
   std::wstring folder = webview::detail::secondary_user_data_folder();
-  ComPtr<EnvCreatedHandler> handler = webview::detail::adopt(new EnvCreatedHandler());
+  ComPtr<EnvCreatedHandler> handler = webview::detail::make_com<EnvCreatedHandler>();
   HRESULT hr = webview::detail::create_environment(secondary_loader, folder.empty() ? nullptr : folder.c_str(),
                                                    webview::detail::options_provider(), handler.Get());
   if (FAILED(hr)) retry_step(hr);
@@ -108,7 +110,7 @@ bool request_controller(const std::string& window_id, HWND hwnd,
   if (environment) return create_in(hwnd, handler);
   if (auto& main = windows::window_registry().main.webview) {
     ComPtr<ICoreWebView2_2> webview2;
-    if (SUCCEEDED(main.As(&webview2))) webview2->get_Environment(&environment);
+    if (SUCCEEDED(main.As(&webview2))) platform::hr_ok(webview2->get_Environment(&environment), "get_Environment");
     if (environment) return create_in(hwnd, handler);
   }
   if (!windows::window_registry().main.headless) return false;

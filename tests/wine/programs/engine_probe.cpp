@@ -78,7 +78,7 @@ int lifecycle() {
   fact("run", webview::webview_run(w));
   fact("window_after_close", IsWindow(window));
   int ran = 0;
-  engine->dispatch([&ran] { ++ran; });
+  (void)engine->dispatch([&ran] { ++ran; });
   webview::webview_destroy(w);
   fact("closure_ran_before_free", ran);
   fact("second_quit", quit_pending());

@@ -1,9 +1,11 @@
 // Either a value or an error_info. Reading the value of an error throws bad_access.
+// [[nodiscard]]: an ignored result is an error nobody sees.
 #pragma once
 #include <exception>
 #include <optional>
 #include <utility>
 
+#include "platform/debug_log.h"
 #include "webview/errors.h"
 
 namespace webview::detail {
@@ -14,7 +16,7 @@ class bad_access : public std::exception {
 };
 
 template <typename T>
-class basic_result {
+class [[nodiscard]] basic_result {
  public:
   basic_result() : value_(T{}) {}
   basic_result(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
@@ -40,7 +42,7 @@ class basic_result {
 };
 
 template <>
-class basic_result<void> {
+class [[nodiscard]] basic_result<void> {
  public:
   basic_result() = default;
   basic_result(error_info error) : error_(std::move(error)) {}  // NOLINT
@@ -60,6 +62,17 @@ class basic_result<void> {
 template <typename T>
 using result = basic_result<T>;
 using noresult = basic_result<void>;
+
+// The one way to let a result go when its failure has no answer of its own: the failure
+// becomes a debug line naming the call (VORLIX_LAUNCHER_DEBUG), never silence. True when
+// the call succeeded.
+template <typename T>
+bool checked(const basic_result<T>& r, const char* call) {
+  if (r.ok()) return true;
+  vorlix::platform::debug_line("launcher: %s failed (%d %s)\n", call, r.error().code_value(),
+                               r.error().message().c_str());
+  return false;
+}
 
 inline error_info make_error(error_code code, std::string message = {}) {
   return error_info{code, std::move(message)};

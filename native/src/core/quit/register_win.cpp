@@ -29,7 +29,7 @@ void handle(quit&, wire::engine_base* engine) {
   platform::quit_requested = true;
   end_modal_loops();
   if (engine) {
-    engine->terminate();
+    webview::detail::checked(engine->terminate(), "terminate");
   } else {
     PostQuitMessage(0);
   }

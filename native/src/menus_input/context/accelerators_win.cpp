@@ -6,6 +6,7 @@
 #include "webview/detail/engine_options.h"
 #include "menus_input/context/context_menu_win.h"
 #include "menus_input/menus/menu_table.h"
+#include "platform/hresult_check.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
@@ -27,7 +28,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
     UINT key = 0;
     if (FAILED(args->get_VirtualKey(&key))) return S_OK;
     if (key == VK_F12 && webview::detail::current_engine_options().developer_tools) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       open_devtools();
       return S_OK;
     }
@@ -41,7 +42,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
     if (!hwnd) return S_OK;
     menus::item_record* r = menus::menu_items().match_accelerator(hwnd, c, alt, shift);
     if (!r) return S_OK;
-    args->put_Handled(TRUE);
+    platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
     if (r->enabled) wire::send_line("MENU " + r->id);
     return S_OK;
   }
@@ -49,7 +50,7 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
  private:
   void open_devtools() {
     if (windows::window_state* state = windows::find_window(window_id_))
-      if (state->webview) state->webview->OpenDevToolsWindow();
+      if (state->webview) platform::hr_ok(state->webview->OpenDevToolsWindow(), "OpenDevToolsWindow");
   }
 
   std::string window_id_;
@@ -59,10 +60,9 @@ class AccelHandler final : public webview::detail::com_object<ICoreWebView2Accel
 
 void attach_accelerator_handler(const windows::webview_context& c) {
   if (!c.controller) return;
-  auto* handler = new AccelHandler(c.window_id.empty() ? "main" : c.window_id);
+  auto handler = webview::detail::make_com<AccelHandler>(c.window_id.empty() ? "main" : c.window_id);
   EventRegistrationToken token{};
-  c.controller->add_AcceleratorKeyPressed(handler, &token);
-  handler->Release();
+  platform::hr_ok(c.controller->add_AcceleratorKeyPressed(handler.Get(), &token), "add_AcceleratorKeyPressed");
 }
 
 }  // namespace vorlix::menus_input::context

@@ -7,6 +7,7 @@
 #include "menus_input/menus/menu_sink_win.h"
 #include "menus_input/menus/menu_tables.h"
 #include "menus_input/tray/tray_icon.h"
+#include "platform/hresult_check.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/window_registry.h"
 #include "menus_input/context/suppression_flag.h"
@@ -27,10 +28,10 @@ class CtxHandler final : public webview::detail::com_object<ICoreWebView2Context
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) override {
     if (!args) return S_OK;
     if (context_menu) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       tray::show_popup_at_cursor(context_menu, "CTX", window_);
     } else if (menus_input::context::suppressed.load()) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
     }
     return S_OK;
   }
@@ -57,14 +58,15 @@ void apply_suppression(bool on) {
   auto& webview = windows::window_registry().main.webview;
   if (!webview) return;
   ComPtr<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(webview->get_Settings(&settings)) && settings) settings->put_AreDefaultContextMenusEnabled(on ? FALSE : TRUE);
+  if (SUCCEEDED(webview->get_Settings(&settings)) && settings)
+    platform::hr_ok(settings->put_AreDefaultContextMenusEnabled(on ? FALSE : TRUE), "put_AreDefaultContextMenusEnabled");
 }
 
 void attach_context_handler(const windows::webview_context& c) {
   if (!c.webview) return;
   ComPtr<ICoreWebView2_11> w11;
   if (FAILED(c.webview->QueryInterface(IID_PPV_ARGS(&w11))) || !w11) return;
-  ComPtr<CtxHandler> handler = webview::detail::adopt(new CtxHandler(c.hwnd));
+  ComPtr<CtxHandler> handler = webview::detail::make_com<CtxHandler>(c.hwnd);
   EventRegistrationToken token{};
   HRESULT hr = w11->add_ContextMenuRequested(handler.Get(), &token);
   if (SUCCEEDED(hr) && c.window_id == "main") handler_attached = true;

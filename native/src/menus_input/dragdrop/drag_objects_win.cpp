@@ -156,8 +156,10 @@ class DropTarget final : public com_object<IDropTarget> {
 
 }  // namespace
 
-IDataObject* make_hdrop_data_object(HGLOBAL block) { return new HDropDataObject(block); }
-IDropSource* make_drop_source() { return new DropSource(); }
-IDropTarget* make_drop_target() { return new DropTarget(); }
+Microsoft::WRL::ComPtr<IDataObject> make_hdrop_data_object(HGLOBAL block) {
+  return webview::detail::make_com<HDropDataObject>(block);
+}
+Microsoft::WRL::ComPtr<IDropSource> make_drop_source() { return webview::detail::make_com<DropSource>(); }
+Microsoft::WRL::ComPtr<IDropTarget> make_drop_target() { return webview::detail::make_com<DropTarget>(); }
 
 }  // namespace vorlix::menus_input::dragdrop

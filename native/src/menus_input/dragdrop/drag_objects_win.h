@@ -1,8 +1,9 @@
 // The OLE objects of a drag out (data object and drop source) and of a drop in (drop
-// target). Each is counted from 1 and freed at its last Release.
+// target). Each is freed with its last reference.
 #pragma once
 #include <windows.h>
 #include <ole2.h>
+#include <wrl/client.h>
 
 #include <atomic>
 
@@ -12,8 +13,8 @@ namespace vorlix::menus_input::dragdrop {
 extern std::atomic<int> live_drag_objects;
 
 // Owns block (a movable global block with a DROPFILES list) from now on.
-IDataObject* make_hdrop_data_object(HGLOBAL block);
-IDropSource* make_drop_source();
-IDropTarget* make_drop_target();
+Microsoft::WRL::ComPtr<IDataObject> make_hdrop_data_object(HGLOBAL block);
+Microsoft::WRL::ComPtr<IDropSource> make_drop_source();
+Microsoft::WRL::ComPtr<IDropTarget> make_drop_target();
 
 }  // namespace vorlix::menus_input::dragdrop

@@ -68,17 +68,15 @@ void run_drag(const std::vector<std::string>& paths) {
   });
 
   if (HGLOBAL block = file_list_block(paths)) {
-    IDataObject* data = make_hdrop_data_object(block);
-    IDropSource* source = make_drop_source();
+    auto data = make_hdrop_data_object(block);
+    auto source = make_drop_source();
     drag_log("DoDragDrop: entering (" + std::to_string(paths.size()) + " file(s))");
     DWORD effect = 0;
-    HRESULT hr = DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
+    HRESULT hr = DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
     char line[64];
     std::snprintf(line, sizeof line, "DoDragDrop: returned hr=0x%lx effect=%lu", static_cast<unsigned long>(hr),
                   static_cast<unsigned long>(effect));
     drag_log(line);
-    data->Release();
-    source->Release();
   }
   stop = true;
   nudge.join();

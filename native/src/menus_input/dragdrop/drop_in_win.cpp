@@ -13,6 +13,7 @@
 #include "menus_input/dragdrop/file_list.h"
 #include "page_scripts.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "webview/detail/engine_base.h"
@@ -39,7 +40,8 @@ class DropMsgHandler final : public webview::detail::com_object<ICoreWebView2Web
     std::vector<std::string> paths;
     ComPtr<ICoreWebView2ObjectCollectionView> objects;
     UINT32 count = 0;
-    if (SUCCEEDED(args2->get_AdditionalObjects(&objects)) && objects) objects->get_Count(&count);
+    if (SUCCEEDED(args2->get_AdditionalObjects(&objects)) && objects) platform::hr_ok(objects->get_Count(&count),
+                                                                                      "get_Count");
     for (UINT32 i = 0; i < count; ++i) {
       ComPtr<IUnknown> object;
       ComPtr<ICoreWebView2File> file;
@@ -61,21 +63,19 @@ class DropMsgHandler final : public webview::detail::com_object<ICoreWebView2Web
 void attach_drop(const windows::webview_context& c) {
   const bool main = c.window_id.empty() || c.window_id == "main";
   if (main && c.hwnd) {
-    IDropTarget* target = make_drop_target();
-    RegisterDragDrop(c.hwnd, target);  // OLE keeps its own reference while registered
-    target->Release();
+    auto target = make_drop_target();
+    RegisterDragDrop(c.hwnd, target.Get());  // OLE keeps its own reference while registered
   }
   if (!c.webview) return;
   std::string script(scripts::drop());
   if (main && wire::ui_engine()) {
-    wire::ui_engine()->init(script);
+    webview::detail::checked(wire::ui_engine()->init(script), "init of the drop script");
   } else {
     engine::add_document_script(c.webview, text::utf8_to_utf16(script));
   }
-  auto* handler = new DropMsgHandler();
+  auto handler = webview::detail::make_com<DropMsgHandler>();
   EventRegistrationToken token{};
-  c.webview->add_WebMessageReceived(handler, &token);
-  handler->Release();
+  platform::hr_ok(c.webview->add_WebMessageReceived(handler.Get(), &token), "add_WebMessageReceived");
 }
 
 }  // namespace vorlix::menus_input::dragdrop

@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+#include "platform/hresult_check.h"
+#include "platform/win_strings.h"
+
 namespace vorlix::services::audio_tap {
 
 namespace {
@@ -31,8 +34,8 @@ class loopback_source final : public capture_source {
                                  reinterpret_cast<void**>(client_.GetAddressOf()))) ||
         !client_)
       return fail("IAudioClient activation failed");
-    if (FAILED(client_->GetMixFormat(&format_)) || !format_) return fail("GetMixFormat failed");
-    if (FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_LOOPBACK, one_second, 0, format_,
+    if (FAILED(client_->GetMixFormat(format_.put())) || !format_) return fail("GetMixFormat failed");
+    if (FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_LOOPBACK, one_second, 0, format_.get(),
                                    nullptr)))
       return fail("IAudioClient Initialize (loopback) failed");
     if (FAILED(client_->GetService(IID_PPV_ARGS(&capture_))) || !capture_)
@@ -40,13 +43,13 @@ class loopback_source final : public capture_source {
     if (FAILED(client_->Start())) return fail("IAudioClient Start failed");
     started_ = true;
 
-    out.tag = format_->wFormatTag;
-    out.channels = format_->nChannels;
-    out.rate = format_->nSamplesPerSec;
-    out.bits = format_->wBitsPerSample;
-    out.extra_size = format_->cbSize;
-    if (format_->wFormatTag == WAVE_FORMAT_EXTENSIBLE && format_->cbSize >= 22) {
-      const auto* ext = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(format_);
+    out.tag = format_.get()->wFormatTag;
+    out.channels = format_.get()->nChannels;
+    out.rate = format_.get()->nSamplesPerSec;
+    out.bits = format_.get()->wBitsPerSample;
+    out.extra_size = format_.get()->cbSize;
+    if (format_.get()->wFormatTag == WAVE_FORMAT_EXTENSIBLE && format_.get()->cbSize >= 22) {
+      const auto* ext = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(format_.get());
       out.float_subformat = std::memcmp(&ext->SubFormat, &subtype_ieee_float, sizeof(GUID)) == 0;
     }
     return {};
@@ -79,14 +82,13 @@ class loopback_source final : public capture_source {
   }
 
   void release_all() {
-    if (started_ && client_) client_->Stop();
+    if (started_ && client_) platform::hr_ok(client_->Stop(), "Stop");
     started_ = false;
     capture_.Reset();
     client_.Reset();
     device_.Reset();
     enumerator_.Reset();
-    if (format_) CoTaskMemFree(format_);
-    format_ = nullptr;
+    format_.reset();
     if (com_) CoUninitialize();
     com_ = false;
   }
@@ -97,7 +99,7 @@ class loopback_source final : public capture_source {
   ComPtr<IMMDevice> device_;
   ComPtr<IAudioClient> client_;
   ComPtr<IAudioCaptureClient> capture_;
-  WAVEFORMATEX* format_ = nullptr;
+  text::co_task_mem<WAVEFORMATEX> format_;
 };
 
 }  // namespace

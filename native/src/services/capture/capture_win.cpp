@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/reply_routing.h"
+#include "platform/hresult_check.h"
 #include "text/script_templates.h"
 #include "services/capture/capture_text.h"
 #include "services/capture/temp_png_win.h"
@@ -126,9 +127,8 @@ void print_to_pdf(const std::string& window, const std::string& id, std::string_
     return;
   }
   std::string path = text::wire_unescape(path_escaped);
-  auto* handler = new PdfHandler(id, path);
-  HRESULT hr = webview->PrintToPdf(text::utf8_to_utf16(path).c_str(), nullptr, handler);
-  handler->Release();
+  auto handler = webview::detail::make_com<PdfHandler>(id, path);
+  HRESULT hr = webview->PrintToPdf(text::utf8_to_utf16(path).c_str(), nullptr, handler.Get());
   if (FAILED(hr)) wire::send_got(id, pdf_failed_to_start);
 }
 
@@ -138,17 +138,16 @@ void find_in_page(const std::string& id, const std::string& text, bool forward, 
     bridge::route_reply(id, 0, not_found);
     return;
   }
-  auto* handler = new FindResultHandler(id);
+  auto handler = webview::detail::make_com<FindResultHandler>(id);
   HRESULT hr = view->ExecuteScript(text::utf8_to_utf16(scripts::find_eval_for(text, match_case, forward)).c_str(),
-                                   handler);
-  handler->Release();
+                                   handler.Get());
   // A call that did not start never completes: answer now, so the request is not left open.
   if (FAILED(hr)) bridge::route_reply(id, 0, not_found);
 }
 
 void stop_find(const std::string& id) {
   if (ICoreWebView2* view = webview_of(find_window_of(id)))
-    view->ExecuteScript(L"getSelection().removeAllRanges()", nullptr);
+    platform::hr_ok(view->ExecuteScript(L"getSelection().removeAllRanges()", nullptr), "ExecuteScript");
   bridge::route_reply(id, 0, "true");
 }
 

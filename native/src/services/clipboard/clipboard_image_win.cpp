@@ -1,5 +1,7 @@
 #include "services/clipboard/clipboard_image_win.h"
 
+#include <wrl/client.h>
+
 #include <memory>
 #include <new>
 
@@ -49,14 +51,12 @@ std::unique_ptr<Gdiplus::Bitmap> from_base64(const std::string& field) {
     return nullptr;
   }
   HGLOBAL memory = block.release();
-  IStream* stream = nullptr;
+  Microsoft::WRL::ComPtr<IStream> stream;  // GDI+ keeps its own reference while the bitmap lives
   if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream)) || !stream) {
     GlobalFree(memory);
     return nullptr;
   }
-  std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream));
-  stream->Release();  // GDI+ keeps its own reference while the bitmap lives
-  return bitmap;
+  return std::unique_ptr<Gdiplus::Bitmap>(Gdiplus::Bitmap::FromStream(stream.Get()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "services/cookies/cookie_request.h"
 #include "services/cookies/cookies_commands.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "wire/link.h"
@@ -87,14 +88,14 @@ class CookiesDeleteHandler final : public com_object<ICoreWebView2GetCookiesComp
 ComPtr<ICoreWebView2CookieManager> manager_of(ICoreWebView2* webview) {
   ComPtr<ICoreWebView2_2> v2;
   ComPtr<ICoreWebView2CookieManager> manager;
-  if (webview && SUCCEEDED(webview->QueryInterface(IID_PPV_ARGS(&v2))) && v2) v2->get_CookieManager(&manager);
+  if (webview && SUCCEEDED(webview->QueryInterface(IID_PPV_ARGS(&v2))) && v2)
+    platform::hr_ok(v2->get_CookieManager(&manager), "get_CookieManager");
   return manager;
 }
 
 void get(const std::string& id, const std::string& url, ICoreWebView2CookieManager* manager) {
-  auto* handler = new CookiesGetHandler(id);
-  HRESULT hr = manager->GetCookies(text::utf8_to_utf16(url).c_str(), handler);
-  handler->Release();
+  auto handler = webview::detail::make_com<CookiesGetHandler>(id);
+  HRESULT hr = manager->GetCookies(text::utf8_to_utf16(url).c_str(), handler.Get());
   if (FAILED(hr)) wire::send_got(id, get_failed_answer);
 }
 
@@ -104,17 +105,17 @@ std::string set(const set_request& s, ICoreWebView2CookieManager* manager) {
                                    text::utf8_to_utf16(s.domain).c_str(), text::utf8_to_utf16(s.path).c_str(), &c)))
     return invalid_cookie_answer;
   if (!c) return ok_answer;
-  if (s.expires_seconds) c->put_Expires(*s.expires_seconds);
-  c->put_IsSecure(s.secure ? TRUE : FALSE);
-  c->put_IsHttpOnly(s.http_only ? TRUE : FALSE);
-  if (s.site) c->put_SameSite(static_cast<COREWEBVIEW2_COOKIE_SAME_SITE_KIND>(*s.site));
+  if (s.expires_seconds) platform::hr_ok(c->put_Expires(*s.expires_seconds), "put_Expires");
+  platform::hr_ok(c->put_IsSecure(s.secure ? TRUE : FALSE), "put_IsSecure");
+  platform::hr_ok(c->put_IsHttpOnly(s.http_only ? TRUE : FALSE), "put_IsHttpOnly");
+  if (s.site) platform::hr_ok(c->put_SameSite(static_cast<COREWEBVIEW2_COOKIE_SAME_SITE_KIND>(*s.site)),
+                              "put_SameSite");
   return SUCCEEDED(manager->AddOrUpdateCookie(c.Get())) ? ok_answer : invalid_cookie_answer;
 }
 
 void remove(const std::string& id, const delete_request& what, const ComPtr<ICoreWebView2CookieManager>& manager) {
-  auto* handler = new CookiesDeleteHandler(id, what, manager);
-  HRESULT hr = manager->GetCookies(L"", handler);
-  handler->Release();
+  auto handler = webview::detail::make_com<CookiesDeleteHandler>(id, what, manager);
+  HRESULT hr = manager->GetCookies(L"", handler.Get());
   if (FAILED(hr)) wire::send_got(id, get_failed_answer);
 }
 

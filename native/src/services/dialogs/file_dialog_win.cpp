@@ -9,6 +9,7 @@
 #include "services/dialogs/dialogs_win.h"
 #include "services/dialogs/file_types.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "windows/host_subclass_win.h"
 
@@ -19,10 +20,9 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 std::optional<std::string> path_of(IShellItem* item) {
-  LPWSTR raw = nullptr;
-  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw)) || !raw) return std::nullopt;
-  std::unique_ptr<wchar_t, text::co_task_free> owned(raw);
-  return text::utf16_to_utf8(raw);
+  text::co_task_string path;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.put())) || !path) return std::nullopt;
+  return text::utf16_to_utf8(path.get());
 }
 
 std::optional<std::vector<std::string>> all_paths(IFileDialog* dialog) {
@@ -50,22 +50,24 @@ std::string run_file_dialog(bool save, bool folder, bool multiple, const std::st
                               IID_PPV_ARGS(&dialog))))
     return "null";
   FILEOPENDIALOGOPTIONS options = 0;
-  dialog->GetOptions(&options);
+  platform::hr_ok(dialog->GetOptions(&options), "GetOptions");
   if (folder) options |= FOS_PICKFOLDERS;
   if (multiple) options |= FOS_ALLOWMULTISELECT;
-  dialog->SetOptions(options);
+  platform::hr_ok(dialog->SetOptions(options), "SetOptions");
 
   if (!folder) {
     file_types t = file_types_of(types);
     if (!t.pattern.empty()) {
       const std::wstring pattern = text::utf8_to_utf16(t.pattern);
       const COMDLG_FILTERSPEC filters[] = {{pattern.c_str(), pattern.c_str()}, {L"All files", L"*.*"}};
-      dialog->SetFileTypes(2, filters);
-      dialog->SetFileTypeIndex(1);
-      if (save) dialog->SetDefaultExtension(text::utf8_to_utf16(t.default_extension).c_str());
+      platform::hr_ok(dialog->SetFileTypes(2, filters), "SetFileTypes");
+      platform::hr_ok(dialog->SetFileTypeIndex(1), "SetFileTypeIndex");
+      if (save) platform::hr_ok(dialog->SetDefaultExtension(text::utf8_to_utf16(t.default_extension).c_str()),
+                                "SetDefaultExtension");
     }
   }
-  if (save && !suggested_name.empty()) dialog->SetFileName(text::utf8_to_utf16(suggested_name).c_str());
+  if (save && !suggested_name.empty()) platform::hr_ok(dialog->SetFileName(text::utf8_to_utf16(suggested_name).c_str()),
+                                                       "SetFileName");
 
   if (FAILED(dialog->Show(windows::host_window()))) return "null";  // cancelled too
   if (multiple) return paths_answer(all_paths(dialog.Get()));

@@ -15,6 +15,7 @@
 #include "services/dialogs/dialogs_win.h"
 #include "services/dialogs/script_dialogs.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/host_subclass_win.h"
@@ -38,13 +39,13 @@ struct page_dialog {
   void complete(bool accept, const std::optional<std::string>& text) {
     if (!deferral) return;
     if (accept && args) {
-      if (text) args->put_ResultText(text::utf8_to_utf16(*text).c_str());
-      args->Accept();
+      if (text) platform::hr_ok(args->put_ResultText(text::utf8_to_utf16(*text).c_str()), "put_ResultText");
+      platform::hr_ok(args->Accept(), "Accept");
     }
     ComPtr<ICoreWebView2Deferral> d;
     d.Swap(deferral);
     args.Reset();
-    d->Complete();
+    platform::hr_ok(d->Complete(), "Complete");
   }
   bool completed() const { return !deferral; }
 };
@@ -144,7 +145,7 @@ class JsDialogHandler final : public webview::detail::com_object<ICoreWebView2Sc
     d->window_id = window_id_;
     d->args = args;
     if (FAILED(args->GetDeferral(&d->deferral)) || !d->deferral) return S_OK;  // answered as dismissed
-    args->get_Kind(&d->kind);
+    platform::hr_ok(args->get_Kind(&d->kind), "get_Kind");
     d->message = text::com_string_to_utf8([&](LPWSTR* s) { return args->get_Message(s); });
     d->uri = text::com_string_to_utf8([&](LPWSTR* s) { return args->get_Uri(s); });
     if (d->kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT)
@@ -176,11 +177,10 @@ class DialogPageGoneHandler final : public webview::detail::com_object<ICoreWebV
 void attach_script_dialogs(const windows::webview_context& context) {
   if (!context.webview) return;
   EventRegistrationToken token{};
-  auto* handler = new JsDialogHandler(context.window_id);
-  context.webview->add_ScriptDialogOpening(handler, &token);
-  handler->Release();
-  auto gone = webview::detail::adopt(new DialogPageGoneHandler(context.window_id));
-  context.webview->add_ContentLoading(gone.Get(), &token);
+  auto handler = webview::detail::make_com<JsDialogHandler>(context.window_id);
+  platform::hr_ok(context.webview->add_ScriptDialogOpening(handler.Get(), &token), "add_ScriptDialogOpening");
+  auto gone = webview::detail::make_com<DialogPageGoneHandler>(context.window_id);
+  platform::hr_ok(context.webview->add_ContentLoading(gone.Get(), &token), "add_ContentLoading");
 }
 
 void end_script_dialogs_of(HWND, const std::string& window_id) { end_dialogs(&window_id); }

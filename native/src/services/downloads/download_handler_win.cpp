@@ -13,6 +13,7 @@
 #include "services/downloads/download_watch.h"
 #include "services/downloads/downloads_win.h"
 #include "text/text.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/host_subclass_win.h"
@@ -60,8 +61,8 @@ class DlWatch final : public com_object<ICoreWebView2BytesReceivedChangedEventHa
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2DownloadOperation* op, IUnknown*) override {
     INT64 bytes = 0, total = 0;
     if (op) {
-      op->get_BytesReceived(&bytes);
-      op->get_TotalBytesToReceive(&total);
+      platform::hr_ok(op->get_BytesReceived(&bytes), "get_BytesReceived");
+      platform::hr_ok(op->get_TotalBytesToReceive(&total), "get_TotalBytesToReceive");
     }
     if (auto line = watch_->progress(GetTickCount64(), bytes, total)) wire::send_line(*line);
     return S_OK;
@@ -82,7 +83,7 @@ class DlStateWatch final : public com_object<ICoreWebView2StateChangedEventHandl
     if (state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED) s = operation_state::completed;
     if (state == COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED) {
       s = operation_state::interrupted;
-      op->get_InterruptReason(&reason);
+      platform::hr_ok(op->get_InterruptReason(&reason), "get_InterruptReason");
     }
     if (auto line = watch_->state_changed(s, static_cast<int>(reason))) wire::send_line(*line);
     if (watch_->finished()) in_flight().release(watch_->info().path);
@@ -104,25 +105,23 @@ struct starting {
 // Nothing: no free name was left. Empty: the user cancelled the save dialog.
 void start_with(const starting& d, const std::optional<std::string>& target) {
   if (!target || target->empty()) {
-    d.args->put_Cancel(TRUE);
+    platform::hr_ok(d.args->put_Cancel(TRUE), "put_Cancel");
     download_info refused{d.id, d.url, d.suggested, ""};
     wire::send_line(target ? download_line(refused, download_state::cancelled)
                            : download_failed_line(refused, std::string("no free file name")));
     return;
   }
-  d.args->put_ResultFilePath(text::utf8_to_utf16(*target).c_str());
+  platform::hr_ok(d.args->put_ResultFilePath(text::utf8_to_utf16(*target).c_str()), "put_ResultFilePath");
   in_flight().reserve(*target);
   download_info info{d.id, d.url, last_component(*target), *target};
   wire::send_line(download_line(info, download_state::started));
   if (!d.op) return;
   auto watch = std::make_shared<download_watch>(info);
   EventRegistrationToken token{};
-  auto* bytes = new DlWatch(watch);
-  d.op->add_BytesReceivedChanged(bytes, &token);
-  bytes->Release();
-  auto* state = new DlStateWatch(watch);
-  d.op->add_StateChanged(state, &token);
-  state->Release();
+  auto bytes = webview::detail::make_com<DlWatch>(watch);
+  platform::hr_ok(d.op->add_BytesReceivedChanged(bytes.Get(), &token), "add_BytesReceivedChanged");
+  auto state = webview::detail::make_com<DlStateWatch>(watch);
+  platform::hr_ok(d.op->add_StateChanged(state.Get(), &token), "add_StateChanged");
 }
 
 std::optional<std::string> automatic_target(const std::string& proposed, const std::string& suggested) {
@@ -146,15 +145,15 @@ class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStarti
     d.id = ids().next();
     if (!args) return S_OK;
     d.args = args;
-    args->get_DownloadOperation(&d.op);
+    platform::hr_ok(args->get_DownloadOperation(&d.op), "get_DownloadOperation");
     if (d.op) d.url = text::com_string_to_utf8([&](LPWSTR* v) { return d.op->get_Uri(v); });
     std::string proposed = text::com_string_to_utf8([&](LPWSTR* v) { return args->get_ResultFilePath(v); });
     d.suggested = suggested_name(proposed);
-    args->put_Handled(TRUE);
+    platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
 
     switch (current_policy()) {
       case policy::deny:
-        args->put_Cancel(TRUE);
+        platform::hr_ok(args->put_Cancel(TRUE), "put_Cancel");
         wire::send_line(download_line({d.id, d.url, d.suggested, ""}, download_state::denied));
         break;
       case policy::ask: {
@@ -165,7 +164,7 @@ class DownloadStartHandler final : public com_object<ICoreWebView2DownloadStarti
         }
         wire::post_ui_fn([d, deferral](webview::detail::engine_base*) {
           ask_and_start(d);
-          deferral->Complete();
+          platform::hr_ok(deferral->Complete(), "Complete");
         });
         break;
       }
@@ -187,10 +186,9 @@ void set_download_policy(std::string_view word) { current_policy() = policy_of(w
 void attach_download_handler(const windows::webview_context& context) {
   ComPtr<ICoreWebView2_4> webview;
   if (!context.webview || FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview))) || !webview) return;
-  auto* handler = new DownloadStartHandler(context.window_id);
+  auto handler = webview::detail::make_com<DownloadStartHandler>(context.window_id);
   EventRegistrationToken token{};
-  webview->add_DownloadStarting(handler, &token);
-  handler->Release();
+  platform::hr_ok(webview->add_DownloadStarting(handler.Get(), &token), "add_DownloadStarting");
 }
 
 }  // namespace vorlix::services::downloads

@@ -14,10 +14,7 @@ namespace {
 
 // A known folder's path, or empty when the shell does not know it.
 std::string known_folder(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
-  std::unique_ptr<wchar_t, text::co_task_free> owned(path);
-  return SUCCEEDED(hr) && path ? text::utf16_to_utf8(path) : std::string();
+  return text::com_string_to_utf8([&](LPWSTR* path) { return SHGetKnownFolderPath(id, 0, nullptr, path); });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/executable_path.h"
+#include "platform/hresult_check.h"
 #include "windows/application.h"
 #include "services/notifications/app_identity.h"
 #include "services/notifications/notifications_win.h"
@@ -65,7 +66,7 @@ void write_shortcut(const std::wstring& folder, const std::wstring& file, const 
   value.pwszVal = const_cast<wchar_t*>(id.c_str());  // not ours to free: no PropVariantClear
   if (FAILED(store->SetValue(app_id_key, value)) || FAILED(store->Commit())) return;
   SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-  if (SUCCEEDED(link.As(&persist))) persist->Save(file.c_str(), TRUE);
+  if (SUCCEEDED(link.As(&persist))) platform::hr_ok(persist->Save(file.c_str(), TRUE), "Save");
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
-#include <atomic>
-
 #include "windows/application.h"
 #include "platform/winrt.h"
 #include "platform/winrt_abi/hstring_win.h"
@@ -19,6 +17,7 @@
 #include "services/notifications/toast_xml.h"
 #include "text/text.h"
 #include "platform/win_strings.h"
+#include "webview/detail/backends/com_object.h"
 #include "wire/link.h"
 
 namespace vorlix::services::notifications {
@@ -29,19 +28,19 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 template <class T>
-HRESULT query(::IUnknown* from, ComPtr<T>& to) {
+[[nodiscard]] HRESULT query(::IUnknown* from, ComPtr<T>& to) {
   return from->QueryInterface(T::iid, reinterpret_cast<void**>(to.ReleaseAndGetAddressOf()));
 }
 
 template <class T>
-HRESULT factory_of(const wchar_t* class_name, ComPtr<T>& out) {
+[[nodiscard]] HRESULT factory_of(const wchar_t* class_name, ComPtr<T>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
   return platform::winrt().ro_get_activation_factory(name.get(), T::iid,
                                                  reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
 }
 
-HRESULT activation_factory_of(const wchar_t* class_name, ComPtr<IActivationFactory>& out) {
+[[nodiscard]] HRESULT activation_factory_of(const wchar_t* class_name, ComPtr<IActivationFactory>& out) {
   abi::hstring name(class_name);
   if (!name.get()) return E_FAIL;
   return platform::winrt().ro_get_activation_factory(name.get(), abi::activation_factory_iid,
@@ -70,26 +69,10 @@ std::string reply_of(::IInspectable* args) {
 
 // Lives as long as the toast that holds it; runs on a thread of the runtime's choosing
 // and touches only its own copy of the id before writing one wire line.
-class ToastActivatedHandler final : public abi::ITypedEventHandler_ToastNotification_IInspectable {
+class ToastActivatedHandler final
+    : public webview::detail::com_object<abi::ITypedEventHandler_ToastNotification_IInspectable> {
  public:
   explicit ToastActivatedHandler(std::string id) : id_(std::move(id)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, abi::ITypedEventHandler_ToastNotification_IInspectable::iid)) {
-      *out = static_cast<abi::ITypedEventHandler_ToastNotification_IInspectable*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Invoke(abi::IToastNotification*, ::IInspectable* args) override {
     std::string arguments;
@@ -107,8 +90,6 @@ class ToastActivatedHandler final : public abi::ITypedEventHandler_ToastNotifica
   }
 
  private:
-  ~ToastActivatedHandler() = default;
-  std::atomic<ULONG> refs_{1};
   std::string id_;
 };
 
@@ -132,7 +113,7 @@ void take_identity() {
   ensure_start_menu_shortcut(app_id());
 }
 
-HRESULT xml_document(const std::string& xml, ComPtr<abi::IXmlDocument>& out) {
+[[nodiscard]] HRESULT xml_document(const std::string& xml, ComPtr<abi::IXmlDocument>& out) {
   ComPtr<IActivationFactory> factory;
   ComPtr<::IInspectable> instance;
   ComPtr<abi::IXmlDocumentIO> io;
@@ -171,10 +152,9 @@ bool show_toast(const notification& n) {
   if (SUCCEEDED(hr)) hr = toast_factory->CreateToastNotification(document.Get(), toast.GetAddressOf());
   if (SUCCEEDED(hr) && !toast) hr = E_FAIL;
   if (SUCCEEDED(hr)) {
-    auto* handler = new ToastActivatedHandler(n.id);
+    auto handler = webview::detail::make_com<ToastActivatedHandler>(n.id);
     abi::EventRegistrationToken token{};  // never removed: the handler lives with the toast
-    hr = toast->add_Activated(handler, &token);
-    handler->Release();
+    hr = toast->add_Activated(handler.Get(), &token);
   }
   if (SUCCEEDED(hr)) hr = factory_of(abi::toast_manager_class, manager);
   if (SUCCEEDED(hr)) hr = manager->CreateToastNotifierWithId(aumid.get(), notifier.GetAddressOf());

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hresult_check.h"
+#include "platform/win_strings.h"
 #include "services/speech/speech_text.h"
 #include "text/text.h"
 #include "wire/link.h"
@@ -31,13 +33,6 @@ ComPtr<ISpVoice>& speaker() {
 }
 std::atomic<unsigned long> generation{0};
 
-// A string SAPI allocated, as UTF-8; empty when there is none.
-std::string take_string(wchar_t* s) {
-  if (!s) return {};
-  std::string out = text::utf16_to_utf8(s);
-  CoTaskMemFree(s);
-  return out;
-}
 
 ComPtr<IEnumSpObjectTokens> voice_tokens() {
   ComPtr<ISpObjectTokenCategory> category;
@@ -54,11 +49,10 @@ void select_voice(ISpVoice* voice, const std::wstring& wanted) {
   ComPtr<ISpObjectToken> token;
   ULONG fetched = 0;
   while (tokens->Next(1, token.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
-    wchar_t* id = nullptr;
-    bool match = SUCCEEDED(token->GetId(&id)) && id && wanted == id;
-    CoTaskMemFree(id);
+    text::co_task_string id;
+    bool match = SUCCEEDED(token->GetId(id.put())) && id && wanted == id.get();
     if (match) {
-      voice->SetVoice(token.Get());
+      platform::hr_ok(voice->SetVoice(token.Get()), "SetVoice");
       return;
     }
   }
@@ -67,7 +61,7 @@ void select_voice(ISpVoice* voice, const std::wstring& wanted) {
 // Runs on a thread of its own, which joins COM for the wait and the release.
 void wait_and_answer(ComPtr<ISpVoice> voice, std::string id, unsigned long mine) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  voice->WaitUntilDone(INFINITE);
+  platform::hr_ok(voice->WaitUntilDone(INFINITE), "WaitUntilDone");
   voice.Reset();
   wire::send_got(id, ok_answer(generation.load() == mine));
   if (SUCCEEDED(com)) CoUninitialize();
@@ -82,15 +76,11 @@ std::string voices_json() {
     ULONG fetched = 0;
     while (tokens->Next(1, token.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
       voice_entry v;
-      wchar_t* s = nullptr;
-      if (SUCCEEDED(token->GetId(&s))) v.id = take_string(s);
-      s = nullptr;
-      if (SUCCEEDED(token->GetStringValue(nullptr, &s))) v.name = take_string(s);
+      v.id = text::com_string_to_utf8([&](LPWSTR* s) { return token->GetId(s); });
+      v.name = text::com_string_to_utf8([&](LPWSTR* s) { return token->GetStringValue(nullptr, s); });
       ComPtr<ISpDataKey> attributes;
-      if (SUCCEEDED(token->OpenKey(L"Attributes", &attributes))) {
-        s = nullptr;
-        if (SUCCEEDED(attributes->GetStringValue(L"Language", &s))) v.lang = take_string(s);
-      }
+      if (SUCCEEDED(token->OpenKey(L"Attributes", &attributes)))
+        v.lang = text::com_string_to_utf8([&](LPWSTR* s) { return attributes->GetStringValue(L"Language", s); });
       voices.push_back(std::move(v));
     }
   }
@@ -108,7 +98,7 @@ void speak(const std::string& id, std::string_view fields) {
   }
   say_fields f = parse_say(fields);
   if (!f.voice.empty()) select_voice(voice.Get(), text::utf8_to_utf16(f.voice));
-  if (auto rate = sapi_rate(f.rate)) voice->SetRate(*rate);
+  if (auto rate = sapi_rate(f.rate)) platform::hr_ok(voice->SetRate(*rate), "SetRate");
   const unsigned long mine = ++generation;
   std::wstring words = text::utf8_to_utf16(f.text);
   // A speaker that cannot speak (no audio output, or a system without the engine)
@@ -122,7 +112,8 @@ void speak(const std::string& id, std::string_view fields) {
 
 void stop_speaking() {
   ++generation;
-  if (ComPtr<ISpVoice>& voice = speaker()) voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+  if (ComPtr<ISpVoice>& voice = speaker()) platform::hr_ok(voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr),
+                                                           "Speak");
 }
 
 bool play_sound(std::string_view name_escaped) {

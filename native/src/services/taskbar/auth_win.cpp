@@ -4,13 +4,12 @@
 #include <inspectable.h>
 #include <wrl/client.h>
 
-#include <atomic>
-
 #include "platform/winrt.h"
 #include "platform/winrt_abi/hstring_win.h"
 #include "platform/winrt_abi/user_consent.h"
 #include "services/taskbar/taskbar_plan.h"
 #include "services/taskbar/verification_request.h"
+#include "webview/detail/backends/com_object.h"
 #include "windows/window_registry.h"
 #include "wire/link.h"
 #include "wire/ui_post.h"
@@ -20,42 +19,22 @@ namespace vorlix::services::taskbar {
 namespace {
 
 namespace abi = platform::winrt_abi;
-
-// IAgileObject: the handlers may be called on any thread, as they are written to be.
-constexpr GUID iid_agile_object = {0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
+using Microsoft::WRL::ComPtr;
 
 void answer(verification_request* request, bool verified) {
   if (request->claim_answer()) wire::send_got(request->id(), verified ? "{\"ok\":true}" : "{\"ok\":false}");
 }
 
-// The IUnknown part of one completion handler, counted from 1; it holds a reference to
-// the request, which the last handler frees.
+// One completion handler; it holds a reference to the request, which the last handler
+// frees. IAgileObject: the handlers may be called on any thread, as they are written to be.
 template <class Interface>
-class completion_handler : public Interface {
+class completion_handler : public webview::detail::com_object<Interface, IAgileObject> {
  public:
   explicit completion_handler(verification_request* request) : request_(request) { request_->add_ref(); }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, Interface::iid) && !IsEqualIID(riid, iid_agile_object))
-      return E_NOINTERFACE;
-    *out = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
  protected:
-  virtual ~completion_handler() { request_->release(); }
+  ~completion_handler() override { request_->release(); }
   verification_request* request_;
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 class AuthResultHandler final
@@ -84,7 +63,7 @@ HWND prompt_owner() {
 
 // A desktop program's prompt is tied to its window through the factory's interop form
 // (Windows 11); without it, or without a window, the plain request is left.
-HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
+[[nodiscard]] HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
                       abi::IAsyncOperation_UserConsentVerificationResult** operation) {
   Microsoft::WRL::ComPtr<abi::IUserConsentVerifierInterop> interop;
   HWND owner = prompt_owner();
@@ -102,24 +81,22 @@ HRESULT start_request(abi::IUserConsentVerifierStatics* statics, HSTRING text,
 void request_verification(verification_request* request, abi::IUserConsentVerifierStatics* statics,
                           const std::wstring& message) {
   abi::hstring text(message);
-  abi::IAsyncOperation_UserConsentVerificationResult* operation = nullptr;
-  if (!text.made_from(message) || FAILED(start_request(statics, text.get(), &operation)) || !operation) {
+  ComPtr<abi::IAsyncOperation_UserConsentVerificationResult> operation;
+  if (!text.made_from(message) || FAILED(start_request(statics, text.get(), operation.GetAddressOf())) ||
+      !operation) {
     answer(request, false);
     return;
   }
-  auto* handler = new AuthResultHandler(request);
-  if (FAILED(operation->put_Completed(handler))) answer(request, false);
-  handler->Release();
-  operation->Release();
+  auto handler = webview::detail::make_com<AuthResultHandler>(request);
+  if (FAILED(operation->put_Completed(handler.Get()))) answer(request, false);
 }
 
 class AuthAvailHandler final
     : public completion_handler<abi::IAsyncOperationCompletedHandler_UserConsentVerifierAvailability> {
  public:
-  AuthAvailHandler(verification_request* request, abi::IUserConsentVerifierStatics* statics, std::wstring message)
-      : completion_handler(request), statics_(statics), message_(std::move(message)) {
-    statics_->AddRef();
-  }
+  AuthAvailHandler(verification_request* request, ComPtr<abi::IUserConsentVerifierStatics> statics,
+                   std::wstring message)
+      : completion_handler(request), statics_(std::move(statics)), message_(std::move(message)) {}
   HRESULT STDMETHODCALLTYPE Invoke(abi::IAsyncOperation_UserConsentVerifierAvailability* operation,
                                    abi::AsyncStatus status) override {
     abi::UserConsentVerifierAvailability availability = abi::UserConsentVerifierAvailability::DeviceNotPresent;
@@ -130,20 +107,16 @@ class AuthAvailHandler final
     }
     // The prompt belongs to the UI thread; the step keeps its own references.
     request_->add_ref();
-    statics_->AddRef();
     verification_request* request = request_;
-    abi::IUserConsentVerifierStatics* statics = statics_;
-    wire::post_ui_fn([request, statics, message = message_](webview::detail::engine_base*) {
-      request_verification(request, statics, message);
-      statics->Release();
+    wire::post_ui_fn([request, statics = statics_, message = message_](webview::detail::engine_base*) {
+      request_verification(request, statics.Get(), message);
       request->release();
     });
     return S_OK;
   }
 
  private:
-  ~AuthAvailHandler() override { statics_->Release(); }
-  abi::IUserConsentVerifierStatics* statics_;
+  ComPtr<abi::IUserConsentVerifierStatics> statics_;
   std::wstring message_;
 };
 
@@ -153,12 +126,12 @@ bool runtime_ready() {
   return hr == S_OK || hr == S_FALSE || hr == RPC_E_CHANGED_MODE;
 }
 
-abi::IUserConsentVerifierStatics* verifier_statics() {
+ComPtr<abi::IUserConsentVerifierStatics> verifier_statics() {
   abi::hstring name(abi::user_consent_verifier_class);
   if (!name.get()) return nullptr;
-  abi::IUserConsentVerifierStatics* statics = nullptr;
+  ComPtr<abi::IUserConsentVerifierStatics> statics;
   HRESULT hr = platform::winrt().ro_get_activation_factory(name.get(), abi::IUserConsentVerifierStatics::iid,
-                                                           reinterpret_cast<void**>(&statics));
+                                                           reinterpret_cast<void**>(statics.GetAddressOf()));
   return SUCCEEDED(hr) ? statics : nullptr;
 }
 
@@ -167,17 +140,14 @@ abi::IUserConsentVerifierStatics* verifier_statics() {
 void verify_user(const std::string& id, std::string_view reason_utf8) {
   auto* request = new verification_request(id);
   std::wstring message = auth_message(reason_utf8);
-  abi::IUserConsentVerifierStatics* statics = runtime_ready() ? verifier_statics() : nullptr;
-  abi::IAsyncOperation_UserConsentVerifierAvailability* check = nullptr;
-  if (!statics || FAILED(statics->CheckAvailabilityAsync(&check)) || !check) {
+  ComPtr<abi::IUserConsentVerifierStatics> statics = runtime_ready() ? verifier_statics() : nullptr;
+  ComPtr<abi::IAsyncOperation_UserConsentVerifierAvailability> check;
+  if (!statics || FAILED(statics->CheckAvailabilityAsync(check.GetAddressOf())) || !check) {
     answer(request, false);
   } else {
-    auto* handler = new AuthAvailHandler(request, statics, message);
-    if (FAILED(check->put_Completed(handler))) answer(request, false);
-    handler->Release();
-    check->Release();
+    auto handler = webview::detail::make_com<AuthAvailHandler>(request, statics, message);
+    if (FAILED(check->put_Completed(handler.Get()))) answer(request, false);
   }
-  if (statics) statics->Release();
   request->release();
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/hresult_check.h"
 #include "services/taskbar/taskbar_plan.h"
 #include "text/text.h"
 #include "windows/app_icon.h"
@@ -19,17 +20,15 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// The one taskbar list; a failed creation is not retried.
+// The one taskbar list; a failed creation is not retried. Kept to the process's end on
+// purpose: a static owner would release it after COM is gone.
 ITaskbarList3* taskbar_list() {
   static ITaskbarList3* list = [] {
-    ITaskbarList3* created = nullptr;
+    ComPtr<ITaskbarList3> created;
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&created))))
       return static_cast<ITaskbarList3*>(nullptr);
-    if (FAILED(created->HrInit())) {
-      created->Release();
-      return static_cast<ITaskbarList3*>(nullptr);
-    }
-    return created;
+    if (FAILED(created->HrInit())) return static_cast<ITaskbarList3*>(nullptr);
+    return created.Detach();
   }();
   return list;
 }
@@ -41,11 +40,11 @@ progress_plan g_progress;  // progress last set (clear: none)
 
 void apply_progress(ITaskbarList3* list, HWND hwnd) {
   if (g_progress.clear) {
-    list->SetProgressState(hwnd, TBPF_NOPROGRESS);
+    platform::hr_ok(list->SetProgressState(hwnd, TBPF_NOPROGRESS), "SetProgressState");
     return;
   }
-  list->SetProgressState(hwnd, TBPF_NORMAL);
-  list->SetProgressValue(hwnd, g_progress.completed, 1000);
+  platform::hr_ok(list->SetProgressState(hwnd, TBPF_NORMAL), "SetProgressState");
+  platform::hr_ok(list->SetProgressValue(hwnd, g_progress.completed, 1000), "SetProgressValue");
 }
 
 // Device-context pieces of one badge drawing, released in reverse order.
@@ -179,14 +178,14 @@ void set_badge(std::string_view text_utf8) {
   HWND hwnd = main_hwnd();
   if (!list || !hwnd) return;
   if (text_utf8.empty()) {
-    list->SetOverlayIcon(hwnd, nullptr, nullptr);
+    platform::hr_ok(list->SetOverlayIcon(hwnd, nullptr, nullptr), "SetOverlayIcon");
     if (g_badge) DestroyIcon(g_badge);  // no longer shown
     g_badge = nullptr;
     return;
   }
   HICON icon = make_badge_icon(text_utf8);
   if (!icon) return;
-  list->SetOverlayIcon(hwnd, icon, L"badge");
+  platform::hr_ok(list->SetOverlayIcon(hwnd, icon, L"badge"), "SetOverlayIcon");
   if (g_badge) DestroyIcon(g_badge);
   g_badge = icon;
 }
@@ -204,7 +203,7 @@ void reapply_button_decorations(HWND hwnd) {
   ITaskbarList3* list = taskbar_list();
   if (!list) return;
   if (!g_progress.clear) apply_progress(list, hwnd);
-  if (g_badge) list->SetOverlayIcon(hwnd, g_badge, L"badge");
+  if (g_badge) platform::hr_ok(list->SetOverlayIcon(hwnd, g_badge, L"badge"), "SetOverlayIcon");
 }
 
 void request_attention(int value) {
@@ -256,7 +255,7 @@ void apply_window_identity(HWND hwnd, std::wstring_view app_id) {
   set_string(store.Get(), key_relaunch_command, v.relaunch_command);
   set_string(store.Get(), key_relaunch_name, v.display_name);
   set_string(store.Get(), key_relaunch_icon, v.icon_resource);
-  store->Commit();
+  platform::hr_ok(store->Commit(), "Commit");
 }
 
 }  // namespace vorlix::services::taskbar

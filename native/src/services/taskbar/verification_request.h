@@ -5,16 +5,23 @@
 #include <string>
 #include <utility>
 
+#include "platform/debug_assert.h"
+
 namespace vorlix::services::taskbar {
 
 class verification_request {
  public:
   explicit verification_request(std::string id) : id_(std::move(id)) {}
 
-  void add_ref() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void add_ref() {
+    const long before = refs_.fetch_add(1, std::memory_order_relaxed);
+    VORLIX_ASSERT(before > 0);  // from 0 the request is already freed
+  }
   // Frees the request with its last reference.
   void release() {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    const long before = refs_.fetch_sub(1, std::memory_order_acq_rel);
+    VORLIX_ASSERT(before > 0);  // one release too many
+    if (before == 1) delete this;
   }
 
   // True for the one caller that may answer.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "webview/detail/backends/com_object.h"
 #include "windows/feature.h"
@@ -24,12 +25,11 @@ class ExtSchemeHandler final
 
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2LaunchingExternalUriSchemeEventArgs* args) override {
     if (!args) return S_OK;
-    args->put_Cancel(TRUE);
-    LPWSTR raw = nullptr;
-    const HRESULT hr = args->get_Uri(&raw);
-    std::unique_ptr<wchar_t, text::co_task_free> owned(raw);
-    if (FAILED(hr) || !raw) return S_OK;
-    navigation::ask_external_scheme(window_, text::utf16_to_utf8(raw));
+    platform::hr_ok(args->put_Cancel(TRUE), "put_Cancel");
+    text::co_task_string uri;
+    const HRESULT hr = args->get_Uri(uri.put());
+    if (FAILED(hr) || !uri) return S_OK;
+    navigation::ask_external_scheme(window_, text::utf16_to_utf8(uri.get()));
     return S_OK;
   }
 
@@ -43,10 +43,9 @@ void register_ext_scheme_handler(const windows::webview_context& context) {
   if (!context.webview) return;
   ComPtr<ICoreWebView2_18> webview18;
   if (FAILED(context.webview->QueryInterface(IID_PPV_ARGS(&webview18))) || !webview18) return;
-  auto* handler = new ExtSchemeHandler(context.window_id);
+  auto handler = webview::detail::make_com<ExtSchemeHandler>(context.window_id);
   EventRegistrationToken token{};
-  webview18->add_LaunchingExternalUriScheme(handler, &token);
-  handler->Release();
+  platform::hr_ok(webview18->add_LaunchingExternalUriScheme(handler.Get(), &token), "add_LaunchingExternalUriScheme");
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {

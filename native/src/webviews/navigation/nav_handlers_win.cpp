@@ -6,6 +6,8 @@
 #include <string>
 
 #include "bridge/policy/policy_book.h"
+#include "platform/hresult_check.h"
+#include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
 #include "webviews/navigation/navigation.h"
@@ -19,16 +21,12 @@ namespace {
 using Microsoft::WRL::ComPtr;
 using webview::detail::com_object;
 
-std::string take_string(LPWSTR s) {
-  std::string out = s ? text::utf16_to_utf8(s) : std::string();
-  if (s) CoTaskMemFree(s);
-  return out;
-}
+std::string utf8_of(const text::co_task_string& s) { return s ? text::utf16_to_utf8(s.get()) : std::string(); }
 
 std::string source_of(ICoreWebView2* sender) {
-  LPWSTR s = nullptr;
-  if (!sender || FAILED(sender->get_Source(&s))) return {};
-  return take_string(s);
+  text::co_task_string s;
+  if (!sender || FAILED(sender->get_Source(s.put()))) return {};
+  return utf8_of(s);
 }
 
 class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingEventHandler> {
@@ -36,9 +34,9 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
   explicit NavStartHandler(std::string window) : window_(std::move(window)) {}
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) override {
     if (!args) return S_OK;
-    LPWSTR uri = nullptr;
-    if (FAILED(args->get_Uri(&uri))) return S_OK;
-    std::string url = take_string(uri);
+    text::co_task_string uri;
+    if (FAILED(args->get_Uri(uri.put()))) return S_OK;
+    std::string url = utf8_of(uri);
     nav_kind kind = nav_kind::new_document;
     ComPtr<ICoreWebView2NavigationStartingEventArgs3> args3;
     if (SUCCEEDED(args->QueryInterface(IID_PPV_ARGS(&args3)))) {
@@ -50,7 +48,7 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
       }
     }
     UINT64 id = 0;
-    args->get_NavigationId(&id);
+    platform::hr_ok(args->get_NavigationId(&id), "get_NavigationId");
     // Declared rules answer at once: an origin with "navigate" goes ahead, any other is refused.
     std::optional<decision> settled;
     if (bridge::policy::page_policy().declared(window_))
@@ -58,7 +56,7 @@ class NavStartHandler final : public com_object<ICoreWebView2NavigationStartingE
                     ? decision::allow
                     : decision::deny;
     policy::start_result r = process_policy().starting(window_, url, kind, id, GetTickCount64(), settled);
-    if (r.cancel) args->put_Cancel(TRUE);
+    if (r.cancel) platform::hr_ok(args->put_Cancel(TRUE), "put_Cancel");
     run_actions(r.out);
     return S_OK;
   }
@@ -86,15 +84,15 @@ class NavDoneHandler final : public com_object<ICoreWebView2NavigationCompletedE
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) override {
     if (!args) return S_OK;
     UINT64 id = 0;
-    args->get_NavigationId(&id);
+    platform::hr_ok(args->get_NavigationId(&id), "get_NavigationId");
     BOOL success = FALSE;
-    args->get_IsSuccess(&success);
+    platform::hr_ok(args->get_IsSuccess(&success), "get_IsSuccess");
     COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
     std::string source;
     if (success)
       source = source_of(sender);
     else
-      args->get_WebErrorStatus(&status);
+      platform::hr_ok(args->get_WebErrorStatus(&status), "get_WebErrorStatus");
     run_actions(process_policy().completed(window_, id, success != FALSE, static_cast<int>(status), source,
                                            GetTickCount64()));
     return S_OK;
@@ -118,10 +116,9 @@ class ProcFailHandler final : public com_object<ICoreWebView2ProcessFailedEventH
 
 // The web view holds the handler from here on; ours goes.
 template <class Handler, class Add>
-void add(Handler* handler, Add add_fn) {
+void add(const ComPtr<Handler>& handler, Add add_fn) {
   EventRegistrationToken token{};
-  add_fn(handler, &token);
-  handler->Release();
+  add_fn(handler.Get(), &token);
 }
 
 }  // namespace
@@ -130,15 +127,16 @@ void register_handlers(const windows::webview_context& c) {
   ICoreWebView2* w = c.webview;
   if (!w) return;
   const std::string& id = c.window_id;
-  add(new NavStartHandler(id), [w](auto* h, auto* t) { w->add_NavigationStarting(h, t); });
-  add(new ContentLoadingHandler(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
-  add(new NavDoneHandler(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
-  add(new ProcFailHandler(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
+  add(webview::detail::make_com<NavStartHandler>(id), [w](auto* h, auto* t) { w->add_NavigationStarting(h, t); });
+  add(webview::detail::make_com<ContentLoadingHandler>(id), [w](auto* h, auto* t) { w->add_ContentLoading(h, t); });
+  add(webview::detail::make_com<NavDoneHandler>(id), [w](auto* h, auto* t) { w->add_NavigationCompleted(h, t); });
+  add(webview::detail::make_com<ProcFailHandler>(id), [w](auto* h, auto* t) { w->add_ProcessFailed(h, t); });
   // New-window requests (and a popup's title handler), external schemes, the page's
   // script dialogs and downloads are other features' handlers. The runtime raises
   // ScriptDialogOpening only once its own dialogs are off.
   ComPtr<ICoreWebView2Settings> settings;
-  if (SUCCEEDED(w->get_Settings(&settings)) && settings) settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  if (SUCCEEDED(w->get_Settings(&settings)) && settings)
+    platform::hr_ok(settings->put_AreDefaultScriptDialogsEnabled(FALSE), "put_AreDefaultScriptDialogsEnabled");
   windows::run_webview_step(windows::webview_step::page_requests, c);
 }
 

@@ -1,6 +1,7 @@
 // The navigation policy's shell: one policy for the process, its timers as UI-thread
 // thread timers, and its actions carried out with WebView2, the shell and the wire.
 #include "platform/debug_log.h"
+#include "platform/hresult_check.h"
 #include "webviews/navigation/navigation.h"
 
 #include <windows.h>
@@ -88,7 +89,7 @@ void run(const actions& list) {
         }
         break;
       case action::reload:
-        if (ICoreWebView2* w = webview_of(a.window)) w->Reload();
+        if (ICoreWebView2* w = webview_of(a.window)) platform::hr_ok(w->Reload(), "Reload");
         break;
       case action::open_external:
         ShellExecuteW(nullptr, L"open", text::utf8_to_utf16(a.text).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -116,7 +117,7 @@ void ask_external_scheme(const std::string& window_id, const std::string& url) {
 
 void reload_all() {
   if (auto& main = windows::window_registry().main.webview) {
-    main->Reload();
+    platform::hr_ok(main->Reload(), "Reload");
     return;
   }
   std::vector<Microsoft::WRL::ComPtr<ICoreWebView2>> views;

@@ -14,6 +14,7 @@
 #include "bridge/policy/policy_book.h"
 #include "engine/webview_settings.h"
 #include "platform/debug_log.h"
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -64,7 +65,7 @@ void attach(const windows::webview_context& context, ICoreWebView2NewWindowReque
   if (HRESULT hr = args->put_NewWindow(context.webview); FAILED(hr))
     platform::debug_line("launcher: put_NewWindow of '%s' failed (0x%08lx)\n", context.window_id.c_str(),
                          static_cast<unsigned long>(hr));
-  args->put_Handled(TRUE);
+  platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
 }
 
 // How long the opener's page waits for a popup's web view. The opener holds an
@@ -183,14 +184,14 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
         return sender ? sender->get_Source(out) : E_POINTER;
       });
       if (!rules.allows(opener_, opener_url, bridge::policy::capability::popups)) {
-        args->put_Handled(TRUE);
+        platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
         wire::send_line(popup_line(std::nullopt, url, "deny"));
         return S_OK;
       }
     }
     const popup_policy policy = read_policy(current_launch_facts().popups_policy);
     if (!policy.windows) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       ask_backend(std::string(no_window), opener_, url, policy.default_answer);
       return S_OK;
     }
@@ -200,31 +201,30 @@ class NewWindowHandler final : public webview::detail::com_object<ICoreWebView2N
     bridge::policy::page_policy().window_opened_by(id, opener_);  // before its scripts are chosen
     HWND hwnd = create_popup_window(id, features_of(args));
     if (!hwnd) {
-      args->put_Handled(TRUE);
+      platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
       ask_backend(std::string(no_window), opener_, url, "external");
       return S_OK;
     }
     auto answer = std::make_shared<secondary::popup_answer>();
     answer->args = args;
-    args->GetDeferral(&answer->deferral);
+    platform::hr_ok(args->GetDeferral(&answer->deferral), "GetDeferral");
     secondary::controller_request request;
     request.window_id = id;
     request.hwnd = hwnd;
     request.popup = answer;
     request.attach_popup = &attach;
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler =
-        secondary::make_controller_handler(std::move(request));
-    const bool accepted = request_controller(id, hwnd, handler);
+    auto handler = secondary::make_controller_handler(std::move(request));
+    const bool accepted = request_controller(id, hwnd, handler.Get());
     if (accepted) {
-      handler->Release();
+      handler.Reset();
       bound_popup_wait(id, hwnd, answer);
       ask_backend(id, opener_, url, "window");
       return S_OK;
     }
     // Handled before the deferral completes, which the handler's release does: the
     // runtime decides at completion and would otherwise open a browser window.
-    args->put_Handled(TRUE);
-    handler->Release();
+    platform::hr_ok(args->put_Handled(TRUE), "put_Handled");
+    handler.Reset();
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     ask_backend(std::string(no_window), opener_, url, "external");
     return S_OK;
@@ -240,12 +240,11 @@ class PopupTitleHandler final : public webview::detail::com_object<ICoreWebView2
 
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown*) override {
     if (!sender) return S_OK;
-    LPWSTR raw = nullptr;
-    const HRESULT hr = sender->get_DocumentTitle(&raw);
-    std::unique_ptr<wchar_t, text::co_task_free> title(raw);
-    if (FAILED(hr) || !raw || !*raw) return S_OK;
+    text::co_task_string title;
+    const HRESULT hr = sender->get_DocumentTitle(title.put());
+    if (FAILED(hr) || !title || !*title.get()) return S_OK;
     if (windows::window_state* rec = windows::find_secondary(window_))
-      if (rec->hwnd) SetWindowTextW(rec->hwnd, raw);
+      if (rec->hwnd) SetWindowTextW(rec->hwnd, title.get());
     return S_OK;
   }
 
@@ -261,13 +260,11 @@ void register_popup_handlers(const windows::webview_context& context) {
   ICoreWebView2* webview = context.webview;
   if (!webview) return;
   EventRegistrationToken token{};
-  auto* opener = new NewWindowHandler(context.window_id);
-  webview->add_NewWindowRequested(opener, &token);
-  opener->Release();
+  auto opener = webview::detail::make_com<NewWindowHandler>(context.window_id);
+  platform::hr_ok(webview->add_NewWindowRequested(opener.Get(), &token), "add_NewWindowRequested");
   if (context.window_id.starts_with("popup")) {
-    auto* title = new PopupTitleHandler(context.window_id);
-    webview->add_DocumentTitleChanged(title, &token);
-    title->Release();
+    auto title = webview::detail::make_com<PopupTitleHandler>(context.window_id);
+    platform::hr_ok(webview->add_DocumentTitleChanged(title.Get(), &token), "add_DocumentTitleChanged");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/document_scripts.h"
 #include "engine/webview_settings.h"
 #include "platform/debug_log.h"
+#include "platform/hresult_check.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
 #include "webviews/secondary/secondary_windows.h"
@@ -23,7 +24,7 @@ using Microsoft::WRL::ComPtr;
 // Everything up to the first navigation; a popup instead waits for attach_when_scripts_added.
 void set_up(const controller_request& req, windows::window_state& rec, ICoreWebView2Controller* controller) {
   rec.controller = controller;
-  controller->get_CoreWebView2(&rec.webview);
+  platform::hr_ok(controller->get_CoreWebView2(&rec.webview), "get_CoreWebView2");
   RECT client{};
   GetClientRect(rec.hwnd, &client);
   if (HRESULT hr = controller->put_Bounds(client); FAILED(hr))
@@ -51,7 +52,7 @@ void set_up(const controller_request& req, windows::window_state& rec, ICoreWebV
     engine::apply_launcher_settings(webview);
     windows::run_webview_step(windows::webview_step::document_handlers, context);
   }
-  controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  platform::hr_ok(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "MoveFocus");
   if (webview && !req.popup) {
     if (HRESULT hr = webview->Navigate(text::utf8_to_utf16(rec.url).c_str()); FAILED(hr))
       platform::debug_line("launcher: navigating window '%s' failed (0x%08lx)\n", req.window_id.c_str(),
@@ -59,7 +60,8 @@ void set_up(const controller_request& req, windows::window_state& rec, ICoreWebV
     // Queued scripts wait for the page: its first navigation may be held for a question,
     // and a script run now would land in the blank page and be lost.
   }
-  if (webview && bridge::page_options().open_devtools) webview->OpenDevToolsWindow();
+  if (webview && bridge::page_options().open_devtools) platform::hr_ok(webview->OpenDevToolsWindow(),
+                                                                       "OpenDevToolsWindow");
 }
 
 // The popup's web view is handed over once its scripts have completed (they run in its
@@ -112,7 +114,7 @@ class SecCtrlHandler final
       set_up(request_, *rec, controller);
       if (request_.popup) attach_when_scripts_added(request_);
     } else if (controller && !rec) {
-      controller->Close();
+      platform::hr_ok(controller->Close(), "Close");
     }
     if (request_.popup && !(rec && rec->controller.Get() == controller && controller)) request_.popup->finish();
     return S_OK;
@@ -131,12 +133,12 @@ void popup_answer::finish() {
   a.Swap(args);
   ComPtr<ICoreWebView2Deferral> d;
   d.Swap(deferral);
-  a->put_Handled(TRUE);
-  if (d) d->Complete();
+  platform::hr_ok(a->put_Handled(TRUE), "put_Handled");
+  if (d) platform::hr_ok(d->Complete(), "Complete");
 }
 
-ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* make_controller_handler(controller_request request) {
-  return new SecCtrlHandler(std::move(request));
+ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> make_controller_handler(controller_request request) {
+  return webview::detail::make_com<SecCtrlHandler>(std::move(request));
 }
 
 }  // namespace vorlix::webviews::secondary

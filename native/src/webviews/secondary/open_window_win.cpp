@@ -149,9 +149,8 @@ void open_window(const open_request& r) {
   request.opening = serial;
   request.transparent = r.transparent;
   request.frameless = r.frameless;
-  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler = make_controller_handler(std::move(request));
-  request_controller(r.id, hwnd, handler);
-  handler->Release();
+  auto handler = make_controller_handler(std::move(request));
+  request_controller(r.id, hwnd, handler.Get());
 }
 
 void close_window(const std::string& window_id) {

@@ -52,7 +52,8 @@ struct controller_request {
   void (*attach_popup)(const windows::webview_context&, ICoreWebView2NewWindowRequestedEventArgs*) = nullptr;
 };
 
-// SecCtrlHandler, counted from 1 (the caller releases its reference).
-ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* make_controller_handler(controller_request request);
+// SecCtrlHandler; the returned pointer holds its first reference.
+Microsoft::WRL::ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> make_controller_handler(
+    controller_request request);
 
 }  // namespace vorlix::webviews::secondary

@@ -132,8 +132,8 @@ bool open_for_serving(const std::wstring& path, opened_file& out) {
   return read_facts(out.handle.get(), out.size, out.written);
 }
 
-IStream* make_bounded_stream(opened_file file, std::uint64_t first, std::uint64_t count) {
-  return new bounded_file_stream(std::move(file), first, count);
+Microsoft::WRL::ComPtr<IStream> make_bounded_stream(opened_file file, std::uint64_t first, std::uint64_t count) {
+  return webview::detail::make_com<bounded_file_stream>(std::move(file), first, count);
 }
 
 }  // namespace vorlix::webviews::share_files

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <objidl.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ struct opened_file {
 // a missing file, a folder or no access.
 bool open_for_serving(const std::wstring& path, opened_file& out);
 
-// Counted from 1; first + count must lie within the file's size at opening.
-IStream* make_bounded_stream(opened_file file, std::uint64_t first, std::uint64_t count);
+// First + count must lie within the file's size at opening.
+Microsoft::WRL::ComPtr<IStream> make_bounded_stream(opened_file file, std::uint64_t first, std::uint64_t count);
 
 }  // namespace vorlix::webviews::share_files

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/hresult_check.h"
 #include "platform/win_strings.h"
 #include "text/text.h"
 #include "webview/detail/backends/com_object.h"
@@ -47,7 +48,7 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
     if (!path) return;  // a local file URL, or one that names no acceptable share path
 
     ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-    request->get_Headers(&headers);
+    platform::hr_ok(request->get_Headers(&headers), "get_Headers");
     const std::string range_header = header_of(headers.Get(), L"Range");
     const std::string origin = header_of(headers.Get(), L"Origin");
 
@@ -60,14 +61,14 @@ class UncHandler final : public webview::detail::com_object<ICoreWebView2WebReso
     if (sender) document = text::com_string_to_utf8([&](LPWSTR* out) { return sender->get_Source(out); });
     const bool readable = readable_in(window_, origin, document, opened_pages(), bridge::policy::page_policy());
 
-    ComPtr<IStream> body = webview::detail::adopt(make_bounded_stream(std::move(file), range.first, range.count));
+    ComPtr<IStream> body = make_bounded_stream(std::move(file), range.first, range.count);
     const std::wstring block = text::utf8_to_utf16(response_headers(range, size, readable));
     ComPtr<ICoreWebView2WebResourceResponse> response;
     if (SUCCEEDED(environment_->CreateWebResourceResponse(body.Get(), range.partial ? 206 : 200,
                                                           range.partial ? L"Partial Content" : L"OK",
                                                           block.c_str(), &response)) &&
         response)
-      args->put_Response(response.Get());
+      platform::hr_ok(args->put_Response(response.Get()), "put_Response");
   }
 
   ComPtr<ICoreWebView2Environment> environment_;
@@ -85,10 +86,9 @@ void register_share_files(const windows::webview_context& context) {
   if (FAILED(webview2->get_Environment(&environment)) || !environment) return;
   if (FAILED(context.webview->AddWebResourceRequestedFilter(L"file://*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)))
     return;
-  auto* handler = new UncHandler(std::move(environment), context.window_id);
+  auto handler = webview::detail::make_com<UncHandler>(std::move(environment), context.window_id);
   EventRegistrationToken token{};
-  context.webview->add_WebResourceRequested(handler, &token);
-  handler->Release();
+  platform::hr_ok(context.webview->add_WebResourceRequested(handler.Get(), &token), "add_WebResourceRequested");
 }
 
 void register_feature(wire::handler_table&, windows::hooks& hooks) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "windows/ops/placement.h"
+#include "platform/hresult_check.h"
 #include "windows/ops/window_moves_win.h"
 #include "windows/ops/window_op_state.h"
 #include "windows/ops/winop_parse.h"
@@ -185,7 +186,7 @@ void run_winop(const std::string& id, const std::string& text) {
       break;
     case winop_kind::zoomfactor:
       if (ICoreWebView2Controller* c = controller_of(id); c && op.factor > 0 && std::isfinite(op.factor)) {
-        c->put_ZoomFactor(op.factor);
+        platform::hr_ok(c->put_ZoomFactor(op.factor), "put_ZoomFactor");
       }
       break;
     case winop_kind::fullscreen_toggle:

@@ -12,7 +12,7 @@ namespace vorlix::windows::window_commands {
 namespace {
 
 void handle_title(title& r, wire::engine_base* engine) {
-  if (engine) engine->set_title(r.text);
+  if (engine) webview::detail::checked(engine->set_title(r.text), "set_title");
 }
 
 void handle_title_at(title_at& r, wire::engine_base*) {

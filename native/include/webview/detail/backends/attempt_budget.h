@@ -23,7 +23,7 @@ enum class attempt_outcome { waiting, spent };
 // Runs attempts while the budget lasts. An attempt that started (not negative) or that
 // reports creation already under way means: wait for its completion. The pause runs
 // only between attempts.
-attempt_outcome run_attempts(attempt_budget& budget, const std::function<std::int32_t()>& attempt,
+[[nodiscard]] attempt_outcome run_attempts(attempt_budget& budget, const std::function<std::int32_t()>& attempt,
                              const std::function<void(int)>& pause);
 
 }  // namespace webview::detail

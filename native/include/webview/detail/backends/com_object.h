@@ -6,36 +6,49 @@
 #include <wrl/client.h>
 
 #include <atomic>
+#include <utility>
+
+#include "platform/debug_assert.h"
 
 namespace webview::detail {
 
-// A ComPtr that takes over the first reference of a new object (or one a factory
-// returned). Not Attach: mingw-w64's adds a reference of its own, unlike Microsoft's, so
-// everything made through it would leak.
-template <class T>
-Microsoft::WRL::ComPtr<T> adopt(T* fresh) {
+// The one factory of counted COM objects: `make_com<T>(args…)` builds T and hands its
+// first reference to the ComPtr, so no caller news or releases one by hand. Not Attach:
+// mingw-w64's adds a reference of its own, unlike Microsoft's, so the object would leak.
+template <class T, class... Args>
+Microsoft::WRL::ComPtr<T> make_com(Args&&... args) {
   Microsoft::WRL::ComPtr<T> p;
-  *p.ReleaseAndGetAddressOf() = fresh;
+  *p.ReleaseAndGetAddressOf() = new T(std::forward<Args>(args)...);
   return p;
 }
 
 // QueryInterface lookup for IUnknown and each listed interface. IUnknown answers through
 // the first interface: every interface carries its own IUnknown, and COM identity needs
 // the same pointer each time.
+// An interface's id: the SDK's own (__uuidof), or the `iid` member of the hand-written
+// Windows Runtime declarations.
+template <class I>
+const IID& interface_id() {
+  if constexpr (requires { I::iid; })
+    return I::iid;
+  else
+    return __uuidof(I);
+}
+
 template <class First, class... Rest>
 class com_interfaces : public First, public Rest... {
  protected:
   void* interface_for(REFIID riid) {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(First)))
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, interface_id<First>()))
       return static_cast<First*>(this);
     void* found = nullptr;
-    (void)((found = IsEqualIID(riid, __uuidof(Rest)) ? static_cast<Rest*>(this) : nullptr) || ...);
+    (void)((found = IsEqualIID(riid, interface_id<Rest>()) ? static_cast<Rest*>(this) : nullptr) || ...);
     return found;
   }
 };
 
-// A heap object counted from 1: its creator holds that reference and releases it once
-// WebView2 has taken its own. Deleted when the count reaches 0.
+// A heap object counted from 1 (the reference make_com hands over). The count is atomic:
+// COM may AddRef and Release from any thread. Deleted when the count reaches 0.
 template <class... Interfaces>
 class com_object : public com_interfaces<Interfaces...> {
  public:
@@ -46,9 +59,14 @@ class com_object : public com_interfaces<Interfaces...> {
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    ULONG now = ++refs_;
+    VORLIX_ASSERT(now > 1);  // from 0 the object is already deleted
+    return now;
+  }
   ULONG STDMETHODCALLTYPE Release() override {
     ULONG left = --refs_;
+    VORLIX_ASSERT(left != static_cast<ULONG>(-1));  // one Release too many
     if (left == 0) delete this;
     return left;
   }

@@ -17,7 +17,7 @@ bool runtime_available(HMODULE loader);
 // One creation attempt. Without the loader the installed runtime's own entry point is
 // called; a runtime that cannot be loaded is a failed attempt (so it is retried and,
 // in the end, reported) rather than one that never completes.
-HRESULT create_environment(HMODULE loader, PCWSTR user_data_folder,
+[[nodiscard]] HRESULT create_environment(HMODULE loader, PCWSTR user_data_folder,
                            ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
