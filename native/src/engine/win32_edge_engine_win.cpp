@@ -470,8 +470,7 @@ LRESULT win32_edge_engine::on_widget_message(HWND hwnd, UINT msg, WPARAM wp, LPA
       if (controller_) {
         RECT r{};
         GetClientRect(hwnd, &r);
-        if (HRESULT hr = controller_->put_Bounds(r); FAILED(hr))
-          vorlix::platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
+        vorlix::platform::hr_ok(controller_->put_Bounds(r), "put_Bounds");
       }
       return 0;
     default:

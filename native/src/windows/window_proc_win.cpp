@@ -4,6 +4,7 @@
 #include "engine/title_bar_theme.h"
 #include "platform/debug_log.h"
 #include "platform/dpi.h"
+#include "platform/hresult_check.h"
 #include "platform/message_ids.h"
 #include "windows/hooks.h"
 #include "windows/secondary_window.h"
@@ -23,7 +24,8 @@ bool any_secondary_visible() {
 }
 
 void focus_page(const window_state& state) {
-  if (state.controller) state.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (state.controller)
+    platform::hr_ok(state.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "MoveFocus");
 }
 
 void show_deferred_main_window(HWND host) {
@@ -78,8 +80,7 @@ LRESULT window_state::on_message(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
       if (!main && controller) {
         RECT r{};
         GetClientRect(window, &r);
-        if (HRESULT hr = controller->put_Bounds(r); FAILED(hr))
-          platform::debug_line("launcher: put_Bounds failed (0x%08lx)\n", static_cast<unsigned long>(hr));
+        platform::hr_ok(controller->put_Bounds(r), "put_Bounds");
       }
       return pass_on();
     case WM_SETFOCUS:
