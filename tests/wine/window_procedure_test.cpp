@@ -133,3 +133,28 @@ TEST(WindowProcedure, CloseFollowsTheWindowsRows) {
     if (r.k == kind::secondary) EXPECT_EQ(w::find_secondary("side"), nullptr) << "the state outlived its window";
   }
 }
+
+// Minimizing hides only the main window, and only while it is off the taskbar (it has no
+// button to come back from); every other window minimizes as usual.
+TEST(WindowProcedure, MinimizeHidesOnlyAMainWindowOffTheTaskbar) {
+  struct row {
+    const char* what;
+    kind k;
+    void (*rows)(w::window_state&);
+    bool hidden;
+  };
+  const row rows[] = {
+      {"main window", kind::main, nullptr, false},
+      {"main window off the taskbar", kind::main, [](w::window_state& s) { s.off_taskbar = true; }, true},
+      {"secondary window", kind::secondary, nullptr, false},
+      {"secondary window with the main window's row", kind::secondary,
+       [](w::window_state& s) { s.off_taskbar = true; }, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    test_window t(r.k, r.rows);
+    SendMessageW(t.hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(IsWindowVisible(t.hwnd) == FALSE, r.hidden);
+    EXPECT_EQ(IsIconic(t.hwnd) != FALSE, !r.hidden);
+  }
+}
