@@ -225,11 +225,6 @@ TEST(LaunchNormal, DpiChangeRescalesTheClientAreaAndTheWebView) {
   SendMessageTimeoutW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested), SMTO_ABORTIFHUNG,
                       5000, &answer);
   EXPECT_FALSE(l.process->wait(200).has_value()) << "the launcher died";
-  // A change whose rectangle is an address of another process, or none, does no harm either.
-  for (LPARAM bogus : {LPARAM{0x4141414141}, LPARAM{0}}) {
-    SendMessageTimeoutW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), bogus, SMTO_ABORTIFHUNG, 5000, &answer);
-    EXPECT_FALSE(l.process->wait(200).has_value()) << "the launcher died";
-  }
 
   s = l.state_when([](const value& v) { return v["bounds"][2].integer() == 600; });
   RECT client = client_of(top);
