@@ -246,3 +246,16 @@ TEST(WindowProcedure, SecondaryTeardownDestroysItsMenuBar) {
     EXPECT_FALSE(IsMenu(bar));
   }
 }
+
+// A DPI change that suggests no rectangle still keeps the page's logical size.
+TEST(WindowProcedure, DpiChangeWithoutASuggestedRectangle) {
+  for (kind k : {kind::main, kind::secondary}) {
+    SCOPED_TRACE(name_of(k));
+    test_window t(k);
+    const SIZE before = client_of(t.hwnd);
+    const int start_dpi = t.state->dpi;
+    SendMessageW(t.hwnd, WM_DPICHANGED, MAKEWPARAM(start_dpi * 2, start_dpi * 2), 0);
+    EXPECT_EQ(client_of(t.hwnd).cx, before.cx * 2);
+    EXPECT_EQ(client_of(t.hwnd).cy, before.cy * 2);
+  }
+}
