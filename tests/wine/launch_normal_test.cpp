@@ -89,6 +89,21 @@ TEST(LaunchNormal, MainWindowCarriesThePageScriptsAndSettings) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// Activation hands the focus to the page; losing it does not.
+TEST(LaunchNormal, ActivationFocusesThePageAndDeactivationLeavesIt) {
+  normal_launcher l;
+  value s = l.state_when(navigated);
+  HWND top = top_of(s);
+  const std::size_t before = s["focus"].size();
+  SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  EXPECT_EQ(l.state()["focus"].size(), before);
+  SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  value after = l.state();
+  ASSERT_EQ(after["focus"].size(), before + 1);
+  EXPECT_EQ(after["focus"][before].integer(), 0);  // programmatic
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(LaunchNormal, SettingsFollowTheEnvironment) {
   launch_options opts;
   opts.env = {{L"VORLIX_DEBUG", L"open"}, {L"VORLIX_BROWSERACCEL", L"1"}, {L"VORLIX_UA", L"VorlixTest/1.0"}};

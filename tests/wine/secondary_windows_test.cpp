@@ -64,6 +64,20 @@ TEST(SecondaryWindows, OnlyAnIdAndAPageOpenAFramedWindowThatLoadsThePage) {
   EXPECT_EQ(l.quit(), 0u);
 }
 
+// A secondary window that takes the keyboard focus hands it to its page.
+TEST(SecondaryWindows, TakingTheFocusMovesItIntoThePage) {
+  secondary_launcher l(env_list{}, false);
+  l.send("WINOPEN w1\t" + utf8_of(l.page));
+  HWND side = l.window(L"w1");
+  ASSERT_TRUE(side);
+  const std::size_t before = l.state_when(side, [](const value& v) { return finished(v, 1); })["focus"].size();
+  SendMessageW(side, WM_SETFOCUS, 0, 0);
+  value s = l.state_of(side);
+  ASSERT_EQ(s["focus"].size(), before + 1) << s["focus"].dump();
+  EXPECT_EQ(s["focus"][before].integer(), 0);  // programmatic
+  EXPECT_EQ(l.quit(), 0u);
+}
+
 TEST(SecondaryWindows, FramelessSquareTransparentAndAnIdThatIsNotCode) {
   secondary_launcher l;
   l.send("WINOPEN f1\t" + utf8_of(l.page) + "\tFrameless\t320x200\t0\t\t1");

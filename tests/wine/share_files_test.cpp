@@ -218,7 +218,9 @@ TEST(ShareFilesElsewhere, SecondaryWindowsAndPopupsServeThem) {
   ASSERT_TRUE(p);
   const std::string popup = l.webview_field(p);
   // Its handler comes with the request's answer, which also starts its first document.
-  l.state_when(p, [](const value& v) { return !v["navigations"].items().empty(); });
+  value first = l.state_when(p, [](const value& v) { return !v["navigations"].items().empty(); });
+  // Once, after the answer: one added before it would serve nothing and then twice.
+  EXPECT_EQ(first["handlers"]["WebResourceRequested"].integer(), 1) << first["handlers"].dump();
   for (const std::string& view : {w1, popup}) {
     value snap = l.call("{\"op\":\"webResource\"," + view + ",\"uri\":" +
                         quote("file://" + share.host + "/media/My%20File.bin") +

@@ -399,6 +399,28 @@ TEST(WindowOperations, ChromeKeepsThePageSizeAndRebuildsTheMenuBar) {
   w::set_menu_bar_rebuilder(nullptr);
 }
 
+// Frame and corners are the main window's rows; a secondary window keeps the frame it was
+// opened with (its non-client area follows that), CHROME changes only its style.
+TEST(WindowOperations, ChromeOfASecondaryWindowChangesOnlyItsStyle) {
+  as_main m(make_window(0, 0, 400, 300));
+  as_secondary s("side", make_window(50, 50, 300, 200));
+  w::window_state& side = *w::find_secondary("side");
+
+  w::run_chrome("side", {"0"});
+  EXPECT_FALSE(style_of(s.hwnd) & WS_CAPTION);
+  w::run_chrome("side", {"", "", "", "", "1"});
+  EXPECT_FALSE(side.frameless);
+  EXPECT_FALSE(side.square_corners);
+  EXPECT_FALSE(w::window_registry().main.frameless);
+  EXPECT_FALSE(w::window_registry().main.square_corners);
+  EXPECT_EQ(style_of(m.hwnd) & WS_CAPTION, WS_CAPTION);
+
+  side.frameless = true;  // opened without a frame: a frame from CHROME leaves that
+  w::run_chrome("side", {"1"});
+  EXPECT_EQ(style_of(s.hwnd) & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(side.frameless);
+}
+
 // A minimum size limits the user, never the launcher: frame and resizing changes keep
 // the page at a size below the minimum.
 TEST(WindowOperations, StyleChangesKeepAPageSmallerThanTheMinimum) {

@@ -110,7 +110,7 @@ LRESULT window_state::on_message(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
       return result;
     }
     case WM_SYSCOMMAND:
-      if ((wp & 0xFFF0) == SC_MINIMIZE && off_taskbar && own) {
+      if ((wp & 0xFFF0) == SC_MINIMIZE && main && own && off_taskbar) {
         ShowWindow(window, SW_HIDE);
         return 0;
       }
