@@ -78,6 +78,7 @@ TEST(CoTaskMem, EachBlockIsFreedOnceByWhicheverOwnerHoldsItLast) {
   spying s;
   wchar_t* first = nullptr;
   wchar_t* second = nullptr;
+  wchar_t* third = nullptr;
   {
     co_task_string a;
     ASSERT_EQ(get_name(a.put()), S_OK);
@@ -95,14 +96,21 @@ TEST(CoTaskMem, EachBlockIsFreedOnceByWhicheverOwnerHoldsItLast) {
     c = std::move(b);
     EXPECT_EQ(s.spy.freed.size(), 1u);
     EXPECT_EQ(c.get(), second);
+    // An owner that is given another block returns its own first.
+    co_task_string d;
+    ASSERT_EQ(get_name(d.put()), S_OK);
+    third = d.get();
+    d = std::move(c);
+    EXPECT_EQ(s.spy.freed, (std::vector<void*>{first, third}));
+    EXPECT_EQ(d.get(), second);
   }
-  EXPECT_EQ(s.spy.freed, (std::vector<void*>{first, second}));
+  EXPECT_EQ(s.spy.freed, (std::vector<void*>{first, third, second}));
 
   co_task_mem<int> format(static_cast<int*>(CoTaskMemAlloc(sizeof(int))));  // any block type
   void* block = format.get();
   format.reset();
   format.reset();  // empty now: nothing more to free
-  EXPECT_EQ(s.spy.freed, (std::vector<void*>{first, second, block}));
+  EXPECT_EQ(s.spy.freed, (std::vector<void*>{first, third, second, block}));
 }
 
 TEST(CoTaskMem, TheUtf8ReadingFreesTheStringOnSuccessAndOnFailure) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/message_loop_win.h"
 #include "platform/window_class.h"
 #include "wire/ui_post.h"
 #include "wire/ui_queue.h"
@@ -108,6 +109,83 @@ TEST(UiClosures, OneWakeWaitsForManyClosures) {
   pump_for(300);
   EXPECT_EQ(ran, 500);
   DestroyWindow(host);
+}
+
+// A closure that waits in a loop of its own (a modal dialog's, a menu's) until `until`
+// has run: the closures behind it keep their order and still run meanwhile, after the work
+// its run left.
+struct waiting_closure final : ui_closure {
+  explicit waiting_closure(const bool* until) : until_(until) {}
+  void run(webview::detail::engine_base*) override {
+    run_log.push_back("waits");
+    at_run_end(&end_of_run);
+    // A timer's turns and a deadline keep a closure that never comes from hanging the test.
+    const UINT_PTR turns = SetTimer(nullptr, 0, 50, nullptr);
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    platform::run_message_loop([&] { return !*until_ && GetTickCount64() < deadline; });
+    KillTimer(nullptr, turns);
+    run_log.push_back(*until_ ? "waited" : "gave up");
+  }
+  const bool* until_;
+};
+
+TEST(UiClosures, ClosuresBehindOneInANestedLoopRunInsideIt) {
+  HWND host = make_host();
+  ASSERT_NE(host, nullptr);
+  set_ui_host_window(host);
+  run_log.clear();
+  bool last_ran = false;
+  struct case_ {
+    const char* name;
+    bool from_another_thread;
+  } cases[] = {{"queued by the UI thread", false}, {"queued by another thread", true}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_log.clear();
+    last_ran = false;
+    auto post_all = [&] {
+      post_ui(std::make_unique<waiting_closure>(&last_ran));
+      post_ui_fn([](auto*) { run_log.push_back("second"); });
+      post_ui_fn([&last_ran](auto*) {
+        run_log.push_back("third");
+        last_ran = true;
+      });
+    };
+    if (c.from_another_thread)
+      std::thread(post_all).join();
+    else
+      post_all();
+    pump_for(300);
+    EXPECT_EQ(run_log, (std::vector<std::string>{"waits", "end", "second", "third", "waited"}));
+  }
+  DestroyWindow(host);
+}
+
+// A closure that finds no window to wake waits for the next one: posted before the host
+// window exists, or while the wake went to a window that was destroyed before it came.
+TEST(UiClosures, AClosureWithoutAWindowToWakeRunsOnceThereIsOne) {
+  struct case_ {
+    const char* name;
+    bool wake_lost_with_a_window;
+  } cases[] = {{"no host window yet", false}, {"the woken window went away", true}};
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND gone = make_host();
+    ASSERT_NE(gone, nullptr);
+    set_ui_host_window(gone);
+    if (!c.wake_lost_with_a_window) DestroyWindow(gone);
+    int ran = 0;
+    std::thread([&] { post_ui_fn([&ran](auto*) { ++ran; }); }).join();
+    if (c.wake_lost_with_a_window) DestroyWindow(gone);  // its wake goes with it
+    pump_for(100);
+    EXPECT_EQ(ran, 0);
+    HWND host = make_host();
+    ASSERT_NE(host, nullptr);
+    set_ui_host_window(host);
+    pump_for(300);
+    EXPECT_EQ(ran, 1);
+    DestroyWindow(host);
+  }
 }
 
 TEST(UiClosures, RunInOrderThenNoneAfterShutdownBegins) {

@@ -17,7 +17,8 @@ namespace {
 constexpr int batch_size = 256;
 
 // At most one wake of ours waits in the UI thread's message queue: it is sent only when
-// none is outstanding, and a drain clears the flag before it takes the first task. So
+// none is outstanding, and a drain clears the flag before it takes the first task and sends
+// one again while tasks remain behind the one it runs. So
 // wakes never fill the message queue, and no task waits without a wake on its way, except
 // behind a refused one, which the next message any loop takes sends again.
 std::mutex queue_mutex;
@@ -148,6 +149,9 @@ void run_ui_tasks() {
       }
       next = std::move(queue.front());
       queue.pop_front();
+      // The task may run a loop of its own (a dialog's, a menu's): the ones behind it need a
+      // wake on its way for that loop to see.
+      wake_locked();
     }
     if (next->kind() == nullptr || next->kind() != last_kind) finish_run();
     last_kind = next->kind();
