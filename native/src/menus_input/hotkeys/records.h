@@ -12,7 +12,7 @@ struct hkunreg {
   bool operator==(const hkunreg&) const = default;
 };
 struct keystroke {
-  std::string id, spec;
+  std::string id, keys;
   bool operator==(const keystroke&) const = default;
 };
 

@@ -11,7 +11,7 @@ using webview::detail::engine_base;
 
 void on_hkreg(hkreg& r, engine_base*) { register_hotkey(r.id, r.name, r.combo); }
 void on_hkunreg(hkunreg& r, engine_base*) { unregister_hotkey(r.id); }  // the id is the name
-void on_keystroke(keystroke& r, engine_base*) { send_keystroke(r.id, r.spec); }
+void on_keystroke(keystroke& r, engine_base*) { send_keystroke(r.id, r.keys); }
 
 }  // namespace
 
