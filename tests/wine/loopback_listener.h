@@ -7,6 +7,7 @@
 #include <ws2tcpip.h>
 
 #include <optional>
+#include <string>
 
 namespace vorlix::testing {
 
@@ -50,6 +51,18 @@ class loopback_listener {
     DWORD timeout = 2000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     return s;
+  }
+
+  // A request's head (up to its blank line), or what came before the peer stopped.
+  static std::string read_request_head(SOCKET s) {
+    std::string request;
+    char buf[2048];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const int n = recv(s, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      request.append(buf, n);
+    }
+    return request;
   }
 
  private:

@@ -112,13 +112,7 @@ class http_page_server {
       if (!next) continue;
       SOCKET s = *next;
       if (s == INVALID_SOCKET) return;
-      std::string request;
-      char buf[2048];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const int n = recv(s, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, n);
-      }
+      const std::string request = loopback_listener::read_request_head(s);
       if (request.rfind("GET /next.html ", 0) == 0) {
         ++served_;
         reply(s, "200 OK", body_);

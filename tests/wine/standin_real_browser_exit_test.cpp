@@ -102,23 +102,9 @@ TEST_F(RealBrowserExit, ABrowserThatGoesIsABrowserProcessExitAndTheWebViewStaysC
   SetEnvironmentVariableA("VORLIX_STANDIN_BROWSER", relay.endpoint().c_str());
   stt::hosted relayed = stt::open_webview(parent_);
   ASSERT_TRUE(relayed.webview) << "no web view through the relay";
-  std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
-  std::vector<COREWEBVIEW2_PROCESS_FAILED_REASON> reasons;
-  EventRegistrationToken t{};
-  relayed.webview->add_ProcessFailed(
-      stt::handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
-          [&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
-            COREWEBVIEW2_PROCESS_FAILED_KIND k{};
-            a->get_ProcessFailedKind(&k);
-            kinds.push_back(k);
-            ComPtr<ICoreWebView2ProcessFailedEventArgs2> a2;
-            COREWEBVIEW2_PROCESS_FAILED_REASON r{};
-            if (SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&a2)))) a2->get_Reason(&r);
-            reasons.push_back(r);
-            return S_OK;
-          })
-          .Get(),
-      &t);
+  stt::process_failures failures(relayed.webview.Get());
+  const auto& kinds = failures.kinds;
+  const auto& reasons = failures.reasons;
 
   relay.cut();
   ASSERT_TRUE(stt::pump_until([&] { return !kinds.empty(); }, 10000));

@@ -758,23 +758,9 @@ TEST_F(RealPage, NewWindowRequestsHandTheirPopupToTheGivenWebViewOrCloseIt) {
 
 TEST_F(RealPage, ARendererThatDiesIsAProcessFailure) {
   navigate(page(L"crash.html", "<title>crash</title>"));
-  std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
-  std::vector<COREWEBVIEW2_PROCESS_FAILED_REASON> reasons;
-  EventRegistrationToken t{};
-  h_.webview->add_ProcessFailed(
-      stt::handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
-          [&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
-            COREWEBVIEW2_PROCESS_FAILED_KIND k{};
-            a->get_ProcessFailedKind(&k);
-            kinds.push_back(k);
-            ComPtr<ICoreWebView2ProcessFailedEventArgs2> a2;
-            COREWEBVIEW2_PROCESS_FAILED_REASON r{};
-            if (SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&a2)))) a2->get_Reason(&r);
-            reasons.push_back(r);
-            return S_OK;
-          })
-          .Get(),
-      &t);
+  stt::process_failures failures(h_.webview.Get());
+  const auto& kinds = failures.kinds;
+  const auto& reasons = failures.reasons;
   // The page's target, from the state record; crashed from a connection of the test's own.
   auto control = st::client::connect(GetCurrentProcessId());
   ASSERT_TRUE(control.has_value());

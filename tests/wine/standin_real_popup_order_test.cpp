@@ -45,13 +45,7 @@ class counting_server {
       if (!next) continue;
       SOCKET s = *next;
       if (s == INVALID_SOCKET) return;
-      std::string request;
-      char buf[2048];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const int n = recv(s, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, n);
-      }
+      const std::string request = vorlix::testing::loopback_listener::read_request_head(s);
       std::string body;
       if (request.rfind("GET /opener.html ", 0) == 0) {
         body = "<title>opener</title>";

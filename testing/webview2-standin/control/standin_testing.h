@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "standin_client.h"
 
@@ -130,5 +131,32 @@ inline hosted open_webview(HWND parent, ICoreWebView2Environment* env = nullptr)
   h.controller->get_CoreWebView2(&h.webview);
   return h;
 }
+
+// Every ProcessFailed a web view raises from now on: its kind and, where the arguments
+// have one, its reason (zero otherwise). Stays where it was made: the handler holds it.
+struct process_failures {
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_REASON> reasons;
+  EventRegistrationToken token{};
+
+  explicit process_failures(ICoreWebView2* webview) {
+    webview->add_ProcessFailed(
+        handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
+            [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+              COREWEBVIEW2_PROCESS_FAILED_KIND k{};
+              a->get_ProcessFailedKind(&k);
+              kinds.push_back(k);
+              Microsoft::WRL::ComPtr<ICoreWebView2ProcessFailedEventArgs2> a2;
+              COREWEBVIEW2_PROCESS_FAILED_REASON r{};
+              if (SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&a2)))) a2->get_Reason(&r);
+              reasons.push_back(r);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+  }
+  process_failures(const process_failures&) = delete;
+  process_failures& operator=(const process_failures&) = delete;
+};
 
 }  // namespace vorlix::standin::testing
