@@ -90,9 +90,9 @@ TEST(StateQueries, WindowsAndWindowStateMatchWin32) {
   EXPECT_EQ(main["chrome"]["windowControls"].dump(), R"(["close","minimize","maximize"])");
 
   // The main window's own flags.
-  w::op_state().fullscreen = true;
-  w::op_state().click_through = true;
-  w::op_state().level = "floating";
+  w::window_registry().main.fullscreen = true;
+  w::window_registry().main.click_through = true;
+  w::window_registry().main.level = "floating";
   w::window_registry().main.square_corners = true;
   main = ask("win");
   EXPECT_TRUE(main["fullscreen"].boolean());

@@ -213,7 +213,7 @@ TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
   const RECT before = rect_of(m.hwnd);
   const LONG_PTR style = style_of(m.hwnd);
   w::run_winop("main", "fullscreen 1");
-  EXPECT_TRUE(w::op_state().fullscreen);
+  EXPECT_TRUE(w::window_registry().main.fullscreen);
   RECT full = rect_of(m.hwnd);
   EXPECT_EQ(full.left, 0);
   EXPECT_EQ(full.right, GetSystemMetrics(SM_CXSCREEN));
@@ -222,7 +222,7 @@ TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
   EXPECT_FALSE(style_of(m.hwnd) & WS_CAPTION);
   w::run_winop("main", "fullscreen 1");  // keeps the placement saved first
   w::run_winop("main", "fullscreen 0");
-  EXPECT_FALSE(w::op_state().fullscreen);
+  EXPECT_FALSE(w::window_registry().main.fullscreen);
   RECT after = rect_of(m.hwnd);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
@@ -231,11 +231,11 @@ TEST(WindowOperations, FullScreenSavesOnceAndRestores) {
   EXPECT_EQ(style_of(m.hwnd) & (WS_CAPTION | WS_THICKFRAME | WS_POPUP), style & (WS_CAPTION | WS_THICKFRAME | WS_POPUP));
 
   w::run_winop("main", "fullscreen");  // toggles
-  EXPECT_TRUE(w::op_state().fullscreen);
+  EXPECT_TRUE(w::window_registry().main.fullscreen);
   w::run_winop("main", "fsscreen 0");  // leaves, centres, enters
-  EXPECT_TRUE(w::op_state().fullscreen);
+  EXPECT_TRUE(w::window_registry().main.fullscreen);
   w::run_winop("main", "fullscreen");
-  EXPECT_FALSE(w::op_state().fullscreen);
+  EXPECT_FALSE(w::window_registry().main.fullscreen);
 }
 
 // Click-through chosen while full screen outlasts it, both ways: leaving full screen must
@@ -247,13 +247,13 @@ TEST(WindowOperations, ClickThroughSetInFullScreenSurvivesLeavingIt) {
   w::run_winop("main", "clickthrough 1");
   w::run_winop("main", "fullscreen 0");
   EXPECT_EQ(ex_style_of(m.hwnd) & bits, bits);
-  EXPECT_TRUE(w::op_state().click_through);
+  EXPECT_TRUE(w::window_registry().main.click_through);
 
   w::run_winop("main", "fullscreen 1");
   w::run_winop("main", "clickthrough 0");
   w::run_winop("main", "fullscreen 0");
   EXPECT_EQ(ex_style_of(m.hwnd) & bits, WS_EX_LAYERED);
-  EXPECT_FALSE(w::op_state().click_through);
+  EXPECT_FALSE(w::window_registry().main.click_through);
 }
 
 // So do style changes: the frame, the controls and resizing asked for while full screen
@@ -279,7 +279,7 @@ TEST(WindowOperations, SecondaryWindowRows) {
   as_secondary s("side", make_window(50, 50, 300, 200));
   w::run_winop("side", "fullscreen");  // a secondary window is maximized instead
   EXPECT_TRUE(IsZoomed(s.hwnd));
-  EXPECT_FALSE(w::op_state().fullscreen);
+  EXPECT_FALSE(w::window_registry().main.fullscreen);
   w::run_winop("side", "fullscreen 1");
   EXPECT_FALSE(IsZoomed(s.hwnd));
   w::run_winop("side", "clickthrough 1");  // main window only
@@ -293,7 +293,7 @@ TEST(WindowOperations, SecondaryWindowRows) {
   EXPECT_TRUE(IsZoomed(s.hwnd));
   w::run_winop("side", "level floating");
   EXPECT_TRUE(ex_style_of(s.hwnd) & WS_EX_TOPMOST);
-  EXPECT_EQ(w::op_state().level, "normal");  // only the main window's level is kept
+  EXPECT_EQ(w::window_registry().main.level, "normal");  // only the main window's level is kept
 
   // Ids that name no window do nothing.
   RECT r = rect_of(m.hwnd);
@@ -310,12 +310,12 @@ TEST(WindowOperations, StackingStylesAndFlags) {
 
   w::run_winop("main", "level overlay");
   EXPECT_TRUE(ex_style_of(m.hwnd) & WS_EX_TOPMOST);
-  EXPECT_EQ(w::op_state().level, "overlay");
+  EXPECT_EQ(w::window_registry().main.level, "overlay");
   w::run_winop("main", "level desktop");
   EXPECT_FALSE(ex_style_of(m.hwnd) & WS_EX_TOPMOST);
-  EXPECT_EQ(w::op_state().level, "desktop");
+  EXPECT_EQ(w::window_registry().main.level, "desktop");
   w::run_winop("main", "level foo");
-  EXPECT_EQ(w::op_state().level, "normal");
+  EXPECT_EQ(w::window_registry().main.level, "normal");
 
   const SIZE client = client_of(m.hwnd);
   w::run_winop("main", "resizable 0");
@@ -328,10 +328,10 @@ TEST(WindowOperations, StackingStylesAndFlags) {
 
   w::run_winop("main", "clickthrough 1");
   EXPECT_EQ(ex_style_of(m.hwnd) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), WS_EX_LAYERED | WS_EX_TRANSPARENT);
-  EXPECT_TRUE(w::op_state().click_through);
+  EXPECT_TRUE(w::window_registry().main.click_through);
   w::run_winop("main", "clickthrough 0");
   EXPECT_EQ(ex_style_of(m.hwnd) & (WS_EX_LAYERED | WS_EX_TRANSPARENT), WS_EX_LAYERED);
-  EXPECT_FALSE(w::op_state().click_through);
+  EXPECT_FALSE(w::window_registry().main.click_through);
 
   w::run_winop("main", "hideonclose 1");
   EXPECT_TRUE(w::window_registry().main.hide_on_close);

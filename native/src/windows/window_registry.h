@@ -43,6 +43,9 @@ struct window_state : platform::window_base<window_state> {
   bool hide_on_close = false;
   bool off_taskbar = false;
   bool square_corners = false;
+  bool fullscreen = false;
+  bool click_through = false;
+  std::string level = "normal";  // "normal", "floating", "overlay" or "desktop"
   WNDPROC next_proc = nullptr;  // the engine's procedure under the launcher's; null: the default one
 
   bool is_main() const;

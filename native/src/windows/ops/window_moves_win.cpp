@@ -36,8 +36,8 @@ std::optional<device_rect> work_area_of(HMONITOR monitor) {
 }  // namespace
 
 void set_fullscreen(bool on) {
-  HWND hwnd = window_registry().main.hwnd;
-  auto& st = op_state();
+  window_state& st = window_registry().main;
+  HWND hwnd = st.hwnd;
   if (!hwnd || on == st.fullscreen) return;
   if (on) {
     before_fullscreen.style = GetWindowLongPtrW(hwnd, GWL_STYLE);
@@ -78,7 +78,7 @@ void set_fullscreen(bool on) {
   send_window_state(hwnd, -1);
 }
 
-bool is_fullscreen(HWND hwnd) { return hwnd && hwnd == window_registry().main.hwnd && op_state().fullscreen; }
+bool is_fullscreen(HWND hwnd) { return hwnd && hwnd == window_registry().main.hwnd && window_registry().main.fullscreen; }
 
 void bring_window_on_screen(HWND hwnd) {
   RECT r{};

@@ -1,4 +1,5 @@
-// What the window operations keep between commands, beside the shared window flags.
+// What the window operations keep between commands that belongs to no one window (the
+// main window's full screen, click-through and level are rows of its window state).
 // Process-wide, UI thread only.
 #pragma once
 #include <string>
@@ -7,9 +8,6 @@
 namespace vorlix::windows {
 
 struct window_op_state {
-  bool fullscreen = false;     // main window
-  bool click_through = false;  // main window
-  std::string level = "normal";  // main window: "normal", "floating", "overlay" or "desktop"
   bool geometry_reports = false;  // "geom 1": every window sends WINGEOM
   bool move_in_progress = false;  // a DRAGWIN or RESIZEWIN loop is running
   bool rescue_on_display_change = true;  // bring visible windows back after a display change

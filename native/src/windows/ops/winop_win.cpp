@@ -62,7 +62,7 @@ void set_click_through(HWND hwnd, bool on) {
   } else {
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT));  // stays layered
   }
-  op_state().click_through = on;
+  window_registry().main.click_through = on;
 }
 
 void set_level(HWND hwnd, bool is_main, const std::string& level) {
@@ -76,7 +76,7 @@ void set_level(HWND hwnd, bool is_main, const std::string& level) {
     SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, stack_flags);
     stored = "normal";
   }
-  if (is_main) op_state().level = stored;
+  if (is_main) window_registry().main.level = stored;
 }
 
 void set_pixel_size(HWND hwnd, int w, int h) {
@@ -190,7 +190,7 @@ void run_winop(const std::string& id, const std::string& text) {
       }
       break;
     case winop_kind::fullscreen_toggle:
-      set_fullscreen(!op_state().fullscreen);
+      set_fullscreen(!window_registry().main.fullscreen);
       break;
     case winop_kind::fullscreen_set:
       set_fullscreen(op.on);

@@ -53,14 +53,14 @@ std::string window_state_answer(const std::string& id) {
     f.screen_index = screen_index_of(screens, monitor).value_or(0);  // a removed monitor: the first
     f.on_screen = &screens[f.screen_index];
   }
-  f.fullscreen = is_main && op_state().fullscreen;
+  f.fullscreen = is_main && window_registry().main.fullscreen;
   f.minimized = IsIconic(hwnd) != FALSE;
   f.visible = IsWindowVisible(hwnd) != FALSE;
   f.focused = GetForegroundWindow() == hwnd;
   f.always_on_top = (ex_style & WS_EX_TOPMOST) != 0;
   f.resizable = (style & WS_THICKFRAME) != 0;
-  f.click_through = is_main && op_state().click_through;
-  f.level = is_main ? op_state().level : "normal";
+  f.click_through = is_main && window_registry().main.click_through;
+  f.level = is_main ? window_registry().main.level : "normal";
   f.frame = is_main ? !(window_registry().main.frameless || window_registry().main.square_corners) : (style & WS_CAPTION) == WS_CAPTION;
   f.system_menu = (style & WS_SYSMENU) != 0;
   f.minimize_box = (style & WS_MINIMIZEBOX) != 0;

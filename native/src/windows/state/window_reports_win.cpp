@@ -22,7 +22,7 @@ void send_window_state(HWND hwnd, int focus) {
   const std::string id = window_id_of(hwnd, true);
   if (id.empty()) return;  // the headless host window and other unregistered windows
   window_state_inputs in;
-  in.main_fullscreen = hwnd == window_registry().main.hwnd && op_state().fullscreen;
+  in.main_fullscreen = hwnd == window_registry().main.hwnd && window_registry().main.fullscreen;
   in.zoomed = IsZoomed(hwnd) != FALSE;
   in.iconic = IsIconic(hwnd) != FALSE;
   in.focus_hint = focus;
