@@ -18,9 +18,9 @@ constexpr int batch_size = 256;
 
 // At most one wake of ours waits in the UI thread's message queue: it is sent only when
 // none is outstanding, and a drain clears the flag before it takes the first task and sends
-// one again while tasks remain behind the one it runs. So
-// wakes never fill the message queue, and no task waits without a wake on its way, except
-// behind a refused one, which the next message any loop takes sends again.
+// one again while tasks remain behind the one it runs. So wakes never fill the message
+// queue, and no task waits without a wake on its way, except behind a refused one, which
+// the next message any loop takes sends again.
 std::mutex queue_mutex;
 std::deque<std::unique_ptr<ui_task>> queue;
 HWND wake_window = nullptr;
